@@ -1,0 +1,151 @@
+// `horde sim`: plays a scene headless at a fixed frame duration and traces what happens.
+// The options, exit codes, input events and trace records are a contract: docs/sim.md.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "platform/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/json_file.h"
+
+using namespace horde;
+
+static const char* kSimHelp = R"(usage: horde sim [--scene INDEX|NAME|PATH] [--seconds S | --frames N] [--fps F]
+                 [--seed N] [--input FILE] [--trace FILE|-] [--dump-at T[,T...]]
+                 [--screen WxH] [--log]
+
+Plays a scene with no window, deterministically: the same scene, seed and input give the
+same trace, byte for byte.
+
+  --scene      scene table index, scene name, or a path to a scene document (default 0)
+  --seconds    stop after S seconds of unscaled time (frames x 1/F), even at time scale 0
+  --frames     stop after N frames (default: 10 seconds)
+  --fps        frames a second (default 60)
+  --seed       seed of the random generator (default 1)
+  --input      input script: a JSON array of timed events (docs/sim.md)
+  --trace      write trace records (JSON Lines) to FILE, or - for standard output
+  --dump-at    add a dump record of every object at these unscaled times
+  --screen     screen size in pixels (default 1280x720)
+  --log        also print log lines to standard error
+
+Exit status: 0 after a normal run, 2 for bad arguments, a bad document or a bad input script.
+)";
+
+static int bad(const std::string& message) {
+    std::fprintf(stderr, "horde sim: %s\n", message.c_str());
+    return 2;
+}
+
+static bool parseNumber(const char* s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    return end && *end == '\0' && end != s && std::isfinite(out);
+}
+
+int runSim(int argc, char** argv) {
+    RunOptions opt;
+    std::string inputFile, traceFile;
+    std::vector<double> dumpAt;
+    bool framesGiven = false, secondsGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        double num = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kSimHelp, stdout);
+            return 0;
+        } else if (a == "--log") {
+            opt.echoLog = true;
+        } else if (a == "--scene") {
+            const char* v = value("--scene");
+            if (!v || !*v) return bad("--scene needs an index, a name or a path");
+            opt.scene = v;
+        } else if (a == "--seconds") {
+            const char* v = value("--seconds");
+            if (!v || !parseNumber(v, num) || num < 0) return bad("--seconds needs a number >= 0");
+            opt.seconds = num;
+            secondsGiven = true;
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num)) return bad("--frames needs a whole number >= 0");
+            opt.frames = static_cast<int64_t>(num);
+            framesGiven = true;
+        } else if (a == "--fps") {
+            const char* v = value("--fps");
+            if (!v || !parseNumber(v, num) || num <= 0 || num > 10000) return bad("--fps needs a number in (0, 10000]");
+            opt.fps = num;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num)) return bad("--seed needs a whole number >= 0");
+            opt.seed = static_cast<uint64_t>(num);
+            opt.seedGiven = true;
+        } else if (a == "--input") {
+            const char* v = value("--input");
+            if (!v) return bad("--input needs a file");
+            inputFile = v;
+        } else if (a == "--trace") {
+            const char* v = value("--trace");
+            if (!v) return bad("--trace needs a file or -");
+            traceFile = v;
+        } else if (a == "--dump-at") {
+            const char* v = value("--dump-at");
+            if (!v) return bad("--dump-at needs times");
+            std::string list = v;
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t comma = list.find(',', start);
+                std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (!parseNumber(part.c_str(), num) || num < 0) return bad("--dump-at needs times >= 0 separated by commas");
+                dumpAt.push_back(num);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--screen") {
+            const char* v = value("--screen");
+            int w = 0, h = 0;
+            char tail = 0;
+            if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+                return bad("--screen needs WxH, e.g. 1280x720");
+            opt.screen = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (a == "--assets") {
+            const char* v = value("--assets");
+            if (!v) return bad("--assets needs a folder");
+            opt.assetRoot = v;
+        } else {
+            return bad("unknown option '" + a + "' (see horde sim --help)");
+        }
+    }
+    if (framesGiven && secondsGiven) return bad("give --seconds or --frames, not both");
+
+    InputScript script;
+    if (!inputFile.empty()) {
+        std::string text, error;
+        if (!readTextFile(inputFile, text, error)) return bad(inputFile + ": " + error);
+        if (!parseInputScript(text, script, error)) return bad(inputFile + ": " + error);
+    }
+
+    std::ofstream traceStream;
+    std::ostream* traceOut = nullptr;
+    if (traceFile == "-") {
+        traceOut = &std::cout;
+    } else if (!traceFile.empty()) {
+        traceStream.open(traceFile, std::ios::binary);
+        if (!traceStream) return bad(traceFile + ": cannot write the trace");
+        traceOut = &traceStream;
+    }
+    opt.dumpAt = dumpAt;
+    std::string error;
+    int rc = runHeadless(opt, script, traceOut, error);
+    if (rc != 0) return bad(error);
+    return 0;
+}

@@ -1,0 +1,227 @@
+#include "platform/engine/input_script.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+
+#include "platform/engine/json_file.h"
+#include "platform/engine/world.h"
+
+namespace horde {
+
+namespace {
+
+bool fail(std::string& error, const std::string& pointer, const std::string& problem) {
+    error = pointer + ": " + problem;
+    return false;
+}
+
+bool getString(const Value& e, const char* key, std::string& out, const std::string& at, std::string& error) {
+    const Value* v = e.find(key);
+    if (!v || !v->isString() || v->asString().empty())
+        return fail(error, at + "/" + key, "expected a non-empty string");
+    out = v->asString();
+    return true;
+}
+
+bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
+    if (!e.isObject()) return fail(error, at, "expected an event object");
+    const Value* t = e.find("t");
+    if (!t || !t->isNumber() || !std::isfinite(t->asNumber()) || t->asNumber() < 0)
+        return fail(error, at + "/t", "expected a time in seconds >= 0");
+    out.t = t->asNumber();
+    auto needBool = [&](const char* key, bool& dst) {
+        const Value* v = e.find(key);
+        if (!v || !v->isBool()) return fail(error, at + "/" + key, "expected true or false");
+        dst = v->asBool();
+        return true;
+    };
+    if (e.find("key") || e.find("button")) {
+        bool isKey = e.find("key") != nullptr;
+        out.kind = isKey ? InputEvent::Kind::Key : InputEvent::Kind::Button;
+        if (!getString(e, isKey ? "key" : "button", out.name, at, error)) return false;
+        return needBool("down", out.down);
+    }
+    if (e.find("axis")) {
+        out.kind = InputEvent::Kind::Axis;
+        if (!getString(e, "axis", out.name, at, error)) return false;
+        const Value* v = e.find("value");
+        if (!v || !v->isNumber() || !std::isfinite(v->asNumber()))
+            return fail(error, at + "/value", "expected a number (usually -1..1)");
+        out.number = std::clamp(static_cast<float>(v->asNumber()), -1.0f, 1.0f);
+        return true;
+    }
+    if (const Value* m = e.find("mouse")) {
+        out.kind = InputEvent::Kind::Mouse;
+        if (!m->isArray() || m->size() != 2 || !(*m)[0].isNumber() || !(*m)[1].isNumber() ||
+            !std::isfinite((*m)[0].asNumber()) || !std::isfinite((*m)[1].asNumber()))
+            return fail(error, at + "/mouse", "expected [x, y] in pixels from the bottom-left corner");
+        out.x = static_cast<float>((*m)[0].asNumber());
+        out.y = static_cast<float>((*m)[1].asNumber());
+        return true;
+    }
+    if (e.find("click")) {
+        out.kind = InputEvent::Kind::Click;
+        return getString(e, "click", out.name, at, error);
+    }
+    if (e.find("call")) {
+        out.kind = InputEvent::Kind::Call;
+        if (!getString(e, "call", out.name, at, error) || !getString(e, "component", out.component, at, error) ||
+            !getString(e, "method", out.member, at, error))
+            return false;
+        if (const Value* v = e.find("value")) out.value = *v, out.hasValue = true;
+        return true;
+    }
+    if (e.find("send")) {
+        out.kind = InputEvent::Kind::Send;
+        if (!getString(e, "send", out.name, at, error) || !getString(e, "message", out.member, at, error)) return false;
+        if (const Value* v = e.find("value")) out.value = *v, out.hasValue = true;
+        return true;
+    }
+    if (e.find("set")) {
+        out.kind = InputEvent::Kind::Set;
+        if (!getString(e, "set", out.name, at, error) || !getString(e, "component", out.component, at, error) ||
+            !getString(e, "field", out.member, at, error))
+            return false;
+        const Value* v = e.find("value");
+        if (!v) return fail(error, at + "/value", "missing the field's new value");
+        out.value = *v;
+        out.hasValue = true;
+        return true;
+    }
+    return fail(error, at, "unknown event: expected one of key, button, axis, mouse, click, call, send, set");
+}
+
+/// Reports field-read problems of a `set` event to the log.
+class LogContext final : public ReadContext {
+public:
+    explicit LogContext(std::string what) : what_(std::move(what)) {}
+    void error(std::string message) override { World::current().log(LogLevel::Error, what_ + ": " + message); }
+    void resolveLater(std::string path, std::function<std::string(GameObject&)> bind) override {
+        GameObject* o = World::current().Find(path);
+        if (!o) {
+            error("no object at " + path);
+            return;
+        }
+        std::string problem = bind(*o);
+        if (!problem.empty()) error(problem);
+    }
+    void push(std::string_view) override {}
+    void pop() override {}
+
+private:
+    std::string what_;
+};
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, InputScript& out, std::string& error) {
+    Value doc;
+    std::string why;
+    if (!parseJson(text, doc, why)) return fail(error, "/", why);
+    const Value* events = &doc;
+    std::string base;
+    if (doc.isObject()) {
+        for (const auto& [key, v] : doc.asObject()) {
+            if (key == "scene") {
+                if (v.isString()) out.scene = v.asString();
+                else if (v.isIntegral() && v.asNumber() >= 0) out.scene = std::to_string(static_cast<int64_t>(v.asNumber()));
+                else return fail(error, "/scene", "expected a scene index, name or path");
+            } else if (key == "seed") {
+                if (!v.isIntegral() || v.asNumber() < 0) return fail(error, "/seed", "expected a whole number >= 0");
+                out.seed = static_cast<uint64_t>(v.asNumber());
+            } else if (key == "fps") {
+                if (!v.isNumber() || !(v.asNumber() > 0) || v.asNumber() > 10000)
+                    return fail(error, "/fps", "expected frames a second in (0, 10000]");
+                out.fps = v.asNumber();
+            } else if (key == "frameTimes") {
+                if (!v.isArray()) return fail(error, "/frameTimes", "expected an array of frame durations");
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (!v[i].isNumber() || !(v[i].asNumber() >= 0) || v[i].asNumber() > 10)
+                        return fail(error, "/frameTimes/" + std::to_string(i), "expected a duration in seconds 0..10");
+                    out.frameTimes.push_back(v[i].asNumber());
+                }
+            } else if (key != "events") {
+                return fail(error, "/" + key, "unknown member (expected scene, seed, fps, frameTimes, events)");
+            }
+        }
+        events = doc.find("events");
+        base = "/events";
+        if (!events) return fail(error, "/events", "missing the array of events");
+    }
+    if (!events->isArray()) return fail(error, base.empty() ? "/" : base, "expected an array of events");
+    for (size_t i = 0; i < events->size(); ++i) {
+        InputEvent e;
+        if (!parseEvent((*events)[i], base + "/" + std::to_string(i), e, error)) return false;
+        out.events.push_back(std::move(e));
+    }
+    std::stable_sort(out.events.begin(), out.events.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+    return true;
+}
+
+std::any toArgument(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool: return v.asBool();
+        case Value::Kind::Number: return v.asNumber();
+        case Value::Kind::String: return v.asString();
+        case Value::Kind::Array:
+            if (v.size() == 3 && v[0].isNumber() && v[1].isNumber() && v[2].isNumber())
+                return Vector3(static_cast<float>(v[0].asNumber()), static_cast<float>(v[1].asNumber()),
+                               static_cast<float>(v[2].asNumber()));
+            return {};
+        default: return {};
+    }
+}
+
+void applyInputEvent(World& world, const InputEvent& e) {
+    InputState& in = world.input();
+    int64_t frame = world.time().frameCount + 1;  // the frame about to run
+    auto target = [&]() -> GameObject* {
+        GameObject* o = world.Find(e.name);
+        if (!o) world.log(LogLevel::Error, "input: no object at " + e.name);
+        return o;
+    };
+    switch (e.kind) {
+        case InputEvent::Kind::Key:
+        case InputEvent::Kind::Button: in.setHeld(e.name, e.down, frame); break;
+        case InputEvent::Kind::Axis: in.axes[e.name] = e.number; break;
+        case InputEvent::Kind::Mouse: {
+            Vector2 p{e.x, e.y};
+            in.mouseDelta = in.mouseDelta + (p - in.mousePosition);
+            in.mousePosition = p;
+            break;
+        }
+        case InputEvent::Kind::Click:
+            if (GameObject* o = target())
+                if (!o->SendMessage("OnPointerClick", {}, SendMessageOptions::DontRequireReceiver))
+                    world.log(LogLevel::Error, "input: " + e.name + " is not a button");
+            break;
+        case InputEvent::Kind::Call:
+            if (GameObject* o = target()) {
+                Component* c = o->GetComponentByTypeName(e.component);
+                const MethodInfo* m = c ? c->typeInfo().findMethod(e.member) : nullptr;
+                if (!m)
+                    world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component + "." + e.member);
+                else
+                    m->invoke(c, e.hasValue ? toArgument(e.value) : std::any{});
+            }
+            break;
+        case InputEvent::Kind::Send:
+            if (GameObject* o = target()) o->SendMessage(e.member, e.hasValue ? toArgument(e.value) : std::any{});
+            break;
+        case InputEvent::Kind::Set:
+            if (GameObject* o = target()) {
+                Component* c = o->GetComponentByTypeName(e.component);
+                const FieldInfo* f = c ? c->typeInfo().findField(e.member) : nullptr;
+                if (!f) {
+                    world.log(LogLevel::Error, "input: " + e.name + " has no field " + e.component + "." + e.member);
+                } else {
+                    LogContext ctx("input: set " + e.name + " " + e.component + "." + e.member);
+                    f->read(static_cast<void*>(c), e.value, ctx);
+                }
+            }
+            break;
+    }
+}
+
+}  // namespace horde

@@ -1,0 +1,336 @@
+// Objects, transforms, components and the checked handles that refer to them.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/value.h"
+
+namespace horde {
+
+class GameObject;
+class Component;
+class Scene;
+class World;
+struct TypeInfo;
+class Collider;
+struct Collision;
+
+/// Base of everything a handle can name. Each live object owns a slot in a process-wide table;
+/// the slot's generation changes when the object dies, so stale handles resolve to null.
+class Object {
+public:
+    Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+    /// Unique per run, and the same in every run of the same scene, seed and input.
+    uint32_t instanceId() const { return id_; }
+
+private:
+    friend class ObjectTable;
+    friend class World;
+    uint32_t slot_ = 0;
+    uint32_t gen_ = 0;
+    uint32_t id_ = 0;
+};
+
+struct Handle {
+    uint32_t slot = 0;
+    uint32_t gen = 0;
+    bool operator==(const Handle&) const = default;
+};
+
+/// Process-wide slot table behind handles (the game runs on one thread).
+class ObjectTable {
+public:
+    static Handle handleOf(const Object* o) { return o ? Handle{o->slot_, o->gen_} : Handle{}; }
+    static Object* resolve(Handle h) {
+        if (h.slot == 0 || h.slot >= entries().size()) return nullptr;
+        const Entry& e = entries()[h.slot];
+        return e.gen == h.gen ? e.object : nullptr;
+    }
+
+private:
+    friend class Object;
+    struct Entry {
+        Object* object = nullptr;
+        uint32_t gen = 1;
+    };
+    static std::vector<Entry>& entries();
+    static std::vector<uint32_t>& freeSlots();
+};
+
+/// A checked reference: null once the target is destroyed, never dangling.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : h_(ObjectTable::handleOf(p)) {}
+    template <class U>
+    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    T* get() const { return static_cast<T*>(ObjectTable::resolve(h_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    Handle handle() const { return h_; }
+
+private:
+    Handle h_;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    GameObject& gameObject() const { return owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalPosition(Vector3 p);
+    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    /// World scale along the object's own axes (product of the chain, ignoring skew).
+    Vector3 lossyScale() const;
+    void setPosition(Vector3 p);
+    void setRotation(Quaternion q);
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    void setPositionAndRotation(Vector3 p, Quaternion q) {
+        setPosition(p);
+        setRotation(q);
+    }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void setForward(Vector3 f) { setRotation(Quaternion::LookRotation(f)); }
+    void setUp(Vector3 u) { setRotation(Quaternion::FromToRotation(Vector3::up(), u)); }
+
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return rotation().inverse() * d; }
+    Matrix4x4 localToWorldMatrix() const;
+    void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void Translate(Vector3 delta, bool worldSpace = false);
+
+    Transform* parent() const;
+    /// Re-parents the object (nullptr: to the scene root), keeping its world pose if asked.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    /// Child by name, or by a relative path of names ("HealthBar_Canvas/Slider").
+    Transform* Find(std::string_view path) const;
+    Transform& root() const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class World;
+    friend class DocumentBuilder;
+    GameObject& owner_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+};
+
+enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+
+class GameObject final : public Object {
+    friend class SceneLoader;
+    friend class DocumentBuilder;
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer & 31; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    /// Shows or hides the object; components of objects that become (in)active in the hierarchy
+    /// receive their enable/disable hooks, and routines of hidden objects end.
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    Scene* scene() const { return scene_; }
+    /// True for objects of a loaded template: never updated, only copied.
+    bool isTemplate() const { return isTemplate_; }
+    /// Path of names from the scene root, e.g. "/Canvas/WaveText".
+    std::string path() const;
+    bool destroyed() const { return destroyPending_; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* AddComponent(const TypeInfo& type);
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponent(T::staticType()));
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    /// Depth first from this object; inactive objects are skipped unless includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren(out, includeInactive);
+        return out;
+    }
+    /// This object, then each ancestor.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    Component* GetComponentByTypeName(std::string_view typeName) const;
+
+    /// Calls the operation `method` on every component of this object that has it.
+    /// Returns whether any received it; logs an error when required and nobody did.
+    bool SendMessage(std::string_view method, const std::any& arg = {},
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    /// SendMessage on this object and each of its ancestors.
+    bool SendMessageUpwards(std::string_view method, const std::any& arg = {},
+                            SendMessageOptions options = SendMessageOptions::RequireReceiver);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        GetComponents(out);
+        for (auto& ch : children_) ch->collectInChildren(out, includeInactive);
+    }
+    bool deliverMessage(std::string_view method, const std::any& arg);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool isTemplate_ = false;
+    bool destroyPending_ = false;
+    Transform transform_{*this};
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    World* world_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+class RoutineHandle;
+class Routine;
+
+/// Base of every behaviour attached to an object. Hooks follow the frame order in docs/engine.md.
+class Component : public Object {
+public:
+    ~Component() override;
+    virtual const TypeInfo& typeInfo() const = 0;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+    const std::string& name() const { return gameObject_->name(); }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+
+    template <class T>
+    T* GetComponent() const {
+        return gameObject_->GetComponent<T>();
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return gameObject_->GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        return gameObject_->GetComponentInParent<T>();
+    }
+
+    /// Starts a routine owned by this component; it runs at once up to its first wait.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& routine);
+    void StopAllCoroutines();
+    /// Calls the bindable operation `method` of this component after `delay` s of game time.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float interval);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Contacts, delivered by the physics platform.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    /// The animator's inverse-kinematics pass, once per layer that has it on.
+    virtual void OnAnimatorIK(int /*layerIndex*/) {}
+    /// Extra members for the dump (platform state that is not a reflected field).
+    virtual void dumpExtra(Value& /*out*/) const {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class DocumentBuilder;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroyed_ = false;
+    int32_t listIndex_ = -1;  // place in the world's update list
+};
+
+}  // namespace horde

@@ -1,0 +1,276 @@
+// Reflection: one registry of every type's name, fields (name, type, default) and bindable
+// operations. The scene loader, the template copier, the dump, the inspector and event
+// bindings all read it; no other list of names exists.
+//
+// A component declares itself in its header with HORDE_COMPONENT(Type) and registers in its
+// source file:
+//     HORDE_REGISTER(Zombie_CS, Component) {
+//         t.field("Health", &Zombie_CS::Health);
+//         t.method("EnemyDamage", &Zombie_CS::EnemyDamage);
+//     }
+// Plain records (nested field values) use HORDE_RECORD(Type) { r.field(...); }.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace horde {
+
+class GameObject;
+
+/// Maps objects of a copied tree onto their copies.
+class CopyMap {
+public:
+    void add(const Object* from, Object* to) { map_[from] = to; }
+    /// The copy of `o` when it lies inside the copied tree, else `o` itself.
+    Object* remap(Object* o) const {
+        auto it = map_.find(o);
+        return it == map_.end() ? o : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+/// What a field reader may ask of the loader: errors at the current place, references resolved
+/// once the whole document is built, templates by asset path.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    /// Records an error at the current place; readers then return false.
+    virtual void error(std::string message) = 0;
+    /// Resolves `path` ("/A/B", "#id" or a template asset path) after the document is built;
+    /// `bind` receives the object (never null) and returns an error text or "" on success.
+    virtual void resolveLater(std::string path, std::function<std::string(GameObject&)> bind) = 0;
+    /// Enters a member or an element for error places.
+    virtual void push(std::string_view key) = 0;
+    virtual void pop() = 0;
+};
+
+template <class E>
+struct EnumNames;  // specialised by HORDE_ENUM: static constexpr const char* names[]
+
+template <class T, class = void>
+struct Codec;  // read/write/copy of one field type
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    Value defaultValue;
+    std::function<bool(void* self, const Value&, ReadContext&)> read;
+    std::function<Value(const void* self)> write;
+    std::function<void(const void* src, void* dst, const CopyMap&)> copy;
+};
+
+struct MethodInfo {
+    std::string name;
+    std::string argType;  // "" for operations without an argument
+    std::function<void(void* self, const std::any& arg)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    bool isComponent = false;
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::vector<FieldInfo> fields;                       // declared order, own fields only
+    std::vector<MethodInfo> methods;
+    std::vector<std::string> notes;  // one-line descriptions for docs (optional)
+
+    const FieldInfo* findField(std::string_view n) const;
+    const MethodInfo* findMethod(std::string_view n) const;
+    /// Every field, base types' first.
+    std::vector<const FieldInfo*> allFields() const;
+    bool isA(const TypeInfo& other) const;
+    bool isA(std::string_view otherName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    TypeInfo& add(std::string name);
+    const TypeInfo* find(std::string_view name) const;
+    /// Closest registered names for "did you mean" hints.
+    std::string suggest(std::string_view name, const std::vector<std::string>& candidates) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+/// Closest candidate within a small edit distance, or "".
+std::string closestName(std::string_view name, const std::vector<std::string>& candidates);
+
+/// Writes a whole reflected instance as a Value object (fields in declared order).
+Value writeFields(const TypeInfo& type, const void* self);
+
+namespace detail {
+template <class T>
+void* asSelf(T* p) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<Component*>(p);
+    else
+        return p;
+}
+template <class T>
+T* fromSelf(void* p) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(p));
+    else
+        return static_cast<T*>(p);
+}
+template <class T>
+const T* fromSelf(const void* p) {
+    return fromSelf<T>(const_cast<void*>(p));
+}
+
+template <class A>
+bool convertArg(const std::any& in, A& out) {
+    using D = std::decay_t<A>;
+    if (auto* p = std::any_cast<D>(&in)) {
+        out = *p;
+        return true;
+    }
+    if constexpr (std::is_arithmetic_v<D>) {
+        if (auto* d = std::any_cast<double>(&in)) return out = static_cast<D>(*d), true;
+        if (auto* f = std::any_cast<float>(&in)) return out = static_cast<D>(*f), true;
+        if (auto* i = std::any_cast<int>(&in)) return out = static_cast<D>(*i), true;
+        if (auto* b = std::any_cast<bool>(&in)) return out = static_cast<D>(*b), true;
+    }
+    if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* s = std::any_cast<const char*>(&in)) return out = *s, true;
+    }
+    return false;
+}
+void reportBadArgument(std::string_view method, std::string_view expected);
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    TypeBuilder& field(const char* name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = Codec<F>::typeName();
+        f.read = [member](void* self, const Value& v, ReadContext& ctx) {
+            return Codec<F>::read(v, detail::fromSelf<T>(self)->*member, ctx);
+        };
+        f.write = [member](const void* self) { return Codec<F>::write(detail::fromSelf<T>(self)->*member); };
+        f.copy = [member](const void* src, void* dst, const CopyMap& map) {
+            Codec<F>::copy(detail::fromSelf<T>(src)->*member, detail::fromSelf<T>(dst)->*member, map);
+        };
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            static const T defaults{};
+            f.defaultValue = Codec<F>::write(defaults.*member);
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R>
+    TypeBuilder& method(const char* name, R (T::*fn)()) {
+        MethodInfo m;
+        m.name = name;
+        m.invoke = [fn](void* self, const std::any&) { (detail::fromSelf<T>(self)->*fn)(); };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& method(const char* name, R (T::*fn)(A)) {
+        MethodInfo m;
+        m.name = name;
+        m.argType = typeid(std::decay_t<A>).name();
+        std::string n = name;
+        m.invoke = [fn, n](void* self, const std::any& arg) {
+            std::decay_t<A> a{};
+            if (!arg.has_value() || detail::convertArg(arg, a))
+                (detail::fromSelf<T>(self)->*fn)(a);
+            else
+                detail::reportBadArgument(n, typeid(std::decay_t<A>).name());
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    TypeBuilder& note(std::string text) {
+        info_.notes.push_back(std::move(text));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T, class Base>
+TypeInfo& registerComponentType(const char* name) {
+    TypeInfo& info = TypeRegistry::instance().add(name);
+    info.isComponent = true;
+    if constexpr (!std::is_same_v<Base, Component>) info.base = &Base::staticType();
+    if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+    return info;
+}
+
+}  // namespace horde
+
+/// Inside a component class: declares its reflected type.
+#define HORDE_COMPONENT(Type)                         \
+public:                                               \
+    static const ::horde::TypeInfo& staticType();     \
+    const ::horde::TypeInfo& typeInfo() const override { return staticType(); }
+
+/// In the component's source file: registers the type; the block receives `t`, a TypeBuilder.
+#define HORDE_REGISTER(Type, Base)                                                        \
+    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& t);                      \
+    const ::horde::TypeInfo& Type::staticType() {                                         \
+        static ::horde::TypeInfo& info = [] () -> ::horde::TypeInfo& {                    \
+            ::horde::TypeInfo& i = ::horde::registerComponentType<Type, Base>(#Type);     \
+            ::horde::TypeBuilder<Type> b(i);                                              \
+            hordeDescribe_##Type(b);                                                      \
+            return i;                                                                     \
+        }();                                                                              \
+        return info;                                                                      \
+    }                                                                                     \
+    [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
+    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& t)
+
+/// A plain record type usable as a field value; declare `static const TypeInfo& staticType();`
+/// in the record with HORDE_RECORD_DECL and register it in its source with HORDE_RECORD.
+#define HORDE_RECORD_DECL(Type) \
+public:                         \
+    static const ::horde::TypeInfo& staticType();
+
+#define HORDE_RECORD(Type)                                                                \
+    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                      \
+    const ::horde::TypeInfo& Type::staticType() {                                         \
+        static ::horde::TypeInfo& info = [] () -> ::horde::TypeInfo& {                    \
+            ::horde::TypeInfo& i = ::horde::TypeRegistry::instance().add(#Type);          \
+            ::horde::TypeBuilder<Type> b(i);                                              \
+            hordeDescribe_##Type(b);                                                      \
+            return i;                                                                     \
+        }();                                                                              \
+        return info;                                                                      \
+    }                                                                                     \
+    [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
+    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& r)
+
+/// Names of a plain enum whose values run 0, 1, 2… : HORDE_ENUM(WeaponMode, "AUTO", "SEMI").
+#define HORDE_ENUM(E, ...)                                  \
+    template <>                                             \
+    struct horde::EnumNames<E> {                            \
+        static constexpr const char* names[] = {__VA_ARGS__}; \
+        static constexpr const char* typeName = #E;         \
+    }
+
+#include "platform/engine/codecs.h"

@@ -1,0 +1,24 @@
+// Builds scenes and templates from their JSON documents (docs/scene-format.md). A document is
+// validated while it is built into objects that have not woken yet; any error discards the
+// whole build, so a bad document never loads half a scene.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace horde {
+
+class World;
+class Scene;
+class GameObject;
+
+class SceneLoader {
+public:
+    /// A scene built from the document at `file`, not yet woken; nullptr with `error` set to
+    /// "file: /json/pointer: problem".
+    static std::unique_ptr<Scene> loadScene(World& world, const std::string& file, std::string& error);
+    /// A template (objects marked as template, never updated) from the document at `file`.
+    static std::unique_ptr<GameObject> loadTemplate(World& world, const std::string& file, std::string& error);
+};
+
+}  // namespace horde

@@ -1,0 +1,781 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/engine/json_file.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/scheduler.h"
+
+namespace horde {
+
+namespace {
+World* g_current = nullptr;
+
+struct SystemRegistration {
+    std::type_index type;
+    SystemFactory factory;
+};
+std::vector<SystemRegistration>& systemRegistrations() {
+    static std::vector<SystemRegistration> r;
+    return r;
+}
+
+double roundMicro(double t) { return std::round(t * 1e6) / 1e6; }
+
+std::string findAssetRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path p = fs::current_path(ec); !p.empty(); p = p.parent_path()) {
+        if (fs::exists(p / "assets" / "build.json", ec)) return (p / "assets").string();
+        if (p == p.parent_path()) break;
+    }
+#ifdef HORDE_SOURCE_DIR
+    return std::string(HORDE_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+}  // namespace
+
+void registerSystem(std::type_index type, SystemFactory factory) {
+    systemRegistrations().push_back({type, std::move(factory)});
+}
+
+void InputState::setHeld(std::string_view name, bool down, int64_t frame) {
+    std::string key(name);
+    bool was = held[key];
+    if (down == was) return;
+    held[key] = down;
+    (down ? downAt : upAt)[key] = frame;
+}
+
+// --- Random -------------------------------------------------------------------------------
+// PCG32: small, fast and the same on every platform.
+
+void RandomGenerator::reseed(uint64_t seed) {
+    state_ = 0;
+    inc_ = (seed << 1u) | 1u;
+    next();
+    state_ += 0x853c49e6748fea9bULL + seed;
+    next();
+}
+
+uint32_t RandomGenerator::next() {
+    uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + inc_;
+    auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
+float RandomGenerator::value() { return static_cast<float>(next() >> 8) / 16777215.0f; }
+
+float RandomGenerator::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+
+int RandomGenerator::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    auto span = static_cast<uint32_t>(static_cast<int64_t>(hi) - lo);
+    uint32_t limit = UINT32_MAX - UINT32_MAX % span;  // reject the biased tail
+    uint32_t r;
+    do r = next();
+    while (r >= limit);
+    return static_cast<int>(lo + static_cast<int64_t>(r % span));
+}
+
+// --- World --------------------------------------------------------------------------------
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), random_(options_.seed), scheduler_(std::make_unique<Scheduler>()) {
+    previous_ = g_current;
+    g_current = this;
+    assetRoot_ = options_.assetRoot.empty() ? findAssetRoot() : options_.assetRoot;
+    scene_ = std::make_unique<Scene>();
+    scene_->name_ = "Untitled";
+    loadBuildTable();
+    auto regs = systemRegistrations();
+    for (auto& r : regs) {
+        systems_.push_back(r.factory());
+        systemsByType_[r.type] = systems_.back().get();
+    }
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+World::~World() {
+    g_current = this;
+    unloadScene();
+    scheduler_->stopAll();
+    templates_.clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+World& World::current() {
+    if (!g_current) {
+        static World fallback;  // code run outside any world (static initialisers, tools)
+        return fallback;
+    }
+    return *g_current;
+}
+
+World* World::currentOrNull() { return g_current; }
+
+void World::loadBuildTable() {
+    std::string text, error;
+    std::string file = assetRoot_ + "/build.json";
+    if (!readTextFile(file, text, error)) return;  // no table: scenes open by path only
+    Value doc;
+    if (!parseJson(text, doc, error)) {
+        log(LogLevel::Error, file + ": " + error);
+        return;
+    }
+    const Value* scenes = doc.find("scenes");
+    if (!scenes || !scenes->isArray()) {
+        log(LogLevel::Error, file + ": /scenes: expected an array of {name, path}");
+        return;
+    }
+    for (size_t i = 0; i < scenes->size(); ++i) {
+        const Value& s = (*scenes)[i];
+        const Value* name = s.find("name");
+        const Value* path = s.find("path");
+        if (!name || !name->isString() || !path || !path->isString()) {
+            log(LogLevel::Error, file + ": /scenes/" + std::to_string(i) + ": expected {name, path}");
+            sceneTable_.clear();
+            return;
+        }
+        sceneTable_.push_back({name->asString(), path->asString()});
+    }
+}
+
+int World::sceneIndexByName(std::string_view name) const {
+    for (size_t i = 0; i < sceneTable_.size(); ++i)
+        if (sceneTable_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void World::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        log(LogLevel::Warning, "time scale must be a finite number >= 0; kept " + std::to_string(time_.timeScale));
+        return;
+    }
+    if (scale == time_.timeScale) return;
+    time_.timeScale = scale;
+    if (tracing()) trace("timescale", {{"value", scale}});
+}
+
+// --- Frame --------------------------------------------------------------------------------
+
+void World::runComponents(void (Component::*hook)()) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
+        (c->*hook)();
+    }
+}
+
+void World::startPending() {
+    // Start may enable further components; those start in this pass too.
+    for (size_t i = 0; i < toStart_.size(); ++i) {
+        Ref<Component> ref(toStart_[i]);
+        Component* c = ref.get();
+        if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    toStart_.clear();
+}
+
+void World::step(double dt) {
+    World* outer = g_current;
+    g_current = this;
+    inFrame_ = true;
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    time_.unscaledDeltaTime = static_cast<float>(dt);
+    time_.deltaTime = static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+    scheduler_->setClock(time_.time, time_.unscaledTime, time_.frameCount);
+
+    startPending();
+
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < 8) {
+        time_.inFixedStep = true;
+        runComponents(&Component::FixedUpdate);
+        for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.fixedAccumulator -= time_.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == 8) time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(time_.fixedDeltaTime));
+
+    startPending();
+    runComponents(&Component::Update);
+    scheduler_->resumeFrame(time_.time, time_.unscaledTime, time_.frameCount);
+    for (auto& s : systems_) s->postUpdate();
+    runComponents(&Component::LateUpdate);
+    runComponents(&Component::OnGUI);
+    for (auto& s : systems_) s->render();
+    scheduler_->resumeEndOfFrame();
+    flushDestroyed();
+
+    if (requestedScene_) {
+        int index = *requestedScene_;
+        requestedScene_.reset();
+        asyncScene_.reset();
+        loadSceneNow(index);
+    } else if (asyncScene_ && time_.frameCount > asyncRequestFrame_) {
+        int index = *asyncScene_;
+        asyncScene_.reset();
+        loadSceneNow(index);
+    }
+    input_.mouseDelta = {};
+    // Compact the update list now and then.
+    if (components_.size() > 64) {
+        size_t live = 0;
+        for (auto* c : components_) live += c != nullptr;
+        if (live * 2 < components_.size()) {
+            std::vector<Component*> packed;
+            packed.reserve(live);
+            for (auto* c : components_)
+                if (c) {
+                    c->listIndex_ = static_cast<int32_t>(packed.size());
+                    packed.push_back(c);
+                }
+            components_ = std::move(packed);
+        }
+    }
+    inFrame_ = false;
+    g_current = outer ? outer : this;
+}
+
+// --- Scenes -------------------------------------------------------------------------------
+
+void World::requestScene(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneTable_.size())) {
+        log(LogLevel::Error, "Scene with build index " + std::to_string(index) + " is not in the scene table");
+        return;
+    }
+    if (tracing())
+        trace("scene", {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", false}});
+    requestedScene_ = index;
+}
+
+void World::requestScene(std::string_view name) {
+    int index = sceneIndexByName(name);
+    if (index < 0) {
+        log(LogLevel::Error, "Scene '" + std::string(name) + "' is not in the scene table");
+        return;
+    }
+    requestScene(index);
+}
+
+void World::requestSceneAsync(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneTable_.size())) {
+        log(LogLevel::Error, "Scene with build index " + std::to_string(index) + " is not in the scene table");
+        return;
+    }
+    if (tracing())
+        trace("scene", {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", true}});
+    if (!asyncScene_) {
+        asyncScene_ = index;
+        asyncRequestFrame_ = time_.frameCount;
+    }
+}
+
+bool World::loadSceneNow(int index, std::string* error) {
+    if (index < 0 || index >= static_cast<int>(sceneTable_.size())) {
+        std::string e = "Scene with build index " + std::to_string(index) + " is not in the scene table";
+        log(LogLevel::Error, e);
+        if (error) *error = e;
+        return false;
+    }
+    World* outer = g_current;
+    g_current = this;
+    std::string err;
+    ++building_;
+    std::unique_ptr<Scene> next = SceneLoader::loadScene(*this, assetRoot_ + "/" + sceneTable_[index].path, err);
+    --building_;
+    bool ok = next != nullptr;
+    if (ok) {
+        next->buildIndex_ = index;
+        next->name_ = sceneTable_[index].name;
+        switchScene(std::move(next));
+    } else {
+        log(LogLevel::Error, err);
+        if (error) *error = err;
+    }
+    g_current = outer ? outer : this;
+    return ok;
+}
+
+bool World::loadSceneFileNow(const std::string& path, std::string* error) {
+    World* outer = g_current;
+    g_current = this;
+    std::string err;
+    ++building_;
+    std::unique_ptr<Scene> next = SceneLoader::loadScene(*this, path, err);
+    --building_;
+    bool ok = next != nullptr;
+    if (ok) {
+        next->buildIndex_ = -1;
+        for (size_t i = 0; i < sceneTable_.size(); ++i) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(assetRoot_ + "/" + sceneTable_[i].path, path, ec)) {
+                next->buildIndex_ = static_cast<int>(i);
+                next->name_ = sceneTable_[i].name;
+            }
+        }
+        switchScene(std::move(next));
+    } else {
+        log(LogLevel::Error, err);
+        if (error) *error = err;
+    }
+    g_current = outer ? outer : this;
+    return ok;
+}
+
+void World::unloadScene() {
+    if (!scene_) return;
+    for (auto& s : systems_) s->sceneUnloading(*scene_);
+    // End every routine first, so that none runs against a half-destroyed scene.
+    scheduler_->stopAll();
+    auto roots = std::move(scene_->roots_);
+    scene_->roots_.clear();
+    for (auto& r : roots) destroyObjectTree(*r);
+    roots.clear();
+    pendingDestroy_.clear();
+    toStart_.clear();
+}
+
+void World::switchScene(std::unique_ptr<Scene> next) {
+    unloadScene();
+    scene_ = std::move(next);
+    time_.sceneStartTime = time_.time;
+    for (auto& s : systems_) s->sceneLoading(*scene_);
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : scene_->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* o = r.get(); o && o->activeInHierarchy()) activateTree(*o);
+    if (tracing())
+        trace("scene", {{"event", "loaded"}, {"index", scene_->buildIndex_}, {"name", scene_->name_}, {"background", false}});
+    for (auto& s : systems_) s->sceneLoaded(*scene_);
+}
+
+GameObject* World::loadTemplate(const std::string& assetPath, std::string* error) {
+    auto it = templates_.find(assetPath);
+    if (it != templates_.end()) return it->second.get();
+    if (std::find(templatesLoading_.begin(), templatesLoading_.end(), assetPath) != templatesLoading_.end()) {
+        if (error) *error = "template " + assetPath + " includes itself";
+        return nullptr;
+    }
+    templatesLoading_.push_back(assetPath);
+    std::string err;
+    ++building_;
+    std::unique_ptr<GameObject> t = SceneLoader::loadTemplate(*this, assetPath, err);
+    --building_;
+    templatesLoading_.pop_back();
+    if (!t) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    GameObject* raw = t.get();
+    templates_[assetPath] = std::move(t);
+    return raw;
+}
+
+// --- Objects ------------------------------------------------------------------------------
+
+void World::registerObject(Object&) {}
+
+void World::adopt(std::unique_ptr<GameObject> root) {
+    root->parent_ = nullptr;
+    root->scene_ = scene_.get();
+    root->world_ = this;
+    scene_->roots_.push_back(std::move(root));
+}
+
+std::unique_ptr<GameObject> World::detach(GameObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : scene_->roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &o) {
+            std::unique_ptr<GameObject> self = std::move(*it);
+            list.erase(it);
+            o.parent_ = nullptr;
+            return self;
+        }
+    return nullptr;
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto o = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = o.get();
+    raw->world_ = this;
+    raw->scene_ = scene_.get();
+    if (parent) {
+        raw->parent_ = &parent->gameObject();
+        parent->gameObject().children_.push_back(std::move(o));
+    } else {
+        adopt(std::move(o));
+    }
+    return raw;
+}
+
+void World::componentAdded(Component& c) {
+    GameObject* o = c.gameObject_;
+    if (o->isTemplate_) return;
+    c.listIndex_ = static_cast<int32_t>(components_.size());
+    components_.push_back(&c);
+    if (building_ == 0 && o->activeInHierarchy()) {
+        Ref<Component> ref(&c);
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (ref && c.enabled_) enableComponent(c);
+    }
+}
+
+void World::componentGone(Component& c) {
+    if (c.listIndex_ >= 0 && static_cast<size_t>(c.listIndex_) < components_.size() && components_[c.listIndex_] == &c)
+        components_[c.listIndex_] = nullptr;
+    c.listIndex_ = -1;
+}
+
+void World::enableComponent(Component& c) {
+    Ref<Component> ref(&c);
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!ref) return;
+    }
+    if (c.enabledCalled_ || !c.enabled_ || c.destroyed_) return;
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (ref && !c.started_) toStart_.push_back(&c);
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+static void collectActive(GameObject& o, std::vector<Ref<GameObject>>& out) {
+    out.emplace_back(&o);
+    for (auto& ch : o.children())
+        if (ch->activeSelf()) collectActive(*ch, out);
+}
+
+void World::activateTree(GameObject& root) {
+    if (root.isTemplate_) return;
+    std::vector<Ref<GameObject>> objects;
+    collectActive(root, objects);
+    for (auto& ref : objects) {
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size() && ref; ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            Ref<Component> cref(c);
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (cref && c->enabled_) enableComponent(*c);
+        }
+    }
+}
+
+void World::deactivateTree(GameObject& root) {
+    std::vector<Ref<GameObject>> objects;
+    collectActive(root, objects);
+    for (auto& ref : objects) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) disableComponent(*o->components_[i]);
+        scheduler_->stopOwnedByObject(*o);
+    }
+}
+
+GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& map,
+                            std::vector<std::pair<const Component*, Component*>>& comps) {
+    auto o = std::make_unique<GameObject>(src.name_);
+    GameObject* raw = o.get();
+    raw->tag_ = src.tag_;
+    raw->layer_ = src.layer_;
+    raw->activeSelf_ = src.activeSelf_;
+    raw->world_ = this;
+    raw->scene_ = scene_.get();
+    raw->transform_.localPosition_ = src.transform_.localPosition_;
+    raw->transform_.localRotation_ = src.transform_.localRotation_;
+    raw->transform_.localScale_ = src.transform_.localScale_;
+    map.add(&src, raw);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(o));
+    } else {
+        o.release();  // owned by the caller through the returned pointer
+    }
+    for (auto& c : src.components_) {
+        if (!c->typeInfo().create) continue;
+        std::unique_ptr<Component> copy = c->typeInfo().create();
+        copy->gameObject_ = raw;
+        copy->enabled_ = c->enabled_;
+        Component* craw = copy.get();
+        raw->components_.push_back(std::move(copy));
+        componentAdded(*craw);
+        map.add(c.get(), craw);
+        comps.emplace_back(c.get(), craw);
+    }
+    for (auto& ch : src.children_) copyTree(*ch, raw, map, comps);
+    return raw;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    World* outer = g_current;
+    g_current = this;
+    CopyMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    ++building_;
+    std::unique_ptr<GameObject> root(copyTree(original, nullptr, map, comps));
+    for (auto& [from, to] : comps)
+        for (const FieldInfo* f : from->typeInfo().allFields())
+            f->copy(static_cast<const void*>(from), static_cast<void*>(to), map);
+    --building_;
+    GameObject* raw = root.get();
+    if (parent) {
+        raw->parent_ = &parent->gameObject();
+        parent->gameObject().children_.push_back(std::move(root));
+    } else {
+        adopt(std::move(root));
+    }
+    if (tracing()) {
+        Value::Object rec{{"object", raw->path()}, {"id", raw->instanceId()}};
+        if (original.isTemplate_)
+            for (auto& [path, t] : templates_)
+                if (t.get() == &original) rec.emplace_back("template", path);
+        trace("spawn", std::move(rec));
+    }
+    if (raw->activeInHierarchy()) activateTree(*raw);
+    g_current = outer ? outer : this;
+    return raw;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    // Place the copy before it wakes, so that Awake sees its final pose.
+    World* outer = g_current;
+    g_current = this;
+    CopyMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    ++building_;
+    std::unique_ptr<GameObject> root(copyTree(original, nullptr, map, comps));
+    for (auto& [from, to] : comps)
+        for (const FieldInfo* f : from->typeInfo().allFields())
+            f->copy(static_cast<const void*>(from), static_cast<void*>(to), map);
+    --building_;
+    GameObject* raw = root.get();
+    if (parent) {
+        raw->parent_ = &parent->gameObject();
+        parent->gameObject().children_.push_back(std::move(root));
+    } else {
+        adopt(std::move(root));
+    }
+    raw->transform_.setPosition(position);
+    raw->transform_.setRotation(rotation);
+    if (tracing()) {
+        Value::Object rec{{"object", raw->path()}, {"id", raw->instanceId()}};
+        if (original.isTemplate_)
+            for (auto& [path, t] : templates_)
+                if (t.get() == &original) rec.emplace_back("template", path);
+        trace("spawn", std::move(rec));
+    }
+    if (raw->activeInHierarchy()) activateTree(*raw);
+    g_current = outer ? outer : this;
+    return raw;
+}
+
+void World::Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (auto* o = dynamic_cast<GameObject*>(target)) {
+        if (o->isTemplate_) {
+            log(LogLevel::Error, "Destroying a template is not permitted (" + o->name() + ")");
+            return;
+        }
+        if (delay <= 0) o->destroyPending_ = true;
+    }
+    double at = delay > 0 ? time_.time + delay : -1.0;
+    pendingDestroy_.push_back({at, ++destroySeq_, ObjectTable::handleOf(target)});
+}
+
+void World::flushDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    std::vector<PendingDestroy> due, later;
+    for (auto& p : pendingDestroy_) (p.at <= time_.time + 1e-6 ? due : later).push_back(p);
+    pendingDestroy_ = std::move(later);
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
+    for (auto& p : due)
+        if (Object* o = ObjectTable::resolve(p.target)) destroyNow(*o);
+}
+
+void World::destroyObjectTree(GameObject& o) {
+    for (auto& c : o.components_) {
+        if (c->destroyed_) continue;
+        disableComponent(*c);
+        c->destroyed_ = true;
+        if (c->awoken_) c->OnDestroy();
+        componentGone(*c);
+    }
+    scheduler_->stopOwnedByObject(o);
+    for (auto& ch : o.children_) destroyObjectTree(*ch);
+}
+
+void World::destroyNow(Object& target) {
+    if (auto* o = dynamic_cast<GameObject*>(&target)) {
+        if (tracing()) trace("destroy", {{"object", o->path()}, {"id", o->instanceId()}});
+        destroyObjectTree(*o);
+        std::unique_ptr<GameObject> self = detach(*o);
+        self.reset();
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(&target);
+    if (!c || c->destroyed_) return;
+    disableComponent(*c);
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    scheduler_->stopOwnedBy(*c);
+    scheduler_->cancelInvoke(*c, "");
+    componentGone(*c);
+    auto& list = c->gameObject_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            list.erase(it);
+            break;
+        }
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (o.destroyPending_) return;
+        fn(o);
+        for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    for (size_t i = 0; i < scene_->roots_.size(); ++i) walk(*scene_->roots_[i]);
+}
+
+GameObject* World::FindById(uint32_t id) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.instanceId() == id) found = &o;
+    });
+    return found;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (path[0] == '#') {
+        uint32_t id = 0;
+        for (char c : path.substr(1)) {
+            if (c < '0' || c > '9') return nullptr;
+            id = id * 10 + static_cast<uint32_t>(c - '0');
+        }
+        return FindById(id);
+    }
+    if (path[0] == '/') {
+        path.remove_prefix(1);
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (auto& r : scene_->roots_) {
+            if (r->name_ != first || r->destroyPending_) continue;
+            if (slash == std::string_view::npos) return r.get();
+            if (Transform* t = r->transform_.Find(path.substr(slash + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.name_ == path && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.tag_ == tag && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.tag_ == tag && o.activeInHierarchy()) out.push_back(&o);
+    });
+    return out;
+}
+
+GameObject* World::mainCamera() const { return FindWithTag("MainCamera"); }
+
+// --- Log, trace, dump ---------------------------------------------------------------------
+
+void World::log(LogLevel level, std::string text) {
+    static const char* names[] = {"info", "warning", "error"};
+    if (options_.echoLog) std::cerr << "[" << names[static_cast<int>(level)] << "] " << text << "\n";
+    if (tracing()) trace("log", {{"level", names[static_cast<int>(level)]}, {"text", text}});
+    logLines_.push_back({level, std::move(text), time_.frameCount, time_.time});
+}
+
+void World::trace(std::string_view kind, Value::Object members) {
+    if (!trace_) return;
+    Value::Object rec;
+    rec.reserve(members.size() + 4);
+    rec.emplace_back("frame", static_cast<int64_t>(time_.frameCount));
+    rec.emplace_back("time", roundMicro(time_.time));
+    rec.emplace_back("real", roundMicro(time_.unscaledTime));
+    rec.emplace_back("kind", std::string(kind));
+    for (auto& m : members) rec.push_back(std::move(m));
+    std::string line = Value(std::move(rec)).toJson();
+    line += '\n';
+    *trace_ << line;
+}
+
+Value World::dump() const {
+    Value objects = Value::array();
+    forEachObject([&](GameObject& o) {
+        Value e = Value::object();
+        e.set("path", o.path());
+        e.set("id", o.instanceId());
+        e.set("name", o.name());
+        e.set("tag", o.tag());
+        e.set("layer", o.layer());
+        e.set("active", o.activeSelf());
+        e.set("position", Codec<Vector3>::write(o.transform().position()));
+        e.set("rotation", Codec<Vector3>::write(o.transform().eulerAngles()));
+        Value comps = Value::array();
+        for (auto& c : o.components()) {
+            Value cv = Value::object();
+            cv.set("type", c->typeInfo().name);
+            cv.set("enabled", c->enabled());
+            for (const FieldInfo* f : c->typeInfo().allFields()) cv.set(f->name, f->write(static_cast<const void*>(c.get())));
+            c->dumpExtra(cv);
+            comps.push(std::move(cv));
+        }
+        e.set("components", std::move(comps));
+        objects.push(std::move(e));
+    });
+    Value out = Value::object();
+    out.set("objects", std::move(objects));
+    for (auto& s : systems_) s->dump(out);
+    return out;
+}
+
+}  // namespace horde

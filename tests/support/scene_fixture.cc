@@ -1,0 +1,70 @@
+#include "support/scene_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace horde::test {
+
+SceneFixture::SceneFixture(uint64_t seed) {
+    WorldOptions options;
+    options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
+    options.seed = seed;
+    world_ = std::make_unique<World>(options);
+    world_->setTrace(&trace_);
+}
+
+SceneFixture::~SceneFixture() {
+    world_.reset();
+    if (!tempFile_.empty()) std::remove(tempFile_.c_str());
+}
+
+bool SceneFixture::loadSceneText(const std::string& json) {
+    if (tempFile_.empty()) {
+        tempFile_ = (std::filesystem::temp_directory_path() /
+                     ("horde_test_" + std::to_string(getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json"))
+                        .string();
+    }
+    std::ofstream(tempFile_) << json;
+    return world_->loadSceneFileNow(tempFile_, &error_);
+}
+
+bool SceneFixture::loadScene(int index) { return world_->loadSceneNow(index, &error_); }
+
+void SceneFixture::simulate(double seconds, double fps) {
+    int64_t n = static_cast<int64_t>(seconds * fps + 0.5);
+    for (int64_t i = 0; i < n; ++i) world_->step(1.0 / fps);
+}
+
+void SceneFixture::frames(int count, double fps) {
+    for (int i = 0; i < count; ++i) world_->step(1.0 / fps);
+}
+
+std::vector<Value> SceneFixture::records(const std::string& kind) const {
+    std::vector<Value> out;
+    std::istringstream in(trace_.str());
+    std::string line, err;
+    while (std::getline(in, line)) {
+        Value v;
+        if (!parseJson(line, v, err)) continue;
+        const Value* k = v.find("kind");
+        if (kind.empty() || (k && k->asString() == kind)) out.push_back(std::move(v));
+    }
+    return out;
+}
+
+std::vector<std::string> SceneFixture::logs(LogLevel level) const {
+    std::vector<std::string> out;
+    for (auto& l : world_->logLines())
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
+
+bool SceneFixture::logged(const std::string& text) const {
+    for (auto& l : world_->logLines())
+        if (l.text == text) return true;
+    return false;
+}
+
+}  // namespace horde::test

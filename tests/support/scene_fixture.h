@@ -1,0 +1,45 @@
+// Test fixture that speaks the game's language: build a world from a small scene document or a
+// scene of the table, simulate seconds at a frame rate, and read back the recorded trace.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/engine/json_file.h"
+
+namespace horde::test {
+
+class SceneFixture {
+public:
+    explicit SceneFixture(uint64_t seed = 1);
+    ~SceneFixture();
+    World& world() { return *world_; }
+
+    /// Loads a scene from document text (written to a temporary file beside the assets so that
+    /// templates resolve); false with the error in lastError().
+    bool loadSceneText(const std::string& json);
+    bool loadScene(int index);
+    const std::string& lastError() const { return error_; }
+
+    /// Plays frames of 1/fps seconds until `seconds` of unscaled time have passed.
+    void simulate(double seconds, double fps = 60.0);
+    void frames(int count, double fps = 60.0);
+
+    /// Trace records of one kind (all when kind is empty), parsed.
+    std::vector<Value> records(const std::string& kind = "") const;
+    std::string traceText() const { return trace_.str(); }
+    /// Texts of log lines at a level.
+    std::vector<std::string> logs(LogLevel level) const;
+    bool logged(const std::string& text) const;
+    GameObject* find(const std::string& path) const { return world_->Find(path); }
+
+private:
+    std::ostringstream trace_;
+    std::unique_ptr<World> world_;
+    std::string error_;
+    std::string tempFile_;
+};
+
+}  // namespace horde::test
