@@ -195,11 +195,21 @@ public:
         m.argType = typeid(std::decay_t<A>).name();
         std::string n = name;
         m.invoke = [fn, n](void* self, const std::any& arg) {
-            std::decay_t<A> a{};
-            if (!arg.has_value() || detail::convertArg(arg, a))
-                (detail::fromSelf<T>(self)->*fn)(a);
-            else
-                detail::reportBadArgument(n, typeid(std::decay_t<A>).name());
+            using D = std::decay_t<A>;
+            if constexpr (std::is_default_constructible_v<D>) {
+                D a{};
+                if (!arg.has_value() || detail::convertArg(arg, a))
+                    (detail::fromSelf<T>(self)->*fn)(a);
+                else
+                    detail::reportBadArgument(n, typeid(D).name());
+            } else {
+                // A record built only by its constructor (a damage record): the message must
+                // carry one.
+                if (auto* a = std::any_cast<D>(&arg))
+                    (detail::fromSelf<T>(self)->*fn)(*a);
+                else
+                    detail::reportBadArgument(n, typeid(D).name());
+            }
         };
         info_.methods.push_back(std::move(m));
         return *this;
