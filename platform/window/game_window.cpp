@@ -1,0 +1,125 @@
+// The windowed game loop: SDL window and OpenGL context, devices in, world step, drawing out.
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/window.h"
+#include "platform/window/gl.h"
+#include "platform/window/input_devices.h"
+#include "platform/window/scene_renderer.h"
+#include "platform/window/screenshot.h"
+
+namespace horde {
+
+namespace {
+
+/// SDL's video, released on every path out.
+struct SdlVideo {
+    bool ok = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~SdlVideo() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (ok) SDL_Quit();
+    }
+};
+
+Vector2 windowSize(SDL_Window* w) {
+    int x = 0, y = 0;
+    SDL_GetWindowSize(w, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+Vector2 drawableSize(SDL_Window* w) {
+    int x = 0, y = 0;
+    SDL_GL_GetDrawableSize(w, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+}  // namespace
+
+WindowResult RunWindow(const WindowOptions& options, std::string& error) {
+    World world(options.world);
+    world.input().screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    world.input().mousePosition = world.input().screenSize * 0.5f;
+    if (options.openScene && !options.openScene(world, error)) return WindowResult::Failed;
+
+    SdlVideo sdl;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display (") + SDL_GetError() + ")";
+        return WindowResult::NoDisplay;
+    }
+    sdl.ok = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("input: game controllers are not available (") + SDL_GetError() + ")");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl.window = SDL_CreateWindow("Horde", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                  std::max(options.height, 1), flags);
+    if (!sdl.window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return WindowResult::NoDisplay;
+    }
+    SDL_SetWindowMinimumSize(sdl.window, 160, 120);
+    sdl.context = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.context) {
+        error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")";
+        return WindowResult::NoDisplay;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    auto renderer = std::make_unique<SceneRenderer>();
+    if (!renderer->init(error)) {
+        error = "the renderer could not start: " + error;
+        return WindowResult::Failed;
+    }
+    InputDevices devices;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int64_t drawn = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            devices.handle(e);
+        }
+        auto now = Clock::now();
+        double measured = std::chrono::duration<double>(now - last).count();
+        last = now;
+        double dt = options.fixedFps > 0 ? 1.0 / options.fixedFps : std::min(measured, 0.25);
+
+        Vector2 size = drawableSize(sdl.window);
+        devices.apply(world.input(), world.time().frameCount + 1, static_cast<float>(dt), windowSize(sdl.window), size);
+        if (options.beforeFrame) options.beforeFrame(world);
+        world.step(dt);
+
+        int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        renderer->draw(world, w, h);
+        ++drawn;
+        bool finalFrame = options.frames && drawn >= *options.frames;
+        if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
+            return WindowResult::Failed;
+        SDL_GL_SwapWindow(sdl.window);
+        double frameSeconds = std::chrono::duration<double>(Clock::now() - now).count();
+        if (options.afterFrame && !options.afterFrame(world, frameSeconds)) running = false;
+        if (finalFrame) running = false;
+    }
+    return WindowResult::Closed;
+}
+
+}  // namespace horde
