@@ -215,9 +215,10 @@ public:
         collectInChildren(out, includeInactive);
         return out;
     }
-    /// This object, then each ancestor.
+    /// This object, then each ancestor; inactive objects are skipped unless includeInactive.
     template <class T>
-    T* GetComponentInParent() const {
+    T* GetComponentInParent(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
         for (const GameObject* o = this; o; o = o->parent_)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
@@ -283,8 +284,8 @@ public:
         return gameObject_->GetComponentInChildren<T>(includeInactive);
     }
     template <class T>
-    T* GetComponentInParent() const {
-        return gameObject_->GetComponentInParent<T>();
+    T* GetComponentInParent(bool includeInactive = false) const {
+        return gameObject_->GetComponentInParent<T>(includeInactive);
     }
 
     /// Starts a routine owned by this component; it runs at once up to its first wait.

@@ -284,7 +284,7 @@ private:
             return nullptr;
         }
         std::string err;
-        GameObject* t = world_.loadTemplate(full, &err);
+        GameObject* t = world_.loadTemplateFile(full, assetPath, &err);
         if (!t) problem = "in template " + assetPath + ": " + err;
         return t;
     }
@@ -294,12 +294,7 @@ private:
         std::string problem;
         GameObject* t = loadTemplateAsset(v.asString(), problem);
         if (!t) return error(problem), nullptr;
-        CopyMap map;
-        std::vector<std::pair<const Component*, Component*>> comps;
-        std::unique_ptr<GameObject> copy(world_.copyTree(*t, nullptr, map, comps));
-        for (auto& [from, to] : comps)
-            for (const FieldInfo* f : from->typeInfo().allFields())
-                f->copy(static_cast<const void*>(from), static_cast<void*>(to), map);
+        std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
         copy->parent_ = parent;
         return copy;
@@ -307,6 +302,7 @@ private:
 
     void markTemplate(GameObject& o) {
         o.isTemplate_ = true;
+        o.scene_ = nullptr;
         for (auto& c : o.components_) world_.componentGone(*c);
         for (auto& ch : o.children_) markTemplate(*ch);
     }

@@ -25,6 +25,9 @@ std::vector<SystemRegistration>& systemRegistrations() {
 
 double roundMicro(double t) { return std::round(t * 1e6) / 1e6; }
 
+// A template may copy another; a chain longer than this is a mistake (or hostile).
+constexpr size_t kMaxTemplateNesting = 16;
+
 std::string findAssetRoot() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -108,6 +111,7 @@ World::~World() {
     g_current = this;
     unloadScene();
     scheduler_->stopAll();
+    templateNames_.clear();
     templates_.clear();
     systems_.clear();
     g_current = previous_;
@@ -180,8 +184,7 @@ void World::runComponents(void (Component::*hook)()) {
 void World::startPending() {
     // Start may enable further components; those start in this pass too.
     for (size_t i = 0; i < toStart_.size(); ++i) {
-        Ref<Component> ref(toStart_[i]);
-        Component* c = ref.get();
+        Component* c = toStart_[i].get();
         if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
@@ -233,7 +236,9 @@ void World::step(double dt) {
     } else if (asyncScene_ && time_.frameCount > asyncRequestFrame_) {
         int index = *asyncScene_;
         asyncScene_.reset();
+        loadingInBackground_ = true;
         loadSceneNow(index);
+        loadingInBackground_ = false;
     }
     input_.mouseDelta = {};
     // Compact the update list now and then.
@@ -364,30 +369,55 @@ void World::switchScene(std::unique_ptr<Scene> next) {
     for (auto& r : roots)
         if (GameObject* o = r.get(); o && o->activeInHierarchy()) activateTree(*o);
     if (tracing())
-        trace("scene", {{"event", "loaded"}, {"index", scene_->buildIndex_}, {"name", scene_->name_}, {"background", false}});
+        trace("scene", {{"event", "loaded"}, {"index", scene_->buildIndex_}, {"name", scene_->name_},
+                        {"background", loadingInBackground_}});
     for (auto& s : systems_) s->sceneLoaded(*scene_);
+    // The scene's objects start before its first frame, at the time it loaded, so that their
+    // routines count from the load.
+    startPending();
 }
 
 GameObject* World::loadTemplate(const std::string& assetPath, std::string* error) {
-    auto it = templates_.find(assetPath);
-    if (it != templates_.end()) return it->second.get();
-    if (std::find(templatesLoading_.begin(), templatesLoading_.end(), assetPath) != templatesLoading_.end()) {
-        if (error) *error = "template " + assetPath + " includes itself";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path underAssets = fs::path(assetRoot_) / assetPath;
+    if (fs::is_regular_file(underAssets, ec)) return loadTemplateFile(underAssets.lexically_normal().string(), assetPath, error);
+    return loadTemplateFile(assetPath, assetPath, error);
+}
+
+GameObject* World::loadTemplateFile(const std::string& file, const std::string& name, std::string* error) {
+    auto it = templates_.find(file);
+    if (it != templates_.end()) return it->second.root.get();
+    if (std::find(templatesLoading_.begin(), templatesLoading_.end(), file) != templatesLoading_.end()) {
+        if (error) *error = "template " + name + " includes itself";
         return nullptr;
     }
-    templatesLoading_.push_back(assetPath);
+    if (templatesLoading_.size() >= kMaxTemplateNesting) {
+        if (error) *error = "templates nested deeper than " + std::to_string(kMaxTemplateNesting) + " levels";
+        return nullptr;
+    }
+    World* outer = g_current;
+    g_current = this;
+    templatesLoading_.push_back(file);
     std::string err;
     ++building_;
-    std::unique_ptr<GameObject> t = SceneLoader::loadTemplate(*this, assetPath, err);
+    std::unique_ptr<GameObject> t = SceneLoader::loadTemplate(*this, file, err);
     --building_;
     templatesLoading_.pop_back();
+    g_current = outer ? outer : this;
     if (!t) {
         if (error) *error = err;
         return nullptr;
     }
     GameObject* raw = t.get();
-    templates_[assetPath] = std::move(t);
+    templateNames_[raw] = name;
+    templates_[file] = {std::move(t), name};
     return raw;
+}
+
+std::string World::templateName(const GameObject& t) const {
+    auto it = templateNames_.find(&t);
+    return it == templateNames_.end() ? std::string() : it->second;
 }
 
 // --- Objects ------------------------------------------------------------------------------
@@ -458,7 +488,7 @@ void World::enableComponent(Component& c) {
     if (c.enabledCalled_ || !c.enabled_ || c.destroyed_) return;
     c.enabledCalled_ = true;
     c.OnEnable();
-    if (ref && !c.started_) toStart_.push_back(&c);
+    if (ref && !c.started_) toStart_.emplace_back(&c);
 }
 
 void World::disableComponent(Component& c) {
@@ -538,9 +568,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
     return raw;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
-    World* outer = g_current;
-    g_current = this;
+std::unique_ptr<GameObject> World::copyObject(const GameObject& original) {
     CopyMap map;
     std::vector<std::pair<const Component*, Component*>> comps;
     ++building_;
@@ -549,6 +577,14 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         for (const FieldInfo* f : from->typeInfo().allFields())
             f->copy(static_cast<const void*>(from), static_cast<void*>(to), map);
     --building_;
+    return root;
+}
+
+GameObject* World::instantiate(const GameObject& original, Transform* parent, const Vector3* position,
+                               const Quaternion* rotation) {
+    World* outer = g_current;
+    g_current = this;
+    std::unique_ptr<GameObject> root = copyObject(original);
     GameObject* raw = root.get();
     if (parent) {
         raw->parent_ = &parent->gameObject();
@@ -556,11 +592,13 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     } else {
         adopt(std::move(root));
     }
+    // Placed before it wakes, so that Awake sees its final pose.
+    if (position) raw->transform_.setPosition(*position);
+    if (rotation) raw->transform_.setRotation(*rotation);
     if (tracing()) {
         Value::Object rec{{"object", raw->path()}, {"id", raw->instanceId()}};
-        if (original.isTemplate_)
-            for (auto& [path, t] : templates_)
-                if (t.get() == &original) rec.emplace_back("template", path);
+        std::string name = templateName(original);
+        if (!name.empty()) rec.emplace_back("template", name);
         trace("spawn", std::move(rec));
     }
     if (raw->activeInHierarchy()) activateTree(*raw);
@@ -568,37 +606,12 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     return raw;
 }
 
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    return instantiate(original, parent, nullptr, nullptr);
+}
+
 GameObject* World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
-    // Place the copy before it wakes, so that Awake sees its final pose.
-    World* outer = g_current;
-    g_current = this;
-    CopyMap map;
-    std::vector<std::pair<const Component*, Component*>> comps;
-    ++building_;
-    std::unique_ptr<GameObject> root(copyTree(original, nullptr, map, comps));
-    for (auto& [from, to] : comps)
-        for (const FieldInfo* f : from->typeInfo().allFields())
-            f->copy(static_cast<const void*>(from), static_cast<void*>(to), map);
-    --building_;
-    GameObject* raw = root.get();
-    if (parent) {
-        raw->parent_ = &parent->gameObject();
-        parent->gameObject().children_.push_back(std::move(root));
-    } else {
-        adopt(std::move(root));
-    }
-    raw->transform_.setPosition(position);
-    raw->transform_.setRotation(rotation);
-    if (tracing()) {
-        Value::Object rec{{"object", raw->path()}, {"id", raw->instanceId()}};
-        if (original.isTemplate_)
-            for (auto& [path, t] : templates_)
-                if (t.get() == &original) rec.emplace_back("template", path);
-        trace("spawn", std::move(rec));
-    }
-    if (raw->activeInHierarchy()) activateTree(*raw);
-    g_current = outer ? outer : this;
-    return raw;
+    return instantiate(original, parent, &position, &rotation);
 }
 
 void World::Destroy(Object* target, float delay) {

@@ -198,9 +198,14 @@ public:
     }
     /// Every object of the scene, depth first in hierarchy order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
-    /// The loaded template at an asset path (loading it on first use); nullptr with the error
-    /// logged when it cannot be loaded.
+    /// The loaded template at an asset path under the asset root, or a file path (loading it on
+    /// first use); nullptr with `error` set when it cannot be loaded.
     GameObject* loadTemplate(const std::string& assetPath, std::string* error = nullptr);
+    /// Loads the template document at `file` (once per file); `name` is how spawn records name
+    /// it (the asset path as the first document wrote it).
+    GameObject* loadTemplateFile(const std::string& file, const std::string& name, std::string* error = nullptr);
+    /// The asset path a template was loaded by, or "" for objects that are not a loaded template.
+    std::string templateName(const GameObject& t) const;
     /// The camera object tagged "MainCamera", if any.
     GameObject* mainCamera() const;
 
@@ -254,20 +259,30 @@ private:
     void unloadScene();
     GameObject* copyTree(const GameObject& src, GameObject* parent, CopyMap& map,
                          std::vector<std::pair<const Component*, Component*>>& comps);
+    /// copyTree, then the reflected fields remapped into the copy; the caller owns the root.
+    std::unique_ptr<GameObject> copyObject(const GameObject& original);
+    GameObject* instantiate(const GameObject& original, Transform* parent, const Vector3* position,
+                            const Quaternion* rotation);
     void loadBuildTable();
 
     WorldOptions options_;
     std::string assetRoot_;
     std::vector<SceneEntry> sceneTable_;
     std::unique_ptr<Scene> scene_;
-    std::map<std::string, std::unique_ptr<GameObject>> templates_;
+    struct LoadedTemplate {
+        std::unique_ptr<GameObject> root;
+        std::string name;
+    };
+    std::map<std::string, LoadedTemplate> templates_;  // by file
+    std::unordered_map<const GameObject*, std::string> templateNames_;
     std::vector<std::string> templatesLoading_;
     std::vector<Component*> components_;  // live components in creation order (null: removed)
-    std::vector<Component*> toStart_;
+    std::vector<Ref<Component>> toStart_;  // enabled, not yet started
     std::vector<PendingDestroy> pendingDestroy_;
     uint64_t destroySeq_ = 0;
     std::optional<int> requestedScene_;
     std::optional<int> asyncScene_;
+    bool loadingInBackground_ = false;
     int64_t asyncRequestFrame_ = 0;
     TimeState time_;
     InputState input_;

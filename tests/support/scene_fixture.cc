@@ -17,17 +17,25 @@ SceneFixture::SceneFixture(uint64_t seed) {
 
 SceneFixture::~SceneFixture() {
     world_.reset();
-    if (!tempFile_.empty()) std::remove(tempFile_.c_str());
+    std::error_code ec;
+    if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ec);
+}
+
+std::string SceneFixture::writeFile(const std::string& relativePath, const std::string& text) {
+    namespace fs = std::filesystem;
+    if (tempDir_.empty()) {
+        tempDir_ = (fs::temp_directory_path() / ("horde_test_" + std::to_string(getpid()) + "_" +
+                                                 std::to_string(reinterpret_cast<uintptr_t>(this))))
+                       .string();
+    }
+    fs::path file = fs::path(tempDir_) / relativePath;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
 }
 
 bool SceneFixture::loadSceneText(const std::string& json) {
-    if (tempFile_.empty()) {
-        tempFile_ = (std::filesystem::temp_directory_path() /
-                     ("horde_test_" + std::to_string(getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json"))
-                        .string();
-    }
-    std::ofstream(tempFile_) << json;
-    return world_->loadSceneFileNow(tempFile_, &error_);
+    return world_->loadSceneFileNow(writeFile("scene.json", json), &error_);
 }
 
 bool SceneFixture::loadScene(int index) { return world_->loadSceneNow(index, &error_); }

@@ -17,9 +17,13 @@ public:
     ~SceneFixture();
     World& world() { return *world_; }
 
-    /// Loads a scene from document text (written to a temporary file beside the assets so that
-    /// templates resolve); false with the error in lastError().
+    /// Loads a scene from document text (written to this fixture's temporary folder, so that
+    /// templates written there with writeFile resolve, and then those under assets/); false with
+    /// the error in lastError().
     bool loadSceneText(const std::string& json);
+    /// Writes a file into the fixture's temporary folder (e.g. "templates/box.json"); returns
+    /// its full path.
+    std::string writeFile(const std::string& relativePath, const std::string& text);
     bool loadScene(int index);
     const std::string& lastError() const { return error_; }
 
@@ -39,7 +43,7 @@ private:
     std::ostringstream trace_;
     std::unique_ptr<World> world_;
     std::string error_;
-    std::string tempFile_;
+    std::string tempDir_;
 };
 
 }  // namespace horde::test
