@@ -55,16 +55,11 @@ void Scheduler::resume(uint32_t id, uint32_t serial) {
         kill(id);
         return;
     }
-    uint32_t outer = runningId_;
-    runningId_ = id;
     std::coroutine_handle<> h = e.handle;
+    e.executing = true;
     h.resume();
-    runningId_ = outer;
-    if (!entries_[id].alive || entries_[id].serial != serial) {
-        reapDead();
-        return;
-    }
-    if (h.done()) finish(id);
+    entries_[id].executing = false;  // entries_ may have grown meanwhile
+    if (entries_[id].alive && h.done()) finish(id);
     reapDead();
 }
 
@@ -87,8 +82,8 @@ void Scheduler::kill(uint32_t id) {
     e.until = nullptr;
     --live_;
     auto waiters = std::move(e.waiters);
-    if (runningId_ == id) {
-        toReap_.push_back(id);  // its frame is executing; destroy it once it suspends
+    if (e.executing) {
+        toReap_.push_back(id);  // its frame is on the stack; destroy it once it suspends
     } else {
         e.handle.destroy();
         e.handle = {};
@@ -101,7 +96,7 @@ void Scheduler::reapDead() {
     if (toReap_.empty()) return;
     std::vector<uint32_t> keep;
     for (uint32_t id : toReap_) {
-        if (id == runningId_) {
+        if (entries_[id].executing) {
             keep.push_back(id);
             continue;
         }
@@ -149,7 +144,7 @@ void Scheduler::waitRealTime(std::coroutine_handle<> h, double seconds) {
 
 void Scheduler::waitNextFrame(std::coroutine_handle<> h) {
     uint32_t id = idOf(h);
-    nextFrame_.emplace_back(id, entries_[id].serial);
+    nextFrame_.push_back({id, entries_[id].serial, frame_});
 }
 
 void Scheduler::waitEndOfFrame(std::coroutine_handle<> h) {
@@ -160,7 +155,7 @@ void Scheduler::waitEndOfFrame(std::coroutine_handle<> h) {
 void Scheduler::waitUntil(std::coroutine_handle<> h, std::function<bool()> predicate) {
     uint32_t id = idOf(h);
     entries_[id].until = std::move(predicate);
-    polling_.emplace_back(id, entries_[id].serial);
+    polling_.push_back({id, entries_[id].serial, frame_});
 }
 
 void Scheduler::waitRoutine(std::coroutine_handle<> h, uint32_t id, uint32_t serial) {
@@ -241,9 +236,16 @@ void Scheduler::resumeFrame(double gameTime, double realTime, int64_t frame) {
     drainTimed(gameTimed_, gameTime);
     drainTimed(realTimed_, realTime);
 
+    // Waits queued in this frame (by a routine started in an update, or resumed above) are for
+    // the next one.
     auto next = std::move(nextFrame_);
     nextFrame_.clear();
-    for (auto [id, serial] : next) resume(id, serial);
+    for (auto q : next) {
+        if (q.frame >= frame)
+            nextFrame_.push_back(q);
+        else
+            resume(q.id, q.serial);
+    }
 
     auto woken = std::move(woken_);
     woken_.clear();
@@ -251,14 +253,20 @@ void Scheduler::resumeFrame(double gameTime, double realTime, int64_t frame) {
 
     auto polling = std::move(polling_);
     polling_.clear();
-    for (auto [id, serial] : polling) {
-        if (!running(id, serial)) continue;
-        auto& until = entries_[id].until;
-        if (until && until()) {
-            entries_[id].until = nullptr;
-            resume(id, serial);
+    for (auto q : polling) {
+        if (!running(q.id, q.serial)) continue;
+        if (q.frame >= frame) {
+            polling_.push_back(q);
+            continue;
+        }
+        // Copied: the predicate may start or end routines, which can move the entries.
+        std::function<bool()> until = entries_[q.id].until;
+        if (!until || until()) {
+            if (!running(q.id, q.serial)) continue;
+            entries_[q.id].until = nullptr;
+            resume(q.id, q.serial);
         } else {
-            polling_.emplace_back(id, serial);
+            polling_.push_back({q.id, q.serial, q.frame});
         }
     }
 }

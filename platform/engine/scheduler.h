@@ -60,10 +60,15 @@ private:
         Handle ownerObject;
         uint32_t serial = 0;
         bool alive = false;
-        bool waitingOnOthers = false;
+        bool executing = false;  // its frame is on the call stack: destroy it once it suspends
         std::vector<std::pair<uint32_t, uint32_t>> waiters;  // routines awaiting this one
         std::function<bool()> until;
         int64_t readyFrame = 0;  // for next-frame waits
+    };
+    /// A routine queued in `frame` for a later frame's pass.
+    struct Queued {
+        uint32_t id, serial;
+        int64_t frame;
     };
     struct Timed {
         double at;
@@ -90,10 +95,10 @@ private:
     std::vector<uint32_t> toReap_;
     std::priority_queue<Timed, std::vector<Timed>, std::greater<>> gameTimed_, realTimed_;
     std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed_;
-    std::vector<std::pair<uint32_t, uint32_t>> nextFrame_, endOfFrame_, woken_, polling_;
+    std::vector<Queued> nextFrame_, polling_;
+    std::vector<std::pair<uint32_t, uint32_t>> endOfFrame_, woken_;
     uint64_t seq_ = 0;
     uint32_t serialCounter_ = 0;
-    uint32_t runningId_ = 0;
     size_t live_ = 0;
     double gameTime_ = 0, realTime_ = 0;
     int64_t frame_ = 0;

@@ -7,9 +7,9 @@
 
 namespace horde::test {
 
-SceneFixture::SceneFixture(uint64_t seed) {
+SceneFixture::SceneFixture(uint64_t seed, const std::string& assetRoot) {
     WorldOptions options;
-    options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
+    options.assetRoot = assetRoot.empty() ? std::string(HORDE_SOURCE_DIR) + "/assets" : assetRoot;
     options.seed = seed;
     world_ = std::make_unique<World>(options);
     world_->setTrace(&trace_);

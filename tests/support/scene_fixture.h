@@ -13,7 +13,8 @@ namespace horde::test {
 
 class SceneFixture {
 public:
-    explicit SceneFixture(uint64_t seed = 1);
+    /// A world over the game's assets/, or over another asset folder (one with a build.json).
+    explicit SceneFixture(uint64_t seed = 1, const std::string& assetRoot = "");
     ~SceneFixture();
     World& world() { return *world_; }
 
