@@ -203,7 +203,7 @@ void applyInputEvent(World& world, const InputEvent& e) {
                 if (!m)
                     world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component + "." + e.member);
                 else
-                    m->invoke(c, e.hasValue ? toArgument(e.value) : std::any{});
+                    m->call(c, e.hasValue ? toArgument(e.value) : std::any{});
             }
             break;
         case InputEvent::Kind::Send:

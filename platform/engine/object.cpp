@@ -129,7 +129,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 pos = position();
     Quaternion rot = rotation();
     bool wasActive = owner_.activeInHierarchy();
+    if (owner_.isTemplate_ || (np && np->isTemplate_)) {
+        Log::Error("SetParent: templates cannot be re-parented or take children (" + owner_.name_ + ")");
+        return;
+    }
     std::unique_ptr<GameObject> self = w.detach(owner_);
+    if (!self) return;  // not in the scene
     if (np) {
         owner_.parent_ = np;
         np->children_.push_back(std::move(self));
@@ -242,7 +247,7 @@ bool GameObject::deliverMessage(std::string_view method, const std::any& arg) {
         if (c->destroyed_) continue;
         if (const MethodInfo* m = c->typeInfo().findMethod(method)) {
             Ref<Component> guard(c);
-            m->invoke(c, arg);
+            m->call(c, arg);
             received = true;
             if (!guard) break;
         }
@@ -270,8 +275,9 @@ bool GameObject::SendMessageUpwards(std::string_view method, const std::any& arg
 // --- Component ----------------------------------------------------------------------------
 
 Component::~Component() {
-    if (listIndex_ >= 0)
-        if (World* w = World::currentOrNull()) w->componentGone(*this);
+    if (listIndex_ < 0) return;
+    World* w = gameObject_ && gameObject_->world_ ? gameObject_->world_ : World::currentOrNull();
+    if (w) w->componentGone(*this);
 }
 
 void Component::setEnabled(bool e) {

@@ -103,6 +103,17 @@ Value writeFields(const TypeInfo& type, const void* self) {
     return out;
 }
 
+void MethodInfo::call(Component* self, const std::any& arg) const {
+    try {
+        invoke(self, arg);
+    } catch (const std::exception& e) {
+        Log::Error("operation " + name + " of " + self->typeInfo().name + " on " + self->gameObject()->path() +
+                   " failed: " + e.what());
+    } catch (...) {
+        Log::Error("operation " + name + " of " + self->typeInfo().name + " on " + self->gameObject()->path() + " failed");
+    }
+}
+
 namespace detail {
 
 void reportBadArgument(std::string_view method, std::string_view expected) {
@@ -248,7 +259,7 @@ void Event::Invoke() const {
         if (!t) continue;
         Component* c = t->GetComponentByTypeName(b.component);
         if (!c) continue;
-        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->invoke(c, {});
+        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->call(c);
     }
     for (const auto& l : listeners) l();
 }

@@ -76,6 +76,8 @@ struct MethodInfo {
     std::string name;
     std::string argType;  // "" for operations without an argument
     std::function<void(void* self, const std::any& arg)> invoke;
+    /// invoke, with an exception thrown by the operation logged as an error instead of escaping.
+    void call(Component* self, const std::any& arg = {}) const;
 };
 
 struct TypeInfo {

@@ -214,7 +214,7 @@ void Scheduler::resumeFrame(double gameTime, double realTime, int64_t frame) {
         if (d.interval >= 0) delayed_.push({d.at + std::max(d.interval, 1e-4), ++seq_, d.owner, d.method, d.interval});
         if (!c->isActiveAndEnabled() && d.interval >= 0) continue;
         if (const MethodInfo* m = c->typeInfo().findMethod(d.method))
-            m->invoke(c, {});
+            m->call(c);
         else
             World::current().log(LogLevel::Error, "Invoke: " + c->typeInfo().name + " has no operation " + d.method);
     }

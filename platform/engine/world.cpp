@@ -172,12 +172,24 @@ void World::setTimeScale(float scale) {
 
 // --- Frame --------------------------------------------------------------------------------
 
-void World::runComponents(void (Component::*hook)()) {
+void World::callHook(Component& c, void (Component::*hook)(), const char* name) {
+    // Game code that throws loses that one call, not the run.
+    try {
+        (c.*hook)();
+    } catch (const std::exception& e) {
+        log(LogLevel::Error, std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() +
+                                 " failed: " + e.what());
+    } catch (...) {
+        log(LogLevel::Error, std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed");
+    }
+}
+
+void World::runComponents(void (Component::*hook)(), const char* name) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
-        (c->*hook)();
+        callHook(*c, hook, name);
     }
 }
 
@@ -187,7 +199,7 @@ void World::startPending() {
         Component* c = toStart_[i].get();
         if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        c->Start();
+        callHook(*c, &Component::Start, "Start");
     }
     toStart_.clear();
 }
@@ -210,7 +222,7 @@ void World::step(double dt) {
     int steps = 0;
     while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < 8) {
         time_.inFixedStep = true;
-        runComponents(&Component::FixedUpdate);
+        runComponents(&Component::FixedUpdate, "FixedUpdate");
         for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedAccumulator -= time_.fixedDeltaTime;
@@ -219,11 +231,11 @@ void World::step(double dt) {
     if (steps == 8) time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(time_.fixedDeltaTime));
 
     startPending();
-    runComponents(&Component::Update);
+    runComponents(&Component::Update, "Update");
     scheduler_->resumeFrame(time_.time, time_.unscaledTime, time_.frameCount);
     for (auto& s : systems_) s->postUpdate();
-    runComponents(&Component::LateUpdate);
-    runComponents(&Component::OnGUI);
+    runComponents(&Component::LateUpdate, "LateUpdate");
+    runComponents(&Component::OnGUI, "OnGUI");
     for (auto& s : systems_) s->render();
     scheduler_->resumeEndOfFrame();
     flushDestroyed();
@@ -462,14 +474,7 @@ void World::componentAdded(Component& c) {
     if (o->isTemplate_) return;
     c.listIndex_ = static_cast<int32_t>(components_.size());
     components_.push_back(&c);
-    if (building_ == 0 && o->activeInHierarchy()) {
-        Ref<Component> ref(&c);
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.Awake();
-        }
-        if (ref && c.enabled_) enableComponent(c);
-    }
+    if (building_ == 0 && o->activeInHierarchy()) enableComponent(c);
 }
 
 void World::componentGone(Component& c) {
@@ -479,22 +484,30 @@ void World::componentGone(Component& c) {
 }
 
 void World::enableComponent(Component& c) {
-    Ref<Component> ref(&c);
+    if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
-        if (!ref) return;
+        callHook(c, &Component::Awake, "Awake");
     }
-    if (c.enabledCalled_ || !c.enabled_ || c.destroyed_) return;
+    // Awake may have switched it or its object off.
+    if (c.enabledCalled_ || !c.enabled_ || c.destroyed_ || !c.gameObject_->activeInHierarchy()) return;
     c.enabledCalled_ = true;
-    c.OnEnable();
-    if (ref && !c.started_) toStart_.emplace_back(&c);
+    callHook(c, &Component::OnEnable, "OnEnable");
+    if (!c.started_) toStart_.emplace_back(&c);
 }
 
 void World::disableComponent(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
-    c.OnDisable();
+    callHook(c, &Component::OnDisable, "OnDisable");
+}
+
+void World::retireComponent(Component& c) {
+    if (c.destroyed_) return;
+    disableComponent(c);
+    c.destroyed_ = true;
+    if (c.awoken_) callHook(c, &Component::OnDestroy, "OnDestroy");
+    componentGone(c);
 }
 
 static void collectActive(GameObject& o, std::vector<Ref<GameObject>>& out) {
@@ -510,16 +523,8 @@ void World::activateTree(GameObject& root) {
     for (auto& ref : objects) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size() && ref; ++i) {
-            Component* c = o->components_[i].get();
-            if (c->destroyed_) continue;
-            Ref<Component> cref(c);
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->Awake();
-            }
-            if (cref && c->enabled_) enableComponent(*c);
-        }
+        // Index loop: a hook may add components; destruction waits for the frame's end.
+        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy(); ++i) enableComponent(*o->components_[i]);
     }
 }
 
@@ -640,15 +645,10 @@ void World::flushDestroyed() {
 }
 
 void World::destroyObjectTree(GameObject& o) {
-    for (auto& c : o.components_) {
-        if (c->destroyed_) continue;
-        disableComponent(*c);
-        c->destroyed_ = true;
-        if (c->awoken_) c->OnDestroy();
-        componentGone(*c);
-    }
+    // Index loops: OnDestroy may add components or children, which then go too.
+    for (size_t i = 0; i < o.components_.size(); ++i) retireComponent(*o.components_[i]);
     scheduler_->stopOwnedByObject(o);
-    for (auto& ch : o.children_) destroyObjectTree(*ch);
+    for (size_t i = 0; i < o.children_.size(); ++i) destroyObjectTree(*o.children_[i]);
 }
 
 void World::destroyNow(Object& target) {
@@ -661,12 +661,9 @@ void World::destroyNow(Object& target) {
     }
     auto* c = dynamic_cast<Component*>(&target);
     if (!c || c->destroyed_) return;
-    disableComponent(*c);
-    c->destroyed_ = true;
-    if (c->awoken_) c->OnDestroy();
+    retireComponent(*c);
     scheduler_->stopOwnedBy(*c);
     scheduler_->cancelInvoke(*c, "");
-    componentGone(*c);
     auto& list = c->gameObject_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {

@@ -237,7 +237,7 @@ public:
     void componentGone(Component& c);
     void activateTree(GameObject& root);           // wake and enable what is now active
     void deactivateTree(GameObject& root);         // disable what is now inactive
-    void enableComponent(Component& c);
+    void enableComponent(Component& c);            // wakes it if needed, then enables it if enabled
     void disableComponent(Component& c);
     bool inScene(const GameObject& o) const { return !o.isTemplate(); }
     uint32_t nextObjectId() { return ++lastId_; }
@@ -250,7 +250,9 @@ private:
         uint64_t seq;
         Handle target;
     };
-    void runComponents(void (Component::*hook)());
+    void callHook(Component& c, void (Component::*hook)(), const char* name);
+    void runComponents(void (Component::*hook)(), const char* name);
+    void retireComponent(Component& c);  // disable, then OnDestroy; it leaves the update list
     void startPending();
     void flushDestroyed();
     void destroyNow(Object& target);

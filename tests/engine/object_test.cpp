@@ -300,3 +300,23 @@ TEST(Find, ComponentsInChildrenAndParents) {
     EXPECT_EQ(deep->GetComponentInParent<Probe>(true)->gameObject(), f.find("/Root/Off"));
     EXPECT_EQ(f.find("/Root/On")->GetComponentByTypeName("Linker"), f.find("/Root/On")->GetComponent<Linker>());
 }
+
+/// Throws from its update.
+class Thrower : public Component {
+    HORDE_COMPONENT(Thrower)
+public:
+    void Update() override { throw std::runtime_error("broken update"); }
+};
+HORDE_REGISTER(Thrower, Component) {}
+
+TEST(Lifecycle, AHookThatThrowsIsLoggedAndPlayGoesOn) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"T", "components":[{"type":"Thrower"},
+                                                {"type":"Probe", "LogUpdates":true}]}]})"))
+        << f.lastError();
+    f.frames(2);
+    EXPECT_EQ(f.logs(LogLevel::Error).size(), 2u);
+    EXPECT_TRUE(f.logged("Update of Thrower on /T failed: broken update"));
+    auto info = f.logs(LogLevel::Info);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "T:Update"), 2);
+}
