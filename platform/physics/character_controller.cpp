@@ -1,0 +1,188 @@
+// The character controller: an upright capsule moved by sweeps. A move lifts the capsule by the
+// step height, slides it sideways along what it meets, then lowers it back onto the ground, so
+// that steps up to stepOffset are climbed and walls are slid along.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_world.h"
+
+namespace horde {
+
+using physics::fromBt;
+using physics::toBt;
+
+HORDE_REGISTER(CharacterController, Collider) {
+    t.field("center", &CharacterController::center);
+    t.field("radius", &CharacterController::radius);
+    t.field("height", &CharacterController::height);
+    t.field("slopeLimit", &CharacterController::slopeLimit);
+    t.field("stepOffset", &CharacterController::stepOffset);
+    t.field("skinWidth", &CharacterController::skinWidth);
+    t.field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+physics::LocalShape CharacterController::localShape() const {
+    physics::LocalShape s;
+    s.kind = physics::ShapeKind::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.direction = 1;
+    return s;
+}
+
+void CharacterController::dumpExtra(Value& out) const {
+    out.set("isGrounded", grounded_);
+    out.set("velocity", Codec<Vector3>::write(velocity_));
+}
+
+namespace {
+
+// The nearest solid collider a sweep meets, skipping the controller itself, its own object's
+// hierarchy, triggers, and surfaces it moves away from.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self;
+    const GameObject* owner;
+    btVector3 direction;
+    SweepCallback(const btCollisionObject* s, const GameObject* o, btVector3 from, btVector3 to)
+        : ClosestConvexResultCallback(from, to), self(s), owner(o), direction((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self || !obj->hasContactResponse()) return false;
+        const physics::ObjectLink* link = physics::linkOf(obj);
+        if (!link || link->colliders.empty()) return false;
+        const GameObject* o = link->colliders[0]->gameObject();
+        return !(o == owner || o->transform().IsChildOf(owner->transform()));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(direction) > -1e-4f) return 1;  // moving along or away from it
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(Vector3 motion) {
+    physics::PhysicsWorld& world = physics::PhysicsWorld::current();
+    if (!motion.isFinite()) {
+        world.warnOnce("CharacterController on " + gameObject()->path() + ": Move with a motion that is not finite; ignored");
+        return CollisionFlagsNone;
+    }
+    physics::ColliderState& s = *state();
+    float dt = Time::deltaTime();
+    Vector3 start = transform().position();
+    if (s.category != physics::kCharacter || !s.object || !isActiveAndEnabled()) {
+        // Not in the world (disabled): move without collisions, like a plain transform.
+        transform().setPosition(start + motion);
+        return flags_ = CollisionFlagsNone;
+    }
+    if (motion.magnitude() < minMoveDistance) return flags_;
+    world.syncCollider(s, true);
+    physics::WorldShape capsule = s.placed;
+    Vector3 offset = capsule.center - start;  // object origin to capsule centre
+    btCapsuleShape shape(capsule.radius, 2 * capsule.halfSegment);
+    btCollisionWorld& cw = *world.collisionWorld();
+    float skin = std::max(0.001f, std::isfinite(skinWidth) ? skinWidth : 0.02f);
+    float walkable = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
+    Vector3 pos = capsule.center;
+    int flags = CollisionFlagsNone;
+
+    // Sweeps the capsule from pos along `delta`; moves it as far as it goes (keeping the skin
+    // gap) and returns the fraction travelled and the surface normal when something was met.
+    auto sweep = [&](Vector3 delta, Vector3* normal) -> bool {
+        float len = delta.magnitude();
+        if (len < 1e-6f) return false;
+        btVector3 from = toBt(pos), to = toBt(pos + delta);
+        SweepCallback cb(s.object.get(), gameObject(), from, to);
+        cw.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), cb);
+        if (!cb.hasHit()) {
+            pos += delta;
+            return false;
+        }
+        float travel = std::max(0.0f, static_cast<float>(cb.m_closestHitFraction) * len - skin);
+        pos += delta / len * travel;
+        if (normal) *normal = fromBt(cb.m_hitNormalWorld).normalized();
+        return true;
+    };
+
+    Vector3 horizontal(motion.x, 0, motion.z);
+    bool walking = horizontal.sqrMagnitude() > 1e-12f;
+    float step = grounded_ && walking && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
+
+    // 1. Up: the climb of the move, or the step height to walk over small ledges.
+    float up = std::max(0.0f, motion.y) + step;
+    float before = pos.y;
+    Vector3 n;
+    if (sweep(Vector3(0, up, 0), &n) && motion.y > 0) flags |= CollisionFlagsAbove;
+    float lifted = pos.y - before;
+
+    // 2. Sideways, sliding along what is met.
+    Vector3 remaining = horizontal;
+    for (int i = 0; i < 4 && remaining.sqrMagnitude() > 1e-12f; ++i) {
+        Vector3 at = pos;
+        if (!sweep(remaining, &n)) break;
+        float done = (pos - at).magnitude() / remaining.magnitude();
+        Vector3 rest = remaining * (1.0f - done);
+        if (n.y >= walkable) {
+            remaining = Vector3::ProjectOnPlane(rest, n);  // a slope: walk up it
+        } else {
+            flags |= CollisionFlagsSides;
+            Vector3 wall = Vector3(n.x, 0, n.z).normalized();  // walls do not lift the character
+            remaining = wall.sqrMagnitude() > 0 ? rest - wall * Vector3::Dot(rest, wall) : Vector3::zero();
+        }
+        remaining.y = std::min(remaining.y, 0.0f);
+    }
+
+    // 3. Down: undo the lift, fall by the move's descent, and keep to the ground when walking
+    // down steps and slopes.
+    float fall = std::max(0.0f, -motion.y);
+    float snap = grounded_ && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
+    Vector3 beforeDown = pos;
+    bool grounded = false;
+    float down = lifted + fall + snap;
+    if (down > 0) {
+        Vector3 atDown = pos;
+        bool hit = sweep(Vector3(0, -down, 0), &n);
+        float dropped = atDown.y - pos.y;
+        if (!hit || (dropped > lifted + fall + 1e-4f && n.y < walkable)) {
+            // Nothing below within reach, or only a steep slope: no snapping.
+            pos = atDown;
+            hit = sweep(Vector3(0, -(lifted + fall), 0), &n);
+        }
+        if (hit) {
+            if (n.y >= walkable) {
+                grounded = true;
+                flags |= CollisionFlagsBelow;
+            } else {
+                // Too steep to stand on: slide down along it.
+                Vector3 slide = Vector3::ProjectOnPlane(Vector3(0, -(lifted + fall) + (beforeDown.y - pos.y), 0), n);
+                sweep(slide, nullptr);
+                flags |= CollisionFlagsSides;
+            }
+        }
+    }
+
+    grounded_ = grounded;
+    flags_ = static_cast<CollisionFlags>(flags);
+    transform().setPosition(pos - offset);
+    world.syncCollider(s, true);
+    Vector3 moved = transform().position() - start;
+    velocity_ = dt > 0 ? moved / dt : Vector3::zero();
+    return flags_;
+}
+
+bool CharacterController::SimpleMove(Vector3 speed) {
+    if (!speed.isFinite()) {
+        physics::PhysicsWorld::current().warnOnce("CharacterController on " + gameObject()->path() +
+                                                  ": SimpleMove with a speed that is not finite; ignored");
+        return grounded_;
+    }
+    float dt = Time::deltaTime();
+    fallSpeed_ = grounded_ ? 0.0f : fallSpeed_ + Physics::gravity().y * dt;
+    Move(Vector3(speed.x * dt, (fallSpeed_ - 0.1f) * dt, speed.z * dt));
+    return grounded_;
+}
+
+}  // namespace horde

@@ -1,0 +1,569 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace horde::physics {
+
+HORDE_SYSTEM(PhysicsWorld);
+
+int pairMask(int category) {
+    constexpr int kEverything = kStatic | kStaticTrigger | kKinematic | kBodyTrigger | kDynamic | kCharacter;
+    switch (category) {
+        case kStatic: return kDynamic | kBodyTrigger;
+        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger | kCharacter;
+        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+        case kBodyTrigger:
+        case kDynamic: return kEverything;
+        case kCharacter: return kStaticTrigger | kBodyTrigger | kDynamic;
+        default: return 0;
+    }
+}
+
+namespace {
+
+// Records every moving body's velocity just before contacts are solved, so that contact events
+// report the speeds at which bodies met rather than after the contact stopped them.
+class RecordingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void solveConstraints(btContactSolverInfo& info) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (ObjectLink* l = linkOf(b)) l->contactVelocity = b->getLinearVelocity();
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+};
+
+// Pairs meet when their categories allow it, and never within one rigid body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const ObjectLink* a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectLink* b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !(a && b && a->rigidbody && a->rigidbody == b->rigidbody);
+    }
+};
+
+bool sameShape(const LocalShape& a, const LocalShape& b) {
+    return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction;
+}
+
+bool finitePose(const Pose& p) {
+    return p.position.isFinite() && p.scale.isFinite() && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+
+// Unity-style drag (per second) as Bullet's damping fraction.
+btScalar dampingOf(float drag) { return static_cast<btScalar>(1.0 - std::exp(-static_cast<double>(drag))); }
+
+template <class T>
+void swapRemove(std::vector<T*>& list, T* item, size_t& index) {
+    if (index >= list.size() || list[index] != item) return;
+    list[index] = list.back();
+    list[index]->index = index;
+    list.pop_back();
+    index = SIZE_MAX;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave before the system goes; let any that remain forget it.
+    for (ColliderState* s : colliders_) {
+        removeOwnObject(*s);
+        s->index = SIZE_MAX;
+        s->member = nullptr;
+        s->attached = nullptr;
+    }
+    for (BodyState* b : bodies_) {
+        if (b->body) dynamics_->removeRigidBody(b->body.get());
+        b->body.reset();
+        b->members.clear();
+        b->followers.clear();
+        b->index = SIZE_MAX;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::current() { return *World::current().system<PhysicsWorld>(); }
+
+void PhysicsWorld::ensureWorld() {
+    if (dynamics_) return;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<RecordingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    dynamics_->setGravity(toBt(gravity_));
+    // Static and kinematic objects are moved by syncTransforms, which updates their boxes itself.
+    dynamics_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<PairFilter>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+void PhysicsWorld::setGravity(Vector3 g) {
+    if (!g.isFinite()) {
+        warnOnce("Physics gravity must be finite; kept the previous value");
+        return;
+    }
+    gravity_ = g;
+    if (!dynamics_) return;
+    dynamics_->setGravity(toBt(g));
+    for (BodyState* b : bodies_)
+        if (b->body && b->useGravity) {
+            b->body->setGravity(toBt(g));
+            b->body->activate();
+        }
+}
+
+void PhysicsWorld::warnOnce(const std::string& text) {
+    if (warned_.insert(text).second) Log::Warning(text);
+}
+
+// --- Colliders -------------------------------------------------------------------------------
+
+WorldShape PhysicsWorld::place(const ColliderState& s, const Pose& pose) const {
+    WorldShape w = placeShape(s.shape, pose);
+    if (s.character) {
+        w.rotation = Quaternion::identity();
+        w.axis = Vector3::up();
+    }
+    return w;
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.index != SIZE_MAX) return;
+    ensureWorld();
+    s.owner = &c;
+    s.world = this;
+    s.index = colliders_.size();
+    colliders_.push_back(&s);
+    s.character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    auto* wheel = dynamic_cast<WheelCollider*>(&c);
+    s.wheel = wheel != nullptr;
+    if (wheel) wheels_.push_back(wheel);
+    attach(s);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.index == SIZE_MAX) return;
+    detach(s);
+    swapRemove(colliders_, &s, s.index);
+    if (auto* w = dynamic_cast<WheelCollider*>(&c)) wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end());
+    endContactsOf(c);
+}
+
+Rigidbody* PhysicsWorld::findBody(const Collider& c) const {
+    if (dynamic_cast<const CharacterController*>(&c)) return nullptr;  // a controller is its own body
+    for (const GameObject* o = c.gameObject(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state_ && rb->state_->index != SIZE_MAX)
+                return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::attach(ColliderState& s) {
+    detach(s);
+    Collider& c = *s.owner;
+    s.attached = findBody(c);
+    BodyState* body = s.attached ? s.attached->state_.get() : nullptr;
+    bool character = s.character;
+    if (s.wheel) {
+        s.pose = poseOf(c.transform());
+        return;  // wheels cast rays; they are no object of their own
+    }
+    s.trigger = c.isTrigger && !character;
+    if (!buildShape(s)) return;
+    int category;
+    if (character) {
+        category = kCharacter;
+    } else if (s.trigger) {
+        category = body ? kBodyTrigger : kStaticTrigger;
+    } else if (!body) {
+        category = kStatic;
+    } else if (body->dynamic && s.shape.kind != ShapeKind::Mesh) {
+        s.member = body;
+        body->members.push_back(&s);
+        rebuildBody(*body);
+        return;
+    } else {
+        category = kKinematic;
+        if (body->dynamic)
+            warnOnce("MeshCollider on " + c.gameObject()->path() +
+                     " moves with its non-kinematic Rigidbody but does not push: use box, sphere or capsule colliders on moving bodies");
+    }
+    if (body && body->dynamic) body->followers.push_back(&s);
+    addOwnObject(s, category);
+}
+
+void PhysicsWorld::detach(ColliderState& s) {
+    if (BodyState* b = s.member) {
+        s.member = nullptr;
+        b->members.erase(std::remove(b->members.begin(), b->members.end(), &s), b->members.end());
+        rebuildBody(*b);
+    }
+    if (s.attached && s.attached->state_) {
+        auto& f = s.attached->state_->followers;
+        f.erase(std::remove(f.begin(), f.end(), &s), f.end());
+    }
+    removeOwnObject(s);
+    s.attached = nullptr;
+}
+
+void PhysicsWorld::reattachTree(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+        if (c->state_ && c->state_->index != SIZE_MAX) attach(*c->state_);
+}
+
+bool PhysicsWorld::buildShape(ColliderState& s) {
+    Collider& c = *s.owner;
+    LocalShape shape = c.localShape();
+    std::string problem = sanitize(shape);
+    if (!problem.empty()) warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + ": " + problem);
+    Pose pose = poseOf(c.transform());
+    if (!finitePose(pose)) {
+        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + " has a pose that is not finite; placed at the origin");
+        pose = Pose{};
+    }
+    s.shape = shape;
+    s.pose = pose;
+    s.placed = place(s, pose);
+    s.btShape.reset();
+    s.meshArray.reset();
+    switch (shape.kind) {
+        case ShapeKind::Box:
+            s.btShape = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
+            break;
+        case ShapeKind::Sphere:
+            s.btShape = std::make_unique<btSphereShape>(s.placed.radius);
+            break;
+        case ShapeKind::Capsule: {
+            btScalar r = s.placed.radius, h = 2 * s.placed.halfSegment;
+            if (shape.direction == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (shape.direction == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else s.btShape = std::make_unique<btCapsuleShape>(r, h);
+            break;
+        }
+        case ShapeKind::Mesh: {
+            std::vector<Vector3> vertices;
+            s.meshIndices.clear();
+            static_cast<MeshCollider&>(c).localTriangles(vertices, s.meshIndices);
+            if (s.meshIndices.empty()) {
+                warnOnce("MeshCollider on " + c.gameObject()->path() + " has no triangles; it takes part in nothing");
+                return false;
+            }
+            s.meshVertices.clear();
+            for (Vector3 v : vertices) {
+                Vector3 w = Vector3::Scale(v, pose.scale);
+                s.meshVertices.insert(s.meshVertices.end(), {w.x, w.y, w.z});
+            }
+            s.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+                static_cast<int>(vertices.size()), s.meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+            s.btShape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
+            break;
+        }
+        default:
+            return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.btShape.get());
+    info.m_friction = 0.6f;
+    s.object = std::make_unique<btRigidBody>(info);
+    s.link.colliders = {s.owner};
+    s.link.rigidbody = s.attached;
+    s.link.category = category;
+    s.link.contactVelocity.setZero();
+    s.object->setUserPointer(&s.link);
+    bool moving = category == kKinematic || category == kBodyTrigger || category == kCharacter;
+    int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    s.object->setCollisionFlags(flags);
+    btTransform t = toBt(s.placed.center, s.placed.rotation);
+    s.object->setWorldTransform(t);
+    s.object->setInterpolationWorldTransform(t);
+    dynamics_->addRigidBody(s.object.get(), category, pairMask(category));
+    if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
+    s.category = category;
+}
+
+void PhysicsWorld::removeOwnObject(ColliderState& s) {
+    if (!s.object) return;
+    if (dynamics_) dynamics_->removeRigidBody(s.object.get());
+    s.object.reset();
+    s.category = 0;
+}
+
+void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
+    Collider& c = *s.owner;
+    if (s.wheel) return;
+    LocalShape shape = c.localShape();
+    sanitize(shape);
+    bool trigger = c.isTrigger && !s.character;
+    Pose pose = poseOf(c.transform());
+    if (!finitePose(pose)) {
+        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + " has a pose that is not finite; kept its last pose");
+        return;
+    }
+    if (!sameShape(shape, s.shape) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
+        (s.category == 0 && !s.member)) {
+        attach(s);
+        return;
+    }
+    if (!force && pose.position == s.pose.position && pose.rotation == s.pose.rotation) return;
+    s.pose = pose;
+    s.placed = place(s, pose);
+    if (BodyState* b = s.member) {
+        // A collider on a child object may move within its body.
+        int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
+        btTransform body = toBt(b->owner->transform().position(), b->owner->transform().rotation());
+        btTransform local = body.inverse() * toBt(s.placed.center, s.placed.rotation);
+        const btTransform& old = b->compound->getChildTransform(i);
+        if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
+            old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
+            b->compound->updateChildTransform(i, local);
+        return;
+    }
+    if (!s.object) return;
+    btTransform t = toBt(s.placed.center, s.placed.rotation);
+    s.object->setWorldTransform(t);
+    if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
+    dynamics_->updateSingleAabb(s.object.get());
+}
+
+// --- Bodies ----------------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    BodyState& b = *rb.state_;
+    if (b.index != SIZE_MAX) return;
+    ensureWorld();
+    b.owner = &rb;
+    b.world = this;
+    b.index = bodies_.size();
+    bodies_.push_back(&b);
+    b.dynamic = !rb.isKinematic;
+    b.hasLastPosition = false;
+    b.link.rigidbody = &rb;
+    applyBodyFields(b);
+    if (b.dynamic) rebuildBody(b);
+    reattachTree(*rb.gameObject());
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    BodyState& b = *rb.state_;
+    if (b.index == SIZE_MAX) return;
+    if (b.body) {
+        b.pendingVelocity = fromBt(b.body->getLinearVelocity());
+        b.pendingAngularVelocity = fromBt(b.body->getAngularVelocity());
+        dynamics_->removeRigidBody(b.body.get());
+        b.body.reset();
+    }
+    swapRemove(bodies_, &b, b.index);
+    std::vector<ColliderState*> riders = b.members;
+    riders.insert(riders.end(), b.followers.begin(), b.followers.end());
+    b.members.clear();
+    b.followers.clear();
+    for (ColliderState* s : riders) {
+        s->member = nullptr;
+        attach(*s);
+    }
+    // Kinematic bodies' colliders still name this body as theirs.
+    reattachTree(*rb.gameObject());
+}
+
+void PhysicsWorld::applyBodyFields(BodyState& b) {
+    Rigidbody& rb = *b.owner;
+    std::string where = " on " + rb.gameObject()->path();
+    float mass = rb.mass;
+    if (!std::isfinite(mass) || mass <= 0) {
+        warnOnce("Rigidbody" + where + ": mass " + std::to_string(mass) + " must be positive and finite (using 1)");
+        mass = 1;
+    }
+    auto nonNegative = [&](float v, const char* name) {
+        if (std::isfinite(v) && v >= 0) return v;
+        warnOnce("Rigidbody" + where + ": " + name + " " + std::to_string(v) + " must be finite and not negative (using 0)");
+        return 0.0f;
+    };
+    float drag = nonNegative(rb.drag, "drag"), angularDrag = nonNegative(rb.angularDrag, "angularDrag");
+    bool dynamic = !rb.isKinematic;
+    if (dynamic != b.dynamic) {
+        b.dynamic = dynamic;
+        if (b.body) {
+            b.pendingVelocity = fromBt(b.body->getLinearVelocity());
+            b.pendingAngularVelocity = fromBt(b.body->getAngularVelocity());
+            dynamics_->removeRigidBody(b.body.get());
+            b.body.reset();
+        }
+        b.members.clear();
+        b.followers.clear();
+        if (dynamic) rebuildBody(b);
+        reattachTree(*rb.gameObject());
+        b.hasLastPosition = false;
+    }
+    bool changed = mass != b.mass || drag != b.drag || angularDrag != b.angularDrag || rb.useGravity != b.useGravity ||
+                   rb.freezeRotation != b.freezeRotation || rb.collisionDetectionMode != b.mode;
+    b.mass = mass;
+    b.drag = drag;
+    b.angularDrag = angularDrag;
+    b.useGravity = rb.useGravity;
+    b.freezeRotation = rb.freezeRotation;
+    b.mode = rb.collisionDetectionMode;
+    if (!changed || !b.body) return;
+    btRigidBody& body = *b.body;
+    btVector3 inertia(0, 0, 0);
+    body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.setDamping(dampingOf(drag), dampingOf(angularDrag));
+    body.setAngularFactor(b.freezeRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    if (b.useGravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(toBt(gravity_));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    // Continuous modes: sweep a sphere a little smaller than the body once it moves more than
+    // half its smallest size in a step.
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 extent = hi - lo;
+    btScalar smallest = std::max<btScalar>(0.001f, std::min({extent.x(), extent.y(), extent.z()}));
+    bool continuous = b.mode != CollisionDetectionMode::Discrete;
+    body.setCcdMotionThreshold(continuous ? smallest * 0.5f : 0);
+    body.setCcdSweptSphereRadius(continuous ? smallest * 0.4f : 0);
+    body.activate();
+}
+
+void PhysicsWorld::rebuildBody(BodyState& b) {
+    if (!b.dynamic || b.index == SIZE_MAX) return;
+    Rigidbody& rb = *b.owner;
+    Pose pose = poseOf(rb.transform());
+    if (!finitePose(pose)) pose = Pose{};
+    if (b.body && b.body->isInWorld()) dynamics_->removeRigidBody(b.body.get());
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+    btTransform bodyT = toBt(pose.position, pose.rotation);
+    btTransform inv = bodyT.inverse();
+    b.link.colliders.clear();
+    for (ColliderState* m : b.members) {
+        b.compound->addChildShape(inv * toBt(m->placed.center, m->placed.rotation), m->btShape.get());
+        b.link.colliders.push_back(m->owner);
+    }
+    b.link.rigidbody = &rb;
+    b.link.category = b.members.empty() ? 0 : kDynamic;
+    btCollisionShape* shape = b.compound.get();
+    if (b.members.empty()) {
+        if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+        shape = b.placeholder.get();
+    }
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(b.mass, inertia);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape, inertia);
+        info.m_friction = 0.6f;
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.link);
+        b.body->setWorldTransform(bodyT);
+        b.body->setInterpolationWorldTransform(bodyT);
+        b.body->setLinearVelocity(toBt(b.pendingVelocity));
+        b.body->setAngularVelocity(toBt(b.pendingAngularVelocity));
+        b.body->setSleepingThresholds(0.05f, 0.05f);
+        b.written = pose;
+        b.mass = -1;  // make applyBodyFields set everything
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(b.mass, inertia);
+        b.body->updateInertiaTensor();
+    }
+    dynamics_->addRigidBody(b.body.get(), b.link.category, pairMask(b.link.category));
+    if (b.mass < 0) applyBodyFields(b);
+    b.body->activate();
+    b.dirty = false;
+}
+
+void PhysicsWorld::writeBack(BodyState& b) {
+    if (!b.body || !b.body->isActive()) return;
+    Rigidbody& rb = *b.owner;
+    const btTransform& t = b.body->getWorldTransform();
+    Vector3 p = fromBt(t.getOrigin());
+    Quaternion q = fromBt(t.getRotation());
+    if (!p.isFinite() || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
+        warnOnce("Rigidbody on " + rb.gameObject()->path() + " left the finite world; put back and stopped");
+        b.body->setWorldTransform(toBt(b.written.position, b.written.rotation));
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        return;
+    }
+    rb.transform().setPositionAndRotation(p, q);
+    b.written = poseOf(rb.transform());
+    for (ColliderState* m : b.members) {
+        m->pose = poseOf(m->owner->transform());
+        m->placed = place(*m, m->pose);
+    }
+    for (ColliderState* f : b.followers) syncCollider(*f);
+}
+
+void PhysicsWorld::syncTransforms() {
+    if (!dynamics_) return;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyState& b = *bodies_[i];
+        applyBodyFields(b);
+        if (!b.body) continue;
+        Pose now = poseOf(b.owner->transform());
+        if (!finitePose(now) || (now.position == b.written.position && now.rotation == b.written.rotation)) continue;
+        // Moved by game code: the body jumps there.
+        btTransform t = toBt(now.position, now.rotation);
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+        b.body->activate();
+        dynamics_->updateSingleAabb(b.body.get());
+        b.written = now;
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+}
+
+void PhysicsWorld::applyKinematicVelocity(BodyState& b, float dt) {
+    Vector3 p = b.owner->transform().position();
+    b.kinematicVelocity = b.hasLastPosition && dt > 0 ? (p - b.lastPosition) / dt : Vector3::zero();
+    b.lastPosition = p;
+    b.hasLastPosition = true;
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+    if (!dynamics_ || !(dt > 0)) return;
+    lastStep_ = dt;
+    syncTransforms();
+    for (BodyState* b : bodies_)
+        if (!b->dynamic) applyKinematicVelocity(*b, dt);
+    for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);
+    dynamics_->stepSimulation(dt, 0);
+    for (size_t i = 0; i < bodies_.size(); ++i) writeBack(*bodies_[i]);
+    dispatchContacts();
+}
+
+void PhysicsWorld::sceneUnloading(Scene&) {
+    unloading_ = true;
+    pairs_.clear();
+}
+
+void PhysicsWorld::dump(Value& out) const {
+    Value p = Value::object();
+    p.set("gravity", Codec<Vector3>::write(gravity_));
+    p.set("colliders", static_cast<int64_t>(colliders_.size()));
+    p.set("bodies", static_cast<int64_t>(bodies_.size()));
+    p.set("contacts", static_cast<int64_t>(pairs_.size()));
+    out.set("physics", std::move(p));
+}
+
+}  // namespace horde::physics

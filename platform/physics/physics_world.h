@@ -1,0 +1,188 @@
+// The physics system of one world: the Bullet world, the registered colliders and bodies, the
+// fixed step, transform syncing, queries and contact events. Internal to the physics platform.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/physics/shapes.h"
+
+namespace horde::physics {
+
+inline btVector3 toBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline btTransform toBt(Vector3 p, Quaternion q) { return btTransform(toBt(q), toBt(p)); }
+inline Vector3 fromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline Quaternion fromBt(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+struct ObjectLink;
+inline ObjectLink* linkOf(const btCollisionObject* o) { return static_cast<ObjectLink*>(o->getUserPointer()); }
+
+/// Which kind of Bullet object a collider is; decides which pairs meet (see docs/physics.md).
+enum Category : int {
+    kStatic = 1,         // no rigid body, not a trigger
+    kStaticTrigger = 2,  // trigger without a rigid body
+    kKinematic = 4,      // under a kinematic body (or a mesh following a dynamic one)
+    kBodyTrigger = 8,    // trigger under any rigid body
+    kDynamic = 16,       // a non-kinematic body's compound
+    kCharacter = 32,     // a character controller's capsule
+};
+int pairMask(int category);
+
+/// What a Bullet object stands for (its user pointer).
+struct ObjectLink {
+    std::vector<Collider*> colliders;  // one; or a dynamic body's members in compound-child order
+    Rigidbody* rigidbody = nullptr;    // the attached body, if any
+    int category = 0;
+    btVector3 contactVelocity{0, 0, 0};  // linear velocity as the last step's contacts were solved
+};
+
+struct ColliderState {
+    Collider* owner = nullptr;
+    PhysicsWorld* world = nullptr;
+    size_t index = SIZE_MAX;  // place in the world's list
+    LocalShape shape;         // as applied (sanitized)
+    Pose pose;                // as applied
+    WorldShape placed;        // for the exact query tests
+    bool trigger = false;
+    bool character = false;  // a CharacterController: its capsule stays upright
+    bool wheel = false;      // a WheelCollider: no object of its own
+    Rigidbody* attached = nullptr;
+    BodyState* member = nullptr;  // set when part of a dynamic body's compound
+    int category = 0;             // 0: not in the Bullet world
+    std::unique_ptr<btCollisionShape> btShape;
+    std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
+    ObjectLink link;
+};
+
+struct BodyState {
+    Rigidbody* owner = nullptr;
+    PhysicsWorld* world = nullptr;
+    size_t index = SIZE_MAX;
+    std::vector<ColliderState*> members;    // in the compound, in child order
+    std::vector<ColliderState*> followers;  // own objects that follow a dynamic body
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // shape of a body without colliders
+    std::unique_ptr<btRigidBody> body;           // dynamic bodies only
+    ObjectLink link;
+    bool dynamic = false;
+    bool dirty = true;  // members or their shapes changed: rebuild the compound
+    // Fields as applied.
+    float mass = 1, drag = 0, angularDrag = 0;
+    bool useGravity = true, freezeRotation = false;
+    CollisionDetectionMode mode = CollisionDetectionMode::Discrete;
+    Pose written;  // pose written to the object after the last step
+    Vector3 lastPosition;
+    bool hasLastPosition = false;
+    Vector3 kinematicVelocity;
+    Vector3 pendingVelocity, pendingAngularVelocity;  // kept while the body is out of the world
+};
+
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    /// After navigation and animation, so postUpdate syncs what they moved.
+    int order() const override { return 100; }
+    void fixedStep(float dt) override;
+    void postUpdate() override { syncTransforms(); }
+    void sceneLoading(Scene&) override { unloading_ = false; }
+    void sceneUnloading(Scene&) override;
+    void dump(Value& out) const override;
+
+    /// The physics system of the running world (never null inside a world).
+    static PhysicsWorld& current();
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void syncTransforms();
+
+    // Queries (queries.cpp).
+    /// `ignoreBody`: colliders of this rigid body are not hit (a vehicle's own wheels).
+    bool raycast(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggerInteraction q,
+                 RaycastHit* hit, const Rigidbody* ignoreBody = nullptr);
+    void raycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggerInteraction q,
+                    std::vector<RaycastHit>& out);
+    void overlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
+                       std::vector<Collider*>& out, bool firstOnly = false);
+    /// Whether a collider passes a query's filters.
+    bool accepts(const ColliderState& s, LayerMask mask, QueryTriggerInteraction q) const;
+
+    // Character controllers (character_controller.cpp).
+    btCollisionWorld* collisionWorld() { return dynamics_.get(); }
+
+    Vector3 gravity() const { return gravity_; }
+    void setGravity(Vector3 g);
+    bool queriesHitTriggers = true;
+    float lastStep() const { return lastStep_; }
+
+    /// Logs a warning the first time this text comes up in this world.
+    void warnOnce(const std::string& text);
+    /// Moves a collider's own Bullet object to its current pose and shape.
+    void syncCollider(ColliderState& s, bool force = false);
+    /// The collider's shape at `pose`, as queries and Bullet see it.
+    WorldShape place(const ColliderState& s, const Pose& pose) const;
+    /// Places a registered collider again from scratch (its body, category and shape).
+    void attach(ColliderState& s);
+
+private:
+    friend class ::horde::CharacterController;
+    friend class ::horde::WheelCollider;
+    void ensureWorld();
+    void detach(ColliderState& s);
+    void reattachTree(GameObject& root);
+    Rigidbody* findBody(const Collider& c) const;
+    bool buildShape(ColliderState& s);
+    void addOwnObject(ColliderState& s, int category);
+    void removeOwnObject(ColliderState& s);
+    void applyBodyFields(BodyState& b);
+    void rebuildBody(BodyState& b);
+    void writeBack(BodyState& b);
+    void applyKinematicVelocity(BodyState& b, float dt);
+    void dispatchContacts();
+    /// A collider leaves the world: the colliders it touched get their exit events now.
+    void endContactsOf(Collider& c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<ColliderState*> colliders_;
+    std::vector<BodyState*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    Vector3 gravity_{0, -9.81f, 0};
+    float lastStep_ = 0.02f;
+    std::unordered_set<std::string> warned_;
+
+    // Contacts of the last step, by collider pair (lower instance id first).
+    struct PairKey {
+        uint32_t a, b;
+        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    struct PairState {
+        Ref<Collider> a, b;
+        bool trigger = false;
+    };
+    std::map<PairKey, PairState> pairs_;
+    bool unloading_ = false;
+};
+
+}  // namespace horde::physics

@@ -1,0 +1,390 @@
+#include "platform/physics/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace horde::physics {
+
+namespace {
+
+constexpr float kMinSize = 0.001f;
+
+// One size: not finite → fallback, negative → its magnitude, zero → a millimetre.
+bool fixSize(float& v, float fallback) {
+    if (!std::isfinite(v)) return v = fallback, true;
+    if (v < 0) v = -v;
+    if (v < kMinSize) return v = kMinSize, true;
+    return false;
+}
+
+std::string text(Vector3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+Vector3 closestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
+    Vector3 ab = b - a;
+    float len2 = ab.sqrMagnitude();
+    if (len2 < 1e-12f) return a;
+    float t = Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2);
+    return a + ab * t;
+}
+
+// First entry distance of a ray into a sphere whose surface lies ahead; false when it misses.
+bool raySphereEntry(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
+    Vector3 oc = o - c;
+    float b = Vector3::Dot(oc, d);
+    float cc = oc.sqrMagnitude() - r * r;
+    float disc = b * b - cc;
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    return t >= 0;
+}
+
+// Turns triangle (a, b, c) so that cross(b - a, c - a) points away from `inside`.
+void pushOriented(std::vector<int>& indices, const std::vector<Vector3>& v, int a, int b, int c, Vector3 inside) {
+    Vector3 n = Vector3::Cross(v[b] - v[a], v[c] - v[a]);
+    if (n.sqrMagnitude() < 1e-14f) return;  // degenerate (pole rows)
+    Vector3 centroid = (v[a] + v[b] + v[c]) / 3.0f;
+    if (Vector3::Dot(n, centroid - inside) < 0) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+}
+
+void basisAround(Vector3 axis, Vector3& u, Vector3& w) {
+    Vector3 helper = std::fabs(axis.y) < 0.9f ? Vector3::up() : Vector3::right();
+    u = Vector3::Cross(helper, axis).normalized();
+    w = Vector3::Cross(axis, u);
+}
+
+// A capsule (a sphere when halfSegment is 0) as rings of a latitude-longitude grid.
+void appendRounded(Vector3 center, Vector3 axis, float radius, float halfSegment, std::vector<Vector3>& vertices,
+                   std::vector<int>& indices) {
+    constexpr int kStacks = 8, kSlices = 12;
+    Vector3 u, w;
+    basisAround(axis, u, w);
+    int base = static_cast<int>(vertices.size());
+    std::vector<Vector3> capCenters;
+    int rows = 0;
+    for (int half = 0; half < 2; ++half) {
+        Vector3 cap = center + axis * (half == 0 ? halfSegment : -halfSegment);
+        for (int i = half == 0 ? 0 : kStacks / 2; i <= (half == 0 ? kStacks / 2 : kStacks); ++i, ++rows) {
+            float theta = Mathf::PI * static_cast<float>(i) / kStacks;
+            float ring = std::sin(theta) * radius, along = std::cos(theta) * radius;
+            for (int j = 0; j < kSlices; ++j) {
+                float phi = 2.0f * Mathf::PI * static_cast<float>(j) / kSlices;
+                vertices.push_back(cap + axis * along + u * (std::cos(phi) * ring) + w * (std::sin(phi) * ring));
+            }
+            capCenters.push_back(cap);
+        }
+    }
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int j = 0; j < kSlices; ++j) {
+            int a = base + r * kSlices + j, b = base + r * kSlices + (j + 1) % kSlices;
+            int c = a + kSlices, d = b + kSlices;
+            Vector3 inside = (capCenters[r] + capCenters[r + 1]) * 0.5f;
+            pushOriented(indices, vertices, a, b, c, inside);
+            pushOriented(indices, vertices, b, d, c, inside);
+        }
+}
+
+void appendBox(Vector3 center, Quaternion rot, Vector3 h, std::vector<Vector3>& vertices, std::vector<int>& indices) {
+    int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < 8; ++i) {
+        Vector3 corner((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        vertices.push_back(center + rot * corner);
+    }
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (auto& f : faces) {
+        pushOriented(indices, vertices, base + f[0], base + f[1], base + f[2], center);
+        pushOriented(indices, vertices, base + f[0], base + f[2], base + f[3], center);
+    }
+}
+
+}  // namespace
+
+std::string sanitize(LocalShape& s) {
+    std::string problem;
+    if (!s.center.isFinite()) {
+        problem += "center " + text(s.center) + " is not finite (using (0, 0, 0)); ";
+        s.center = Vector3::zero();
+    }
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vector3 before = s.size;
+            bool bad = fixSize(s.size.x, 1) | fixSize(s.size.y, 1) | fixSize(s.size.z, 1);
+            if (bad || before.x < 0 || before.y < 0 || before.z < 0)
+                problem += "size " + text(before) + " must be positive and finite (using " + text(s.size) + "); ";
+            break;
+        }
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule: {
+            float before = s.radius;
+            if (fixSize(s.radius, 0.5f) || before < 0)
+                problem += "radius " + std::to_string(before) + " must be positive and finite (using " +
+                           std::to_string(s.radius) + "); ";
+            if (s.kind == ShapeKind::Capsule) {
+                before = s.height;
+                if (!std::isfinite(s.height) || s.height < 0) {
+                    s.height = std::isfinite(s.height) ? -s.height : 2.0f;
+                    problem += "height " + std::to_string(before) + " must be finite and not negative (using " +
+                               std::to_string(s.height) + "); ";
+                }
+                if (s.direction < 0 || s.direction > 2) {
+                    problem += "direction " + std::to_string(s.direction) + " must be 0, 1 or 2 (using 1); ";
+                    s.direction = 1;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (problem.size() >= 2) problem.resize(problem.size() - 2);
+    return problem;
+}
+
+Pose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+
+WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+    WorldShape w;
+    w.kind = s.kind;
+    w.rotation = pose.rotation;
+    Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
+    w.center = pose.position + pose.rotation * Vector3::Scale(pose.scale, s.center);
+    switch (s.kind) {
+        case ShapeKind::Box:
+            w.halfExtents = Vector3::Scale(scale, s.size) * 0.5f;
+            break;
+        case ShapeKind::Sphere:
+            w.radius = s.radius * std::max({scale.x, scale.y, scale.z});
+            break;
+        case ShapeKind::Capsule: {
+            int d = s.direction;
+            float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+            w.radius = s.radius * across;
+            float height = s.height * scale[d];
+            w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
+            Vector3 local;
+            local[d] = 1;
+            w.axis = (pose.rotation * local).normalized();
+            break;
+        }
+        case ShapeKind::Mesh:
+            w.center = pose.position;
+            w.halfExtents = pose.scale;
+            break;
+        default:
+            break;
+    }
+    return w;
+}
+
+Bounds boundsOf(const WorldShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vector3 ex;
+            for (int i = 0; i < 3; ++i) {
+                Vector3 unit;
+                unit[i] = 1;
+                Vector3 col = s.rotation * unit;  // the box axis i in world space
+                ex.x += std::fabs(col.x) * s.halfExtents[i];
+                ex.y += std::fabs(col.y) * s.halfExtents[i];
+                ex.z += std::fabs(col.z) * s.halfExtents[i];
+            }
+            return {s.center, ex};
+        }
+        case ShapeKind::Sphere:
+            return {s.center, Vector3::one() * s.radius};
+        case ShapeKind::Capsule: {
+            Vector3 a = s.axis * s.halfSegment;
+            return {s.center, Vector3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) + Vector3::one() * s.radius};
+        }
+        default:
+            return {s.center, Vector3::zero()};
+    }
+}
+
+void appendTriangles(const WorldShape& s, std::vector<Vector3>& vertices, std::vector<int>& indices) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            appendBox(s.center, s.rotation, s.halfExtents, vertices, indices);
+            break;
+        case ShapeKind::Sphere:
+            appendRounded(s.center, Vector3::up(), s.radius, 0, vertices, indices);
+            break;
+        case ShapeKind::Capsule:
+            appendRounded(s.center, s.axis, s.radius, s.halfSegment, vertices, indices);
+            break;
+        default:
+            break;
+    }
+}
+
+bool primitiveMesh(const std::string& name, std::vector<Vector3>& vertices, std::vector<int>& indices) {
+    if (name == "Cube") {
+        appendBox(Vector3::zero(), Quaternion::identity(), Vector3::one() * 0.5f, vertices, indices);
+    } else if (name == "Sphere") {
+        appendRounded(Vector3::zero(), Vector3::up(), 0.5f, 0, vertices, indices);
+    } else if (name == "Capsule") {
+        appendRounded(Vector3::zero(), Vector3::up(), 0.5f, 0.5f, vertices, indices);
+    } else if (name == "Cylinder") {
+        constexpr int kSlices = 16;
+        int base = static_cast<int>(vertices.size());
+        for (int ring = 0; ring < 2; ++ring)
+            for (int j = 0; j < kSlices; ++j) {
+                float phi = 2.0f * Mathf::PI * static_cast<float>(j) / kSlices;
+                vertices.emplace_back(0.5f * std::cos(phi), ring ? -1.0f : 1.0f, 0.5f * std::sin(phi));
+            }
+        vertices.emplace_back(0, 1, 0);
+        vertices.emplace_back(0, -1, 0);
+        int top = base + 2 * kSlices, bottom = top + 1;
+        for (int j = 0; j < kSlices; ++j) {
+            int a = base + j, b = base + (j + 1) % kSlices, c = a + kSlices, d = b + kSlices;
+            pushOriented(indices, vertices, a, b, c, Vector3::zero());
+            pushOriented(indices, vertices, b, d, c, Vector3::zero());
+            pushOriented(indices, vertices, top, a, b, Vector3(0, 0.5f, 0));
+            pushOriented(indices, vertices, bottom, d, c, Vector3(0, -0.5f, 0));
+        }
+    } else if (name == "Plane" || name == "Quad") {
+        bool plane = name == "Plane";
+        int base = static_cast<int>(vertices.size());
+        float h = plane ? 5.0f : 0.5f;
+        for (int i = 0; i < 4; ++i) {
+            float a = (i & 1) ? h : -h, b = (i & 2) ? h : -h;
+            vertices.push_back(plane ? Vector3(a, 0, b) : Vector3(a, b, 0));
+        }
+        // Plane faces up (+y), Quad faces back (-z).
+        Vector3 behind = plane ? Vector3(0, -1, 0) : Vector3(0, 0, 1);
+        pushOriented(indices, vertices, base, base + 1, base + 3, behind);
+        pushOriented(indices, vertices, base, base + 3, base + 2, behind);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
+    switch (s.kind) {
+        case ShapeKind::Sphere: {
+            if ((o - s.center).sqrMagnitude() <= s.radius * s.radius) return false;  // starts inside
+            float t;
+            if (!raySphereEntry(o, d, s.center, s.radius, t) || t > maxDistance) return false;
+            distance = t;
+            normal = ((o + d * t) - s.center).normalized();
+            return true;
+        }
+        case ShapeKind::Box: {
+            Quaternion inv = s.rotation.inverse();
+            Vector3 lo = inv * (o - s.center), ld = inv * d;
+            const Vector3& h = s.halfExtents;
+            if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;
+            float tNear = -Mathf::Infinity, tFar = Mathf::Infinity;
+            int axis = -1;
+            float sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(ld[i]) < 1e-12f) {
+                    if (std::fabs(lo[i]) > h[i]) return false;
+                    continue;
+                }
+                float t1 = (-h[i] - lo[i]) / ld[i], t2 = (h[i] - lo[i]) / ld[i];
+                float enterSign = ld[i] > 0 ? -1.0f : 1.0f;
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > tNear) tNear = t1, axis = i, sign = enterSign;
+                tFar = std::min(tFar, t2);
+                if (tNear > tFar || tFar < 0) return false;
+            }
+            if (axis < 0 || tNear < 0 || tNear > maxDistance) return false;
+            Vector3 n;
+            n[axis] = sign;
+            distance = tNear;
+            normal = s.rotation * n;
+            return true;
+        }
+        case ShapeKind::Capsule: {
+            Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
+            if ((o - closestOnSegment(o, pa, pb)).sqrMagnitude() <= s.radius * s.radius) return false;
+            float best = Mathf::Infinity, t;
+            if (raySphereEntry(o, d, pa, s.radius, t)) best = std::min(best, t);
+            if (raySphereEntry(o, d, pb, s.radius, t)) best = std::min(best, t);
+            if (s.halfSegment > 0) {
+                // The side: distance to the axis line equals the radius, between the caps.
+                Vector3 ba = pb - pa, oa = o - pa;
+                float baba = ba.sqrMagnitude(), bard = Vector3::Dot(ba, d), baoa = Vector3::Dot(ba, oa);
+                float rdoa = Vector3::Dot(d, oa), oaoa = oa.sqrMagnitude();
+                float a = baba - bard * bard;
+                if (a > 1e-9f * baba) {
+                    float b = baba * rdoa - baoa * bard;
+                    float c = baba * oaoa - baoa * baoa - s.radius * s.radius * baba;
+                    float h = b * b - a * c;
+                    if (h >= 0) {
+                        t = (-b - std::sqrt(h)) / a;
+                        float y = baoa + t * bard;
+                        if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
+                    }
+                }
+            }
+            if (!(best <= maxDistance)) return false;
+            Vector3 p = o + d * best;
+            distance = best;
+            normal = (p - closestOnSegment(p, pa, pb)).normalized();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+Vector3 closestPointOnShape(const WorldShape& s, Vector3 p) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vector3 l = s.rotation.inverse() * (p - s.center);
+            for (int i = 0; i < 3; ++i) l[i] = Mathf::Clamp(l[i], -s.halfExtents[i], s.halfExtents[i]);
+            return s.center + s.rotation * l;
+        }
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule: {
+            Vector3 q = closestOnSegment(p, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
+            Vector3 d = p - q;
+            if (d.sqrMagnitude() <= s.radius * s.radius) return p;
+            return q + d.normalized() * s.radius;
+        }
+        default:
+            return s.center;
+    }
+}
+
+bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            return (closestPointOnShape(s, center) - center).sqrMagnitude() <= radius * radius;
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule: {
+            Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
+            float r = radius + s.radius;
+            return (center - q).sqrMagnitude() <= r * r;
+        }
+        default:
+            return false;
+    }
+}
+
+Vector3 closestPointOnTriangle(Vector3 p, Vector3 a, Vector3 b, Vector3 c) {
+    Vector3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = Vector3::Dot(ab, ap), d2 = Vector3::Dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    Vector3 bp = p - b;
+    float d3 = Vector3::Dot(ab, bp), d4 = Vector3::Dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    Vector3 cp = p - c;
+    float d5 = Vector3::Dot(ab, cp), d6 = Vector3::Dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float denom = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+}  // namespace horde::physics
