@@ -1,0 +1,83 @@
+// Collider shapes as navigation and queries see them: triangles, bounds, the static flag.
+#include <gtest/gtest.h>
+
+#include "platform/physics.h"
+#include "support/scene_fixture.h"
+
+using namespace horde;
+
+namespace {
+
+Collider* colliderAt(test::SceneFixture& f, const char* path) {
+    GameObject* o = f.find(path);
+    return o ? o->GetComponent<Collider>() : nullptr;
+}
+
+}  // namespace
+
+TEST(Colliders, WorldTrianglesFollowTheTransformAndSize) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+        {"name":"Box","position":[10,0,0],"scale":[2,1,1],
+         "components":[{"type":"BoxCollider","center":[0,1,0],"size":[1,2,3]}]},
+        {"name":"Ball","position":[0,5,0],"components":[{"type":"SphereCollider","radius":2}]},
+        {"name":"Pill","components":[{"type":"CapsuleCollider","radius":0.5,"height":3,"direction":2}]},
+        {"name":"Floor","components":[{"type":"MeshCollider","mesh":"Plane"}]}]})"))
+        << f.lastError();
+    struct Case {
+        const char* path;
+        Vector3 lo, hi;
+        size_t minTriangles;
+    } cases[] = {
+        {"/Box", {9, 0, -1.5f}, {11, 2, 1.5f}, 12},
+        {"/Ball", {-2, 3, -2}, {2, 7, 2}, 20},
+        {"/Pill", {-0.5f, -0.5f, -1.5f}, {0.5f, 0.5f, 1.5f}, 20},
+        {"/Floor", {-5, 0, -5}, {5, 0, 5}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Collider* col = colliderAt(f, c.path);
+        ASSERT_NE(col, nullptr);
+        std::vector<Vector3> v;
+        std::vector<int> idx;
+        col->appendWorldTriangles(v, idx);
+        ASSERT_GE(idx.size(), c.minTriangles * 3);
+        ASSERT_EQ(idx.size() % 3, 0u);
+        Vector3 lo = v[0], hi = v[0];
+        for (Vector3 p : v) lo = Vector3::Min(lo, p), hi = Vector3::Max(hi, p);
+        EXPECT_NEAR(lo.x, c.lo.x, 1e-3f);
+        EXPECT_NEAR(lo.y, c.lo.y, 1e-3f);
+        EXPECT_NEAR(lo.z, c.lo.z, 1e-3f);
+        EXPECT_NEAR(hi.x, c.hi.x, 1e-3f);
+        EXPECT_NEAR(hi.y, c.hi.y, 1e-3f);
+        EXPECT_NEAR(hi.z, c.hi.z, 1e-3f);
+        for (int i : idx) ASSERT_TRUE(i >= 0 && i < static_cast<int>(v.size()));
+        Bounds b = col->bounds();
+        EXPECT_NEAR(b.min().y, c.lo.y, 1e-3f);
+        EXPECT_NEAR(b.max().x, c.hi.x, 1e-3f);
+    }
+    // The floor faces up: its triangles' normals point to +y, as a nav mesh bake expects.
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    colliderAt(f, "/Floor")->appendWorldTriangles(v, idx);
+    for (size_t i = 0; i < idx.size(); i += 3)
+        EXPECT_GT(Vector3::Cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]).y, 0);
+}
+
+TEST(Colliders, StaticMeansNoMovingBodyAndNoTrigger) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+        {"name":"Wall","components":[{"type":"BoxCollider"}]},
+        {"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true}]},
+        {"name":"Crate","components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]},
+        {"name":"Door","components":[{"type":"BoxCollider"},{"type":"Rigidbody","isKinematic":true}]},
+        {"name":"Cart","components":[{"type":"Rigidbody"}],
+         "children":[{"name":"Side","components":[{"type":"BoxCollider"}]}]}]})"))
+        << f.lastError();
+    EXPECT_TRUE(colliderAt(f, "/Wall")->isStatic());
+    EXPECT_FALSE(colliderAt(f, "/Zone")->isStatic());
+    EXPECT_FALSE(colliderAt(f, "/Crate")->isStatic());
+    EXPECT_TRUE(colliderAt(f, "/Door")->isStatic());
+    EXPECT_FALSE(colliderAt(f, "/Cart/Side")->isStatic());
+    EXPECT_EQ(colliderAt(f, "/Cart/Side")->attachedRigidbody(), f.find("/Cart")->GetComponent<Rigidbody>());
+}
