@@ -1,0 +1,27 @@
+// The application platform: handing addresses to the system.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace horde::Application {
+
+/// Hands `url` to the opener when its scheme is https, http or market (traced as a `url`
+/// record); any other address is refused with a warning in the log.
+void OpenURL(const std::string& url);
+
+/// Whether OpenURL passes this address on: its scheme, in any case, is https, http or market,
+/// and it holds no control characters.
+bool isOpenableAddress(std::string_view url);
+
+/// What receives the addresses OpenURL passes on. By default nothing is launched (headless
+/// runs and tests); the window installs openWithSystem.
+using Opener = std::function<void(const std::string& url)>;
+void setOpener(Opener opener);
+
+/// Starts the desktop's opener (xdg-open) with the address as its one argument: no shell
+/// reads it. A failure to start is logged as a warning.
+void openWithSystem(const std::string& url);
+
+}  // namespace horde::Application

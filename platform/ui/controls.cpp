@@ -1,0 +1,46 @@
+#include "platform/ui/controls.h"
+
+#include <cmath>
+
+namespace horde {
+
+HORDE_REGISTER(Slider, Component) {
+    t.field("minValue", &Slider::minValue);
+    t.field("maxValue", &Slider::maxValue);
+    t.field("wholeNumbers", &Slider::wholeNumbers);
+    t.field("value", &Slider::value);
+    t.field("fillRect", &Slider::fillRect);
+    t.field("interactable", &Slider::interactable);
+}
+
+HORDE_REGISTER(Button, Component) {
+    t.field("onClick", &Button::onClick);
+    t.field("interactable", &Button::interactable);
+    t.method("OnPointerClick", &Button::OnPointerClick);
+}
+
+void Slider::setValue(float v) {
+    if (!std::isfinite(v)) return;
+    float lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);
+    v = Mathf::Clamp(v, lo, hi);
+    value = wholeNumbers ? std::round(v) : v;
+}
+
+float Slider::normalizedValue() const {
+    if (minValue == maxValue) return 0;
+    return Mathf::InverseLerp(minValue, maxValue, value);
+}
+
+void Slider::LateUpdate() {
+    RectTransform* fill = fillRect.get();
+    if (!fill) return;
+    fill->anchorMin.x = 0;
+    fill->anchorMax.x = normalizedValue();
+}
+
+void Button::OnPointerClick() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    onClick.Invoke();
+}
+
+}  // namespace horde

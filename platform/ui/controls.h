@@ -1,0 +1,40 @@
+// Controls: sliders and buttons.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+
+namespace horde {
+
+class Slider : public Component {
+    HORDE_COMPONENT(Slider)
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    float value = 0;
+    /// The fill element, stretched from the left edge to the value's place each frame.
+    Ref<RectTransform> fillRect;
+    bool interactable = true;
+
+    /// Sets `value`, kept within minValue..maxValue (and rounded with wholeNumbers).
+    void setValue(float v);
+    /// `value` as a fraction from minValue to maxValue.
+    float normalizedValue() const;
+    void setNormalizedValue(float t) { setValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
+
+    void LateUpdate() override;
+};
+
+class Button : public Component {
+    HORDE_COMPONENT(Button)
+public:
+    Event onClick;
+    bool interactable = true;
+
+    /// A tap or click on the button: runs onClick when the button is interactable, enabled and
+    /// shown. (`horde sim`'s click and the window's mouse both arrive here.)
+    void OnPointerClick();
+};
+
+}  // namespace horde

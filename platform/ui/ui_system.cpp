@@ -1,0 +1,86 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+namespace horde {
+
+HORDE_SYSTEM(UiSystem);
+
+UiSystem& UiSystem::current() {
+    if (auto* ui = World::current().system<UiSystem>()) return *ui;
+    static UiSystem detached;  // a world made before the UI registered (static initialisers)
+    return detached;
+}
+
+void UiSystem::add(Canvas& c) { canvases_.push_back(&c); }
+
+void UiSystem::remove(Canvas& c) { std::erase(canvases_, &c); }
+
+void UiSystem::add(Text& t) {
+    if (t.registryIndex_ >= 0) return;
+    t.registryIndex_ = static_cast<int>(texts_.size());
+    texts_.push_back(&t);
+}
+
+void UiSystem::remove(Text& t) {
+    int i = t.registryIndex_;
+    if (i < 0 || i >= static_cast<int>(texts_.size()) || texts_[i] != &t) return;
+    texts_[i] = texts_.back();
+    texts_[i]->registryIndex_ = i;
+    texts_.pop_back();
+    t.registryIndex_ = -1;
+}
+
+void UiSystem::postUpdate() { labels_.clear(); }
+
+void UiSystem::render() {
+    for (Text* t : texts_) t->traceIfChanged();
+}
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->rootCanvas() == c) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+static void walkGraphics(const GameObject& o, const std::function<void(Graphic&)>& fn) {
+    if (!o.activeSelf()) return;
+    for (auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(*g);
+    for (auto& child : o.children()) walkGraphics(*child, fn);
+}
+
+void UiSystem::forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&)>& fn) const {
+    if (canvas.isActiveAndEnabled()) walkGraphics(*canvas.gameObject(), fn);
+}
+
+Button* UiSystem::buttonAt(Vector2 point) const {
+    std::vector<Canvas*> order = canvasesInDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->renderMode != RenderMode::ScreenSpaceOverlay) continue;
+        Graphic* top = nullptr;  // the last drawn graphic under the point
+        forEachGraphic(**it, [&](Graphic& g) {
+            if (g.raycastTarget && uiFrameOf(*g.gameObject()).planeRect().Contains(point)) top = &g;
+        });
+        if (!top) continue;
+        Button* b = top->GetComponentInParent<Button>();
+        return b && b->interactable && b->isActiveAndEnabled() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+// --- Cursor and GUI -------------------------------------------------------------------------
+
+void Cursor::SetCursor(const Texture2D& texture, Vector2 hotspot, CursorMode mode) {
+    UiSystem::current().setCursor({texture, hotspot, mode});
+}
+
+const CursorImage& Cursor::current() { return UiSystem::current().cursor(); }
+
+void GUI::Label(const Rect& rect, std::string text, int fontSize, Color color) {
+    UiSystem::current().addLabel({rect, std::move(text), fontSize, color});
+}
+
+}  // namespace horde

@@ -1,0 +1,53 @@
+// The UI's share of each world: the canvases and texts in play, this frame's GUI labels, the
+// pointer image, and the queries a window needs to draw the UI and route clicks.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/immediate.h"
+
+namespace horde {
+
+class UiSystem final : public System {
+public:
+    /// The running world's UI.
+    static UiSystem& current();
+
+    /// Root canvases that are shown, in drawing order (ascending sortingOrder, then the order
+    /// they woke in).
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+    /// The shown, enabled graphics of a canvas in drawing order (depth first; later on top).
+    void forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&)>& fn) const;
+    /// The button a tap at `screenPoint` (pixels from the bottom-left) reaches, or null: the
+    /// topmost graphic under the point that takes hits decides, and a panel over a button
+    /// blocks it. Only overlay canvases take taps.
+    Button* buttonAt(Vector2 screenPoint) const;
+
+    /// Labels drawn by this frame's GUI pass.
+    const std::vector<GuiLabel>& labels() const { return labels_; }
+    const CursorImage& cursor() const { return cursor_; }
+
+    // Kept by the components themselves.
+    void add(Canvas& c);
+    void remove(Canvas& c);
+    void add(Text& t);
+    void remove(Text& t);
+    void addLabel(GuiLabel label) { labels_.push_back(std::move(label)); }
+    void setCursor(CursorImage image) { cursor_ = std::move(image); }
+
+    void postUpdate() override;  // before the GUI pass: a new frame of labels
+    void render() override;      // texts written directly are traced
+
+private:
+    std::vector<Canvas*> canvases_;
+    std::vector<Text*> texts_;
+    std::vector<GuiLabel> labels_;
+    CursorImage cursor_;
+};
+
+}  // namespace horde

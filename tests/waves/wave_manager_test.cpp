@@ -1,0 +1,221 @@
+// The wave scene played through the engine: countdowns, wave sizes, running zombies, kills,
+// game over, restart and return to the menu. Zombies report their deaths through ZombieKilled
+// directly.
+#include <gtest/gtest.h>
+
+#include "game/waves/ZombieWaveManager.h"
+#include "support/trace_query.h"
+
+using namespace horde;
+using namespace horde::test;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+const char* kCountdown = "/Canvas/CountDownText";
+const char* kKilled = "/Canvas/ZombiesKilledText";
+
+class WaveScene : public ::testing::Test {
+protected:
+    /// Loads the wave scene; `configure` acts as the scene's author before anything starts.
+    void open(const std::function<void(ZombieWaveManager&)>& configure = {}) {
+        ASSERT_TRUE(f.loadScene(2)) << f.lastError();
+        manager = f.find("/GameManager")->GetComponent<ZombieWaveManager>();
+        ASSERT_NE(manager, nullptr);
+        if (configure) configure(*manager);
+    }
+    /// Plays frames until the current wave's zombies are out (at most `limit` seconds).
+    void untilWaveSpawned(double limit = 40) {
+        for (double t = 0; t < limit && !manager->Gamestarted; t += kFrame) f.frames(1);
+    }
+    void kill(size_t count) {
+        for (size_t i = 0; i < count && !manager->waveZombies().empty(); ++i)
+            manager->ZombieKilled(manager->waveZombies().front().get());
+    }
+    void killWave() { kill(manager->waveZombies().size()); }
+    int bullets() { return f.find("/Player/Rifle")->GetComponent<Weapon>()->TotalBullets; }
+
+    SceneFixture f;
+    ZombieWaveManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
+    open();
+    f.simulate(19.9);
+    EXPECT_EQ(bullets(), 120);
+    f.simulate(1.2);
+    EXPECT_NEAR(textAt(f, kCountdown, "Get Ready"), 0.0, 2 * kFrame);
+    EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15"), 3.0, 2 * kFrame);
+    EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 0"), 18.0, 2 * kFrame);
+    auto hidden = recordsWith(f, "active", "object", kCountdown);
+    ASSERT_EQ(hidden.size(), 1u);  // never shown again for "Go"
+    EXPECT_FALSE(hidden[0].find("active")->asBool());
+    EXPECT_NEAR(hidden[0].find("real")->asNumber(), 19.0, 2 * kFrame);
+    EXPECT_NEAR(firstReal(f, "audio", "object", "/Audio/WaveStartedAudio"), 20.0, 2 * kFrame);
+    EXPECT_EQ(bullets(), 220);
+    auto spawns = f.records("spawn");
+    ASSERT_EQ(spawns.size(), 5u);
+    for (const Value& s : spawns) EXPECT_NEAR(s.find("real")->asNumber(), 21.0, 2 * kFrame);
+    EXPECT_NEAR(textAt(f, kKilled, "Zombies Killed: 0/5"), 21.0, 2 * kFrame);
+    EXPECT_EQ(textsOf(f, "/Canvas/WaveText"), std::vector<std::string>{"Wave 1"});
+    // Copies stand at spawn points, unrotated.
+    for (const auto& z : manager->waveZombies()) {
+        EXPECT_EQ(z->transform().rotation(), Quaternion::identity());
+        EXPECT_NEAR(z->transform().position().magnitude(), 24.0f, 1e-4f);
+    }
+}
+
+TEST_F(WaveScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
+    open();
+    untilWaveSpawned();
+    kill(2);
+    f.frames(1);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 2/5");
+    EXPECT_EQ(f.logs(LogLevel::Info), (std::vector<std::string>{"1", "2"}));
+
+    // A zombie reported twice counts twice but leaves the wave once.
+    GameObject* third = manager->waveZombies().front().get();
+    manager->ZombieKilled(third);
+    manager->ZombieKilled(third);
+    manager->ZombieKilled(nullptr);
+    EXPECT_EQ(manager->accumulatedZombiesKilled, 5);
+    EXPECT_EQ(manager->waveZombies().size(), 2u);
+
+    double clearedAt = f.world().time().unscaledTime;
+    killWave();
+    f.frames(1);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 0");
+    EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15", clearedAt), clearedAt + kFrame, 1e-6);
+    EXPECT_FALSE(manager->Gamestarted);
+    untilWaveSpawned();
+    EXPECT_EQ(manager->waveZombies().size(), 5u);
+    EXPECT_EQ(textsOf(f, "/Canvas/WaveText").back(), "Wave 2");
+    killWave();
+    f.frames(1);
+    untilWaveSpawned();
+    EXPECT_EQ(manager->waveZombies().size(), 6u);
+}
+
+TEST_F(WaveScene, WavesGrowAndRunnersBecomeLikelierUpToSevenTenths) {
+    open();
+    std::vector<int> sizes;
+    std::vector<float> chances;
+    for (int wave = 1; wave <= 12; ++wave) {
+        untilWaveSpawned();
+        ASSERT_TRUE(manager->Gamestarted) << "wave " << wave << " never came";
+        EXPECT_EQ(manager->currentWave, wave);
+        sizes.push_back(static_cast<int>(manager->waveZombies().size()));
+        chances.push_back(manager->runningZombieChance);
+        killWave();
+        f.frames(1);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{5, 5, 6, 7, 9, 11, 13, 16, 19, 23, 27, 31}));
+    for (size_t i = 0; i < chances.size(); ++i)
+        EXPECT_NEAR(chances[i], std::min(0.1f * (i + 1), 0.7f), 1e-5f) << "wave " << i + 1;
+    EXPECT_LE(manager->runningZombieChance, 0.7f);
+    // Every copy came from one of the two pools.
+    size_t runners = recordsWith(f, "spawn", "object", "/ZombieRunner").size();
+    size_t walkers = recordsWith(f, "spawn", "object", "/ZombieWalker").size();
+    EXPECT_EQ(runners + walkers, 172u);
+    EXPECT_GT(runners, 0u);
+}
+
+TEST_F(WaveScene, NoRunnerInTheFirstWaveWhenTheSceneStartsTheChanceAtZero) {
+    open([](ZombieWaveManager& m) {
+        m.runningZombieChance = 0;
+        m.currentZombiesToSpawn = 40;
+    });
+    untilWaveSpawned();
+    EXPECT_EQ(recordsWith(f, "spawn", "object", "/ZombieWalker").size(), 40u);
+    killWave();
+    f.frames(1);
+    EXPECT_NEAR(manager->runningZombieChance, 0.1f, 1e-6f);
+}
+
+TEST_F(WaveScene, AnEmptyFirstWaveCountsDownAtOnce) {
+    open([](ZombieWaveManager& m) { m.currentZombiesToSpawn = 0; });
+    f.simulate(21.1);
+    EXPECT_TRUE(f.records("spawn").empty());
+    EXPECT_FALSE(manager->Gamestarted);
+    // The between-wave countdown starts in the frame of the empty spawn.
+    double spawnAt = firstReal(f, "audio", "object", "/Audio/WaveStartedAudio") + 1.0;
+    EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15", 4), spawnAt, 1e-6);
+    f.simulate(16);  // wave 2: 0 + (2 × 2) ÷ 5 = 0
+    EXPECT_EQ(manager->currentWave, 2);
+    EXPECT_EQ(manager->currentZombiesToSpawn, 0);
+    EXPECT_TRUE(f.records("spawn").empty());
+    untilWaveSpawned();  // wave 3 holds 1
+    EXPECT_EQ(manager->currentWave, 3);
+    EXPECT_EQ(manager->waveZombies().size(), 1u);
+}
+
+TEST_F(WaveScene, GameOverInWaveFourAfterTwelveKills) {
+    open([](ZombieWaveManager& m) { m.currentZombiesToSpawn = 3; });  // waves of 3, 3, 4, 5
+    for (int wave = 1; wave <= 3; ++wave) {
+        untilWaveSpawned();
+        killWave();
+        f.frames(1);
+    }
+    untilWaveSpawned();
+    ASSERT_EQ(manager->currentWave, 4);
+    kill(2);
+    ASSERT_EQ(manager->accumulatedZombiesKilled, 12);
+
+    f.find("/Player")->GetComponent<QorHealth>()->DoDamage(1000, {});  // bound to Gameover
+    double diedAt = f.world().time().unscaledTime;
+    double gameTime = f.world().time().time;
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(f.find("/PauseHandler")->GetComponent<GamePauseHandler>()->PlayerHaveJustDied);
+    f.simulate(1.9);
+    EXPECT_FALSE(f.find("/Canvas/GameOverPanel")->activeSelf());
+    f.simulate(0.2);
+    // Shown after 2 s of real time while the game itself stands still.
+    EXPECT_TRUE(f.find("/Canvas/GameOverPanel")->activeSelf());
+    EXPECT_EQ(f.world().time().time, gameTime);
+    EXPECT_NEAR(firstReal(f, "active", "object", "/Canvas/GameOverPanel"), diedAt + 2.0, 2 * kFrame);
+    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalZombiesKilled"), std::vector<std::string>{"Total Zombies Killed: 12"});
+    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalWavesSurvived"), std::vector<std::string>{"Total Waves Survided: 4"});
+    EXPECT_EQ(recordsWith(f, "audio", "object", "/Audio/WaveEndedAudio").size(), 1u);
+    EXPECT_EQ(recordsWith(f, "ads", "call", "ShowInterstitial").size(), 1u);
+    EXPECT_TRUE(f.logged("Calling ads on Player Death"));
+}
+
+TEST_F(WaveScene, RestartAndMainMenuRunTimeAgainBeforeLoading) {
+    struct Case {
+        const char* button;
+        int scene;
+    };
+    for (Case c : {Case{"/Canvas/GameOverPanel/RestartButton", 2}, Case{"/Canvas/GameOverPanel/MainMenuButton", 1}}) {
+        SCOPED_TRACE(c.button);
+        SceneFixture g;
+        ASSERT_TRUE(g.loadScene(2));
+        g.simulate(1);
+        g.find("/GameManager")->GetComponent<ZombieWaveManager>()->Gameover();
+        g.simulate(2.1);
+        click(g, c.button);
+        g.frames(1);
+        auto loaded = recordsWith(g, "scene", "event", "loaded");
+        ASSERT_EQ(loaded.size(), 2u);
+        EXPECT_EQ(loaded.back().find("index")->asNumber(), c.scene);
+        auto scales = g.records("timescale");
+        ASSERT_EQ(scales.size(), 2u);
+        EXPECT_EQ(scales.back().find("value")->asNumber(), 1.0);
+        EXPECT_LE(scales.back().find("frame")->asNumber(), loaded.back().find("frame")->asNumber());
+        double before = g.world().time().time;
+        g.frames(2);
+        EXPECT_GT(g.world().time().time, before);  // the new scene does not start frozen
+    }
+}
+
+TEST_F(WaveScene, AMissingPoolIsReportedInsteadOfSpawning) {
+    open([](ZombieWaveManager& m) {
+        m.runningZombies.clear();
+        m.runningZombieChance = 1;
+    });
+    untilWaveSpawned(25);
+    EXPECT_TRUE(f.records("spawn").empty());
+    EXPECT_EQ(f.logs(LogLevel::Error).size(), 5u);
+    EXPECT_NE(f.logs(LogLevel::Error).front().find("runningZombies"), std::string::npos);
+}
