@@ -266,7 +266,7 @@ TEST_F(Routines, EndWithTheirObject) {
 
 TEST_F(Routines, EndWithTheirScene) {
     RoutineHandle h = w->StartCoroutine(w->Forever());
-    ASSERT_TRUE(f.loadScene(0));
+    ASSERT_TRUE(f.loadSceneText(R"({"objects": []})"));
     EXPECT_FALSE(h.running());
     EXPECT_EQ(f.world().scheduler().liveCount(), 0u);
     f.frames(3);
