@@ -11,7 +11,7 @@
 
 using namespace horde;
 
-static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--seed N]
+static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
                   [--frames N [--screenshot FILE.png]] [--fps F] [--headless [--seconds S]]
 
 Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause).
@@ -20,6 +20,7 @@ Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause).
   --size        window size in pixels (default 1280x720)
   --fullscreen  start fullscreen
   --no-sound    do not open the sound device
+  --overlay     start with the developer overlay shown (F1)
   --frames      close after N frames
   --screenshot  write the last frame as a PNG (with --frames)
   --fps         play every frame as 1/F seconds of game time (reproducible pictures)
@@ -76,6 +77,8 @@ int runPlay(int argc, char** argv) {
             ++i;
         } else if (a == "--fullscreen") {
             window.fullscreen = true;
+        } else if (a == "--overlay") {
+            window.overlay = true;
         } else if (a == "--no-sound") {
             window.sound = false;
         } else if (a == "--frames") {

@@ -19,6 +19,8 @@ struct WindowOptions {
     bool vsync = true;
     bool sound = true;
     bool resizable = true;
+    /// Start with the developer overlay shown (F1 toggles it).
+    bool overlay = false;
     /// Ends the loop after this many frames (screenshots, benchmarks).
     std::optional<int64_t> frames;
     /// Each frame lasts exactly 1/fixedFps seconds of game time (0: the measured frame time).

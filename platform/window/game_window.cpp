@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/window.h"
+#include "platform/window/dev_overlay.h"
 #include "platform/window/gl.h"
 #include "platform/window/input_devices.h"
 #include "platform/window/scene_renderer.h"
@@ -83,10 +84,15 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         return WindowResult::Failed;
     }
     InputDevices devices;
+    DevOverlay overlay;
+    std::string overlayError;
+    if (!overlay.init(sdl.window, sdl.context, overlayError)) Log::Warning(overlayError);
+    if (options.overlay) overlay.toggle();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int64_t drawn = 0;
+    double lastFrameSeconds = 0;
     bool running = true;
     while (running) {
         SDL_Event e;
@@ -96,8 +102,11 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
                 bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
+            if (overlay.handle(e)) continue;
             devices.handle(e);
         }
+        devices.setBlocked(overlay.wantsKeyboard(), overlay.wantsMouse());
         auto now = Clock::now();
         double measured = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -110,12 +119,14 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         renderer->draw(world, w, h);
+        overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);
         ++drawn;
         bool finalFrame = options.frames && drawn >= *options.frames;
         if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
             return WindowResult::Failed;
         SDL_GL_SwapWindow(sdl.window);
         double frameSeconds = std::chrono::duration<double>(Clock::now() - now).count();
+        lastFrameSeconds = frameSeconds;
         if (options.afterFrame && !options.afterFrame(world, frameSeconds)) running = false;
         if (finalFrame) running = false;
     }
