@@ -221,7 +221,7 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.use();
     shadowProgram_.set("uLightViewProj", lightViewProj_);
-    drawMeshes(lightViewProj_, LayerMask::all(), false, true);
+    drawMeshes(lightViewProj_, camera.cullingMask, false, true);  // culled layers cast no shadow either
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -1,0 +1,108 @@
+// Pictures of scenes drawn by the window under a virtual display, checked by regions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+#include "picture.h"
+
+using namespace horde::test;
+
+namespace {
+const std::string kShapes = std::string(HORDE_SOURCE_DIR) + "/tests/rendering/scenes/shapes.json";
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("horde_shot_" + std::to_string(getpid()) + "_" + name)).string();
+}
+
+/// Plays `args` for a few frames and loads the last one.
+Picture shoot(const std::string& args, const std::string& name) {
+    std::string file = tempPath(name + ".png"), output;
+    int status = playForScreenshot(args + " --frames 8 --fps 60", file, output);
+    EXPECT_EQ(status, 0) << output;
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(p.load(file, error)) << error << "\n" << output;
+    std::remove(file.c_str());
+    return p;
+}
+
+/// The shapes scene with its camera's fields replaced and an object moved to another layer.
+std::string shapesVariant(const std::string& cameraFields, const std::string& name) {
+    std::ifstream in(kShapes);
+    std::string doc((std::istreambuf_iterator<char>(in)), {});
+    auto at = doc.find(R"("type": "Camera")");
+    doc.insert(at + std::string(R"("type": "Camera")").size(), cameraFields);
+    at = doc.find(R"("name": "Red Cube")");
+    doc.insert(at + std::string(R"("name": "Red Cube")").size(), R"(, "layer": 8)");
+    std::string path = tempPath(name + ".json");
+    std::ofstream(path) << doc;
+    return path;
+}
+
+bool near(Rgb c, float r, float g, float b, float tol = 0.12f) {
+    return std::fabs(c.r - r) < tol && std::fabs(c.g - g) < tol && std::fabs(c.b - b) < tol;
+}
+}  // namespace
+
+#define REQUIRE_SCREENSHOTS() \
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed"
+
+TEST(Screenshot, ShapesShowTheirMaterialsUnderTheSunWithShadowsLinesAndParticles) {
+    REQUIRE_SCREENSHOTS();
+    Picture p = shoot("--scene " + kShapes, "shapes");
+    ASSERT_EQ(p.width(), 1280);
+    ASSERT_EQ(p.height(), 720);
+    Rgb sky = p.mean(600, 20, 80, 40);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "a blue sky above";
+    Rgb cube = p.mean(380, 360, 40, 40), sphere = p.mean(550, 370, 30, 20), capsule = p.mean(700, 320, 30, 40);
+    EXPECT_GT(cube.r, 0.6f);
+    EXPECT_LT(cube.g, 0.25f);
+    EXPECT_GT(sphere.b, 0.7f);
+    EXPECT_LT(sphere.r, 0.4f);
+    EXPECT_GT(capsule.g, capsule.r) << "the shared zombie-skin material";
+    Rgb glow = p.mean(840, 300, 40, 100);
+    EXPECT_GT(glow.r, 0.85f) << "emission lights a dark material";
+    EXPECT_GT(glow.g, 0.7f);
+    Rgb lit = p.mean(600, 600, 80, 40), shade = p.mean(770, 395, 20, 10);
+    EXPECT_LT(shade.r, lit.r - 0.15f) << "the cylinder's shadow on the ground";
+    EXPECT_GT(p.share(330, 255, 200, 25, {0.9f, 0.1f, 0.05f}, 0.2f), 0.02f) << "the laser line";
+    EXPECT_GT(p.share(600, 350, 80, 40, {0.65f, 0.05f, 0.05f}, 0.2f), 0.05f) << "the blood particles";
+}
+
+TEST(Screenshot, CameraClearModesAndCullingMasks) {
+    REQUIRE_SCREENSHOTS();
+    // The death black-out: a solid black clear that renders no layer.
+    std::string black = shapesVariant(R"(, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1], "cullingMask": 0)", "black");
+    Picture p = shoot("--scene " + black, "black");
+    EXPECT_GT(p.share(0, 0, p.width(), p.height(), {0, 0, 0}, 0.02f), 0.999f);
+
+    // A grey clear and a mask without layer 8: the cube vanishes, the rest stays.
+    std::string masked =
+        shapesVariant(R"(, "clearFlags": "SolidColor", "backgroundColor": [0.5, 0.5, 0.5, 1], "cullingMask": [0, 1, 2, 3, 4, 5])", "masked");
+    Picture m = shoot("--scene " + masked, "masked");
+    EXPECT_TRUE(near(m.mean(600, 20, 80, 40), 0.5f, 0.5f, 0.5f, 0.02f)) << "the background colour replaces the sky";
+    EXPECT_LT(m.mean(380, 360, 40, 40).r, 0.6f) << "the cube's layer is not drawn";
+    EXPECT_GT(m.mean(550, 370, 30, 20).b, 0.7f) << "the sphere still is";
+    std::remove(black.c_str());
+    std::remove(masked.c_str());
+}
+
+TEST(Screenshot, WithoutADisplayPlayFallsBackToTheHeadlessRun) {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(HORDE_BINARY) +
+                          " play --no-sound --scene " + kShapes + " --seconds 0.2 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe.get())) output += buf;
+    int status = pclose(pipe.release());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("playing headless instead"), std::string::npos) << output;
+}
