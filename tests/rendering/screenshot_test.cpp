@@ -89,6 +89,7 @@ TEST(Screenshot, CameraClearModesAndCullingMasks) {
     Picture m = shoot("--scene " + masked, "masked");
     EXPECT_TRUE(near(m.mean(600, 20, 80, 40), 0.5f, 0.5f, 0.5f, 0.02f)) << "the background colour replaces the sky";
     EXPECT_LT(m.mean(380, 360, 40, 40).r, 0.6f) << "the cube's layer is not drawn";
+    EXPECT_GT(m.mean(370, 405, 80, 15).r, 0.35f) << "nor its shadow";
     EXPECT_GT(m.mean(550, 370, 30, 20).b, 0.7f) << "the sphere still is";
     std::remove(black.c_str());
     std::remove(masked.c_str());
