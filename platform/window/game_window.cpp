@@ -4,23 +4,26 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/audio/audio_system.h"
 #include "platform/window.h"
 #include "platform/window/dev_overlay.h"
 #include "platform/window/gl.h"
 #include "platform/window/input_devices.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/sound_device.h"
+#include "platform/window/ui_renderer.h"
 
 namespace horde {
 
 namespace {
 
-/// SDL's video, released on every path out.
-struct SdlVideo {
+/// SDL, released on every path out (after everything that uses it).
+struct Sdl {
     bool ok = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    ~SdlVideo() {
+    ~Sdl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (ok) SDL_Quit();
@@ -35,27 +38,16 @@ Vector2 windowSize(SDL_Window* w) {
 Vector2 drawableSize(SDL_Window* w) {
     int x = 0, y = 0;
     SDL_GL_GetDrawableSize(w, &x, &y);
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return {static_cast<float>(std::max(x, 1)), static_cast<float>(std::max(y, 1))};
+}
+/// A window point (pixels from the top-left) in drawable pixels from the bottom-left.
+Vector2 pointerOf(SDL_Window* w, int x, int y) {
+    Vector2 ws = windowSize(w), ds = drawableSize(w);
+    float sx = ws.x > 0 ? ds.x / ws.x : 1, sy = ws.y > 0 ? ds.y / ws.y : 1;
+    return {static_cast<float>(x) * sx, ds.y - static_cast<float>(y) * sy};
 }
 
-}  // namespace
-
-WindowResult RunWindow(const WindowOptions& options, std::string& error) {
-    World world(options.world);
-    world.input().screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
-    world.input().mousePosition = world.input().screenSize * 0.5f;
-    if (options.openScene && !options.openScene(world, error)) return WindowResult::Failed;
-
-    SdlVideo sdl;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display (") + SDL_GetError() + ")";
-        return WindowResult::NoDisplay;
-    }
-    sdl.ok = true;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Warning(std::string("input: game controllers are not available (") + SDL_GetError() + ")");
-
+bool openWindow(Sdl& sdl, const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -68,26 +60,60 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
                                   std::max(options.height, 1), flags);
     if (!sdl.window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return WindowResult::NoDisplay;
+        return false;
     }
-    SDL_SetWindowMinimumSize(sdl.window, 160, 120);
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) {
         error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")";
-        return WindowResult::NoDisplay;
+        return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    return true;
+}
+
+void toggleFullscreen(SDL_Window* w) {
+    bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+WindowResult RunWindow(const WindowOptions& options, std::string& error) {
+    Sdl sdl;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display (") + SDL_GetError() + ")";
+        return WindowResult::NoDisplay;
+    }
+    sdl.ok = true;
+    if (!openWindow(sdl, options, error)) return WindowResult::NoDisplay;
+
+    World world(options.world);
+    world.input().screenSize = drawableSize(sdl.window);
+    world.input().mousePosition = world.input().screenSize * 0.5f;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("input: game controllers are not available (") + SDL_GetError() + ")");
+    if (options.sound) {
+        std::string why;
+        if (auto device = SoundDevice::open(why)) AudioSystem::current().setOutput(std::move(device));
+        else Log::Warning("sound: no sound device (" + why + "); playing on silently");
+    }
 
     auto renderer = std::make_unique<SceneRenderer>();
     if (!renderer->init(error)) {
         error = "the renderer could not start: " + error;
         return WindowResult::Failed;
     }
+    UiRenderer ui;
+    ui.init();
+    renderer->drawOverlay = [&](Camera& cam, const Matrix4x4& viewProj) { ui.drawWorldCanvases(renderer->flat(), cam, viewProj); };
     InputDevices devices;
     DevOverlay overlay;
     std::string overlayError;
     if (!overlay.init(sdl.window, sdl.context, overlayError)) Log::Warning(overlayError);
     if (options.overlay) overlay.toggle();
+
+    if (options.openScene && !options.openScene(world, error)) return WindowResult::Failed;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -98,12 +124,13 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen(sdl.window);
+                if (e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
             }
-            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
             if (overlay.handle(e)) continue;
+            if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+                ui.handle(e, pointerOf(sdl.window, e.button.x, e.button.y));
             devices.handle(e);
         }
         devices.setBlocked(overlay.wantsKeyboard(), overlay.wantsMouse());
@@ -114,20 +141,22 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
 
         Vector2 size = drawableSize(sdl.window);
         devices.apply(world.input(), world.time().frameCount + 1, static_cast<float>(dt), windowSize(sdl.window), size);
+        ui.deliverClicks();
         if (options.beforeFrame) options.beforeFrame(world);
         world.step(dt);
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         renderer->draw(world, w, h);
+        ui.drawOverlay(renderer->flat(), w, h, world.input().mousePosition);
+        SDL_ShowCursor(ui.drawsPointer() ? SDL_DISABLE : SDL_ENABLE);
         overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);
         ++drawn;
         bool finalFrame = options.frames && drawn >= *options.frames;
         if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
             return WindowResult::Failed;
         SDL_GL_SwapWindow(sdl.window);
-        double frameSeconds = std::chrono::duration<double>(Clock::now() - now).count();
-        lastFrameSeconds = frameSeconds;
-        if (options.afterFrame && !options.afterFrame(world, frameSeconds)) running = false;
+        lastFrameSeconds = std::chrono::duration<double>(Clock::now() - now).count();
+        if (options.afterFrame && !options.afterFrame(world, lastFrameSeconds)) running = false;
         if (finalFrame) running = false;
     }
     return WindowResult::Closed;
