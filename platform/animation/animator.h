@@ -1,0 +1,195 @@
+// The animator: plays a controller (parameters, layers of states with clips, transitions on
+// parameter conditions, clip events, state behaviours) on a humanoid rig, then runs the
+// inverse-kinematics pass. Evaluated once a frame by the animation system after Update.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/humanoid.h"
+#include "platform/animation/state_machine_behaviour.h"
+#include "platform/engine.h"
+
+namespace horde {
+
+class AnimatorController;
+class AnimationSystem;
+
+/// Reads a controller document from text (`sourceName` names it in errors); null with `error`
+/// set when the document is not valid.
+std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view sourceName,
+                                                                  std::string& error);
+
+/// What a layer is playing: a state, how far into it, and how long it lasts.
+struct AnimatorStateInfo {
+    int shortNameHash = 0;  // Animator::StringToHash of the state's name
+    int fullPathHash = 0;   // of "LayerName.StateName"
+    /// Loops played: 0..1 in the first, growing past 1 (a clip that does not loop holds its end).
+    float normalizedTime = 0;
+    float length = 0;  // seconds of one loop at speed 1
+    float speed = 1;
+    bool loop = false;
+    /// True when `name` is the state's name or "LayerName.StateName".
+    bool IsName(std::string_view name) const;
+};
+
+enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
+
+class Animator : public Component {
+    HORDE_COMPONENT(Animator)
+public:
+    Animator();
+    ~Animator() override;
+
+    /// Asset path of the controller document (next to the scene first, then under assets/).
+    std::string controller;
+    /// Let the base layer's clips move and turn this object.
+    bool applyRootMotion = false;
+    /// Playback speed factor of every layer.
+    float speed = 1;
+
+    /// The id of a parameter, state or layer name (FNV-1a); ids spare string work per frame.
+    static int StringToHash(std::string_view name);
+
+    // Parameters. Unknown names and wrong kinds are warned about once per controller.
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    void SetBool(int id, bool value);
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    void SetInteger(int id, int value);
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    void SetFloat(int id, float value);
+    /// Sets a trigger; the first transition that fires on it consumes it.
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void SetTrigger(int id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    void ResetTrigger(int id);
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    bool GetBool(int id) const;
+    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+    int GetInteger(int id) const;
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    float GetFloat(int id) const;
+    bool HasParameter(std::string_view name) const;
+
+    // Layers.
+    int layerCount() const;
+    /// Index of the layer of that name, or -1.
+    int GetLayerIndex(std::string_view name) const;
+    const std::string& GetLayerName(int layer) const;
+    /// The base layer (0) always plays at weight 1.
+    void SetLayerWeight(int layer, float weight);
+    float GetLayerWeight(int layer) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    /// The state being blended out while IsInTransition; else the current state.
+    AnimatorStateInfo GetPreviousAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+
+    // The rig.
+    /// The object of a humanoid bone, or nullptr when the rig lacks it or there is no rig.
+    Transform* GetBoneTransform(HumanBodyBones bone);
+    bool isHuman();
+    /// How far the base layer's clips moved and turned the object in the last evaluation.
+    Vector3 deltaPosition() const { return deltaPosition_; }
+    Quaternion deltaRotation() const { return deltaRotation_; }
+
+    // The inverse-kinematics pass: valid inside Component::OnAnimatorIK, ignored with a warning
+    // elsewhere. Goals and rotations are in world space; weights 0..1.
+    void SetIKPosition(AvatarIKGoal goal, Vector3 position);
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    void SetIKHintPosition(AvatarIKHint hint, Vector3 position);
+    void SetIKHintPositionWeight(AvatarIKHint hint, float weight);
+    void SetLookAtPosition(Vector3 position);
+    /// Overall weight, then the shares of the spine, the head and the eyes; `clamp` 0 lets
+    /// the look turn freely, 1 not at all (0.5: up to 90 degrees).
+    void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
+                         float clampWeight = 0.5f);
+    /// Sets a bone's local rotation now; the next evaluation poses it again.
+    void SetBoneLocalRotation(HumanBodyBones bone, Quaternion localRotation);
+
+    /// Plays a controller made in code (tests, tools), replacing `controller`.
+    void setRuntimeController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* runtimeController() const { return controller_.get(); }
+
+    /// One frame of `dt` seconds: state machines, pose, inverse kinematics, events.
+    void evaluate(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void dumpExtra(Value& out) const override;
+
+private:
+    struct Layer;
+    struct IKGoalState {
+        Vector3 position;
+        Quaternion rotation;
+        float positionWeight = 0, rotationWeight = 0;
+    };
+    struct IKHintState {
+        Vector3 position;
+        float weight = 0;
+    };
+    struct Pose;
+
+    void bindController();
+    void applyPendingController();
+    void bindRig();
+    int parameterIndex(int id, AnimatorControllerParameterType wanted, bool set) const;
+    void updateLayer(int layerIndex, float dt);
+    void startTransition(int layerIndex, int transition);
+    void enterState(int layerIndex, int state);
+    void callBehaviours(int layerIndex, int state, float time, int which);
+    AnimatorStateInfo stateInfo(int layerIndex, int state, float time) const;
+    void poseLayer(int layerIndex, Pose& pose, Vector3& rootVelocity);
+    void writePose(const Pose& pose);
+    void runIKPass(int layerIndex);
+    void solveIK();
+    bool checkIKPass(const char* call);
+    Transform* boneTransform(int bone) const;
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::string boundPath_;
+    bool bound_ = false;
+    bool runtimeControlled_ = false;
+    bool evaluating_ = false;
+    std::shared_ptr<const AnimatorController> pendingController_;
+    bool hasPendingController_ = false;
+    std::vector<Layer> layers_;
+    struct ParamValue {
+        float f = 0;
+        int32_t i = 0;
+    };
+    std::vector<ParamValue> params_;
+    std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
+    std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
+    std::vector<const std::string*> pendingEvents_;
+
+    Ref<HumanoidRig> rig_;
+    bool rigSearched_ = false;
+    BoneMask mapped_ = 0;
+    std::array<Handle, kHumanBoneCount> boneHandles_{};
+    std::array<Quaternion, kHumanBoneCount> restRotation_{};
+    std::array<Vector3, kHumanBoneCount> lookAxis_{};  // the bone's facing axis in its own space
+    Vector3 hipsRest_;
+
+    Vector3 deltaPosition_;
+    Quaternion deltaRotation_;
+
+    bool inIKPass_ = false;
+    bool warnedIK_ = false;
+    std::array<IKGoalState, 4> goals_{};
+    std::array<IKHintState, 4> hints_{};
+    Vector3 lookPosition_;
+    float lookWeight_ = 0, lookBody_ = 0, lookHead_ = 1, lookEyes_ = 0, lookClamp_ = 0.5f;
+
+    friend class AnimationSystem;
+    int32_t systemIndex_ = -1;
+};
+
+}  // namespace horde
