@@ -26,15 +26,18 @@ struct Animator::Layer {
     float sourceTime = 0;
     float elapsed = 0, duration = 0;
     float weight = 1;
+    bool fresh = false;  // the current state has not advanced yet
 };
 
 struct Animator::Pose {
     std::array<Quaternion, kHumanBoneCount> rotation;  // relative to rest
     Vector3 hips;                                      // offset from rest
+    BoneMask touched = 0;                              // bones some layer posed
+    bool hipsMoved = false;
 };
 
 namespace {
-enum Callback { Enter, Update, Exit };
+enum Callback { OnEnter, OnUpdate, OnExit };
 constexpr int kMaxEventRepeats = 8;  // crossings per frame, for very long frames
 
 template <class F>
@@ -84,7 +87,17 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
+    if (bound_ && !runtimeControlled_ && controller != boundPath_) bindController();
     if (auto* s = World::current().system<AnimationSystem>()) s->add(*this);
+}
+
+void Animator::Rebind() {
+    if (evaluating_) {
+        bound_ = false;  // next frame
+        return;
+    }
+    runtimeControlled_ = false;
+    bindController();
 }
 
 void Animator::OnDisable() {
@@ -108,7 +121,8 @@ void Animator::applyPendingController() {
 }
 
 void Animator::bindController() {
-    bound_ = true;
+    // An animator without a controller yet binds when one is given (added in code, then set).
+    bound_ = runtimeControlled_ || !controller.empty();
     boundPath_ = controller;
     if (!runtimeControlled_) {
         controller_ = nullptr;
@@ -143,22 +157,22 @@ void Animator::bindRig() {
     rigSearched_ = true;
     mapped_ = 0;
     boneHandles_.fill(Handle{});
+    rigDocument_ = nullptr;
     HumanoidRig* r = GetComponent<HumanoidRig>();
     if (!r) r = gameObject()->GetComponentInChildren<HumanoidRig>(true);
     rig_ = r;
     if (!r) return;
-    const RigDocument* doc = r->document();
+    rigDocument_ = r->sharedDocument();
+    if (!rigDocument_) return;
     for (int b = 0; b < kHumanBoneCount; ++b) {
         auto bone = static_cast<HumanBodyBones>(b);
         Transform* t = r->bone(bone);
-        const RigBone* rb = doc ? doc->find(bone) : nullptr;
-        if (!t || !rb) continue;
+        if (!t || !rigDocument_->find(bone)) continue;
         mapped_ |= BoneMask(1) << b;
         boneHandles_[b] = ObjectTable::handleOf(&t->gameObject());
-        restRotation_[b] = rb->rotation;
-        lookAxis_[b] = doc->restRotationInRig(bone).inverse() * Vector3::forward();
-        if (bone == HumanBodyBones::Hips) hipsRest_ = rb->position;
     }
+    dirty_ = mapped_;  // the first pose writes every bone
+    hipsMoved_ = true;
 }
 
 Transform* Animator::boneTransform(int bone) const {
@@ -313,14 +327,17 @@ void Animator::callBehaviours(int layerIndex, int state, float time, int which) 
     Ref<Animator> self(this);
     for (uint32_t i = begin; i < end; ++i) {
         StateMachineBehaviour* b = behaviours_[i].get();
-        if (which == Enter) b->OnStateEnter(*this, info, layerIndex);
-        else if (which == Update) b->OnStateUpdate(*this, info, layerIndex);
+        if (which == OnEnter) b->OnStateEnter(*this, info, layerIndex);
+        else if (which == OnUpdate) b->OnStateUpdate(*this, info, layerIndex);
         else b->OnStateExit(*this, info, layerIndex);
         if (!self) return;
     }
 }
 
-void Animator::enterState(int layerIndex, int state) { callBehaviours(layerIndex, state, layers_[layerIndex].time, Enter); }
+void Animator::enterState(int layerIndex, int state) {
+    layers_[layerIndex].fresh = true;
+    callBehaviours(layerIndex, state, layers_[layerIndex].time, OnEnter);
+}
 
 void Animator::startTransition(int layerIndex, int transition) {
     const ControllerTransition& t = controller_->layers[layerIndex].transitions[transition];
@@ -340,7 +357,7 @@ void Animator::startTransition(int layerIndex, int transition) {
     } else {
         l.source = -1;
         enterState(layerIndex, t.to);
-        callBehaviours(layerIndex, from, fromTime, Exit);
+        callBehaviours(layerIndex, from, fromTime, OnExit);
     }
 }
 
@@ -361,14 +378,19 @@ void Animator::updateLayer(int li, float dt) {
         const ControllerState& st = cl.states[l.state];
         float prev = l.time;
         l.time += dt * rate(st);
-        // Events of the playing state whose time the playhead passed, once per loop.
+        // Events of the playing state that the playhead reached this frame, once per loop; a
+        // state's first frame includes its start.
+        bool fresh = l.fresh;
+        l.fresh = false;
         if (!st.events.empty() && l.time > prev) {
             for (const ControllerEvent& e : st.events) {
                 int count;
-                if (st.loop)
-                    count = static_cast<int>(std::ceil(l.time - e.time) - std::ceil(prev - e.time));
-                else
-                    count = prev <= e.time && e.time < l.time ? 1 : 0;
+                if (st.loop) {
+                    double below = fresh ? std::ceil(prev - e.time) - 1 : std::floor(prev - e.time);
+                    count = static_cast<int>(std::floor(l.time - e.time) - below);
+                } else {
+                    count = (fresh ? prev <= e.time : prev < e.time) && e.time <= l.time ? 1 : 0;
+                }
                 for (int k = 0; k < count && k < kMaxEventRepeats; ++k) pendingEvents_.push_back(&e.function);
             }
         }
@@ -378,7 +400,7 @@ void Animator::updateLayer(int li, float dt) {
             if (l.elapsed >= l.duration) {
                 int s = l.source;
                 l.source = -1;
-                callBehaviours(li, s, l.sourceTime, Exit);
+                callBehaviours(li, s, l.sourceTime, OnExit);
             }
         }
     }
@@ -410,8 +432,8 @@ void Animator::updateLayer(int li, float dt) {
     Layer& l = layers_[li];
     int state = l.state, source = l.source;
     float time = l.time, sourceTime = l.sourceTime;
-    callBehaviours(li, state, time, Update);
-    if (source >= 0) callBehaviours(li, source, sourceTime, Update);
+    callBehaviours(li, state, time, OnUpdate);
+    if (source >= 0) callBehaviours(li, source, sourceTime, OnUpdate);
 }
 
 // --- Pose -----------------------------------------------------------------------------------
@@ -460,6 +482,7 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
     forEachBone(srcMask & ~curMask, [&](int b) { layer[b] = nlerp(layer[b], pose.rotation[b], f); });
 
     BoneMask touched = (srcMask | curMask) & cl.mask & mapped_;
+    pose.touched |= touched;
     if (cl.blending == LayerBlending::Override) {
         if (weight >= 1)
             forEachBone(touched, [&](int b) { pose.rotation[b] = layer[b]; });
@@ -471,6 +494,7 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
         });
     }
     if (hips && (cl.mask & boneBit(HumanBodyBones::Hips))) {
+        pose.hipsMoved = true;
         Vector3 layerHips = Vector3::LerpUnclamped(srcHips, curHips, f);
         if (cl.blending == LayerBlending::Override)
             pose.hips = Vector3::LerpUnclamped(pose.hips, layerHips, weight);
@@ -485,18 +509,24 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
 }
 
 void Animator::writePose(const Pose& pose) {
-    forEachBone(mapped_, [&](int b) {
-        if (Transform* t = boneTransform(b)) t->setLocalRotation(restRotation_[b] * pose.rotation[b]);
+    // Bones that no layer poses and that already hold their rest pose are left alone.
+    const RigDocument& rig = *rigDocument_;
+    forEachBone((pose.touched | dirty_) & mapped_, [&](int b) {
+        Transform* t = boneTransform(b);
+        if (!t) return;
+        t->setLocalRotation((rig.identityRest >> b) & 1u ? pose.rotation[b] : rig.rest[b] * pose.rotation[b]);
     });
-    if (mapped_ & boneBit(HumanBodyBones::Hips))
-        if (Transform* t = boneTransform(static_cast<int>(HumanBodyBones::Hips))) t->setLocalPosition(hipsRest_ + pose.hips);
+    dirty_ = pose.touched & mapped_;
+    if ((pose.hipsMoved || hipsMoved_) && (mapped_ & boneBit(HumanBodyBones::Hips)))
+        if (Transform* t = boneTransform(static_cast<int>(HumanBodyBones::Hips))) t->setLocalPosition(rig.hipsRest + pose.hips);
+    hipsMoved_ = pose.hipsMoved;
 }
 
 // --- Frame ----------------------------------------------------------------------------------
 
 void Animator::evaluate(float dt) {
     if (hasPendingController_) applyPendingController();
-    if (!bound_ || (!runtimeControlled_ && controller != boundPath_)) bindController();
+    if (!bound_) bindController();
     if (!controller_) return;
     if (!rigSearched_ || !rig_) bindRig();
     struct Evaluating {
@@ -518,7 +548,7 @@ void Animator::evaluate(float dt) {
     pose.rotation.fill(Quaternion::identity());
     Vector3 rootVelocity;
     for (size_t i = 0; i < layers_.size(); ++i) poseLayer(static_cast<int>(i), pose, rootVelocity);
-    if (mapped_) writePose(pose);
+    if (mapped_ && rigDocument_) writePose(pose);
 
     deltaPosition_ = transform().rotation() * (rootVelocity * step);
     deltaRotation_ = Quaternion::identity();
@@ -529,6 +559,8 @@ void Animator::evaluate(float dt) {
             if (!controller_->layers[i].ikPass) continue;
             runIKPass(static_cast<int>(i));
             if (!self) return;
+            dirty_ = mapped_;  // the pass may have turned any bone
+            hipsMoved_ = true;
         }
 
     // Events last, when the pose is complete; a receiver may change anything.
@@ -620,7 +652,7 @@ void Animator::solveIK() {
             Vector3 dir = lookPosition_ - t->position();
             if (dir.sqrMagnitude() < 1e-8f) return;
             Quaternion rot = t->rotation();
-            Quaternion full = Quaternion::FromToRotation(rot * lookAxis_[static_cast<int>(bone)], dir);
+            Quaternion full = Quaternion::FromToRotation(rot * rigDocument_->lookAxis[static_cast<int>(bone)], dir);
             float angle = Quaternion::Angle(Quaternion::identity(), full);
             if (angle > maxAngle) full = angle > 0 ? Quaternion::Slerp(Quaternion::identity(), full, maxAngle / angle) : full;
             t->setRotation(Quaternion::Slerp(Quaternion::identity(), full, w) * rot);

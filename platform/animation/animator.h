@@ -18,6 +18,7 @@ namespace horde {
 
 class AnimatorController;
 class AnimationSystem;
+struct RigDocument;
 
 /// Reads a controller document from text (`sourceName` names it in errors); null with `error`
 /// set when the document is not valid.
@@ -112,6 +113,9 @@ public:
     /// Sets a bone's local rotation now; the next evaluation poses it again.
     void SetBoneLocalRotation(HumanBodyBones bone, Quaternion localRotation);
 
+    /// Reads `controller` again after it was changed (also done when the animator is enabled),
+    /// and starts every layer over in its default state.
+    void Rebind();
     /// Plays a controller made in code (tests, tools), replacing `controller`.
     void setRuntimeController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* runtimeController() const { return controller_.get(); }
@@ -154,7 +158,7 @@ private:
     Transform* boneTransform(int bone) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::string boundPath_;
+    std::string boundPath_;  // the `controller` that was read
     bool bound_ = false;
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
@@ -174,9 +178,9 @@ private:
     bool rigSearched_ = false;
     BoneMask mapped_ = 0;
     std::array<Handle, kHumanBoneCount> boneHandles_{};
-    std::array<Quaternion, kHumanBoneCount> restRotation_{};
-    std::array<Vector3, kHumanBoneCount> lookAxis_{};  // the bone's facing axis in its own space
-    Vector3 hipsRest_;
+    std::shared_ptr<const RigDocument> rigDocument_;
+    BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
+    bool hipsMoved_ = false;
 
     Vector3 deltaPosition_;
     Quaternion deltaRotation_;

@@ -17,7 +17,11 @@ void Clip::sample(float t, Quaternion* rotations, Vector3* hipsOffset) const {
     size_t n = channels_.size();
     const Quaternion* a = rotations_.data() + static_cast<size_t>(i) * n;
     const Quaternion* b = a + n;
-    for (size_t c = 0; c < n; ++c) rotations[c] = nlerp(a[c], b[c], f);
+    // Neighbouring samples are a thirtieth of a second apart and sign-aligned at baking, so a
+    // plain blend is all but unit length; whoever writes the rotation normalises it.
+    float g = 1.0f - f;
+    for (size_t c = 0; c < n; ++c)
+        rotations[c] = {a[c].x * g + b[c].x * f, a[c].y * g + b[c].y * f, a[c].z * g + b[c].z * f, a[c].w * g + b[c].w * f};
     if (hipsOffset && !hips_.empty()) *hipsOffset = Vector3::LerpUnclamped(hips_[i], hips_[i + 1], f);
 }
 
@@ -32,8 +36,14 @@ void Clip::bake(PoseFunction pose, BoneMask bones, bool movesHips, float samples
     for (int s = 0; s < sampleCount_; ++s) {
         PoseFrame frame{};
         pose(static_cast<float>(s) / static_cast<float>(sampleCount_ - 1), frame);
-        for (size_t c = 0; c < channels_.size(); ++c)
-            rotations_[static_cast<size_t>(s) * channels_.size() + c] = Quaternion::Euler(frame.euler[channels_[c]]);
+        for (size_t c = 0; c < channels_.size(); ++c) {
+            Quaternion q = Quaternion::Euler(frame.euler[channels_[c]]);
+            if (s > 0) {
+                const Quaternion& prev = rotations_[static_cast<size_t>(s - 1) * channels_.size() + c];
+                if (Quaternion::Dot(prev, q) < 0) q = {-q.x, -q.y, -q.z, -q.w};
+            }
+            rotations_[static_cast<size_t>(s) * channels_.size() + c] = q;
+        }
         if (movesHips) hips_[static_cast<size_t>(s)] = frame.hips;
     }
 }

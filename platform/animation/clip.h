@@ -26,7 +26,8 @@ public:
     bool movesHips() const { return !hips_.empty(); }
 
     /// Samples the clip at `t` (0..1 through one loop): one rotation per channel into
-    /// `rotations`, and the hips' offset from rest when the clip moves them.
+    /// `rotations` (within a hair of unit length), and the hips' offset from rest when the
+    /// clip moves them.
     void sample(float t, Quaternion* rotations, Vector3* hipsOffset) const;
 
     /// Builds the tables from a pose function of normalised time (0..1) that fills Euler

@@ -75,7 +75,8 @@ public:
     /// Bones this rig maps.
     BoneMask mappedBones();
     /// The document the skeleton was built from (null when it could not be read).
-    const RigDocument* document();
+    const RigDocument* document() { return sharedDocument().get(); }
+    std::shared_ptr<const RigDocument> sharedDocument();
 
     void Awake() override;
 

@@ -62,9 +62,9 @@ BoneMask HumanoidRig::mappedBones() {
     return m;
 }
 
-const RigDocument* HumanoidRig::document() {
+std::shared_ptr<const RigDocument> HumanoidRig::sharedDocument() {
     build();
-    return document_.get();
+    return document_;
 }
 
 }  // namespace horde

@@ -76,6 +76,14 @@ std::shared_ptr<const RigDocument> ParseRigDocument(std::string_view json, std::
         rig->index[static_cast<int>(b.bone)] = static_cast<int>(rig->bones.size());
         rig->bones.push_back(std::move(b));
     }
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        auto bone = static_cast<HumanBodyBones>(i);
+        const RigBone* rb = rig->find(bone);
+        rig->rest[i] = rb ? rb->rotation : Quaternion::identity();
+        rig->lookAxis[i] = rig->restRotationInRig(bone).inverse() * Vector3::forward();
+        if (rig->rest[i] == Quaternion::identity()) rig->identityRest |= BoneMask(1) << i;
+        if (rb && bone == HumanBodyBones::Hips) rig->hipsRest = rb->position;
+    }
     return rig;
 }
 

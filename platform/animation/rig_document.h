@@ -30,6 +30,12 @@ struct RigDocument {
     }
     /// Rest rotation of a bone relative to the rig's object (the product down its chain).
     Quaternion restRotationInRig(HumanBodyBones b) const;
+
+    // Per bone, for the animators posing this rig (one copy for all of them).
+    std::array<Quaternion, kHumanBoneCount> rest{};      // rest local rotation
+    std::array<Vector3, kHumanBoneCount> lookAxis{};     // the bone's facing axis in its own space
+    BoneMask identityRest = 0;                           // bones whose rest rotation is identity
+    Vector3 hipsRest;                                    // the hips' rest local position
 };
 
 /// Reads a rig document; null with `error` naming the place when it is not valid.

@@ -1,0 +1,54 @@
+// Animation benchmarks: a frame of zombie rigs, each an animator playing the zombie controller
+// on the default humanoid rig (22 bones), in a mix of walking, running, attacking, idling and
+// dying. One iteration is one frame of the animation system: state machines, clip sampling,
+// layer and transition blending, and the bone writes.
+#include <benchmark/benchmark.h>
+
+#include "platform/animation.h"
+#include "platform/animation/animation_system.h"
+
+namespace {
+
+using namespace horde;
+
+void BM_AnimateRigs(benchmark::State& state) {
+    WorldOptions options;
+    options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
+    World world(options);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Animator*> animators;
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = world.CreateGameObject("Zombie");
+        o->transform().setPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        o->AddComponent<HumanoidRig>();
+        auto* a = o->AddComponent<Animator>();
+        a->controller = "animation/zombie.json";
+        animators.push_back(a);
+    }
+    const int walk = Animator::StringToHash("Walk"), run = Animator::StringToHash("Run"),
+              attack = Animator::StringToHash("Attack"), death = Animator::StringToHash("Death"),
+              deathInt = Animator::StringToHash("Death_Int");
+    for (int i = 0; i < count; ++i) {
+        Animator* a = animators[i];
+        switch (i % 10) {
+            case 0: case 1: case 2: case 3: a->SetBool(walk, true); break;
+            case 4: case 5: a->SetBool(run, true); break;
+            case 6: case 7: a->SetBool(attack, true); break;
+            case 8: a->SetBool(death, true); a->SetInteger(deathInt, 1 + i % 4); break;
+            default: break;  // idle
+        }
+    }
+    for (int f = 0; f < 30; ++f) world.step(1.0 / 60);  // past the first transitions
+    auto* system = world.system<AnimationSystem>();
+    if (!system || system->animatorCount() != static_cast<size_t>(count)) {
+        state.SkipWithError("animators are not registered");
+        return;
+    }
+    for (auto _ : state) system->postUpdate();
+    state.counters["rigs"] = count;
+    state.counters["us_per_rig"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnimateRigs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

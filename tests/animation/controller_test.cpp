@@ -1,0 +1,227 @@
+// Controller documents and state machines: errors in documents, transitions on their
+// conditions and exit times, triggers, and blending over a transition's duration.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "animation_support.h"
+
+namespace horde::test {
+namespace {
+
+std::shared_ptr<const AnimatorController> parse(const std::string& json) {
+    std::string error;
+    auto c = ParseAnimatorController(json, "test.json", error);
+    EXPECT_TRUE(c) << error;
+    return c;
+}
+
+/// An object made in code that plays `controller` on the default rig.
+Animator* actor(SceneFixture& f, std::shared_ptr<const AnimatorController> controller, const char* name = "Actor") {
+    GameObject* o = f.world().CreateGameObject(name);
+    o->AddComponent<HumanoidRig>();
+    auto* a = o->AddComponent<Animator>();
+    a->setRuntimeController(std::move(controller));
+    return a;
+}
+
+TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
+    const std::string params = R"("parameters":[{"name":"Walk","type":"bool"},{"name":"Count","type":"int"}],)";
+    auto layer = [&](const std::string& states, const std::string& transitions = "[]") {
+        return "{" + params + R"("layers":[{"name":"Base","states":)" + states + R"(,"transitions":)" + transitions + "}]}";
+    };
+    const std::string idle = R"([{"name":"Idle","clip":"idle"},{"name":"B"}])";
+    struct Case {
+        std::string doc, message;
+    } cases[] = {
+        {"{", "test.json: "},
+        {R"({"layers":[]})", "test.json: /layers: expected an array of at least one layer"},
+        {layer(R"([{"name":"Idle","clip":"wlak"}])"), "/layers/0/states/0/clip: unknown clip `wlak`; did you mean `walk`?"},
+        {layer(R"([{"name":"Idle"},{"name":"Idle"}])"), "/layers/0/states/1/name: state `Idle` is declared twice"},
+        {layer(R"([{"name":"Idle","events":[{"time":2,"function":"F"}]}])"),
+         "/layers/0/states/0/events/0/time: expected a normalised time from 0 to 1"},
+        {layer(idle, R"([{"from":"Idle","to":"B","conditions":["Wlk"]}])"),
+         "/layers/0/transitions/0/conditions/0: unknown parameter `Wlk`; did you mean `Walk`?"},
+        {layer(idle, R"([{"from":"Idle","to":"B","conditions":["Walk > 1"]}])"), "Walk is a bool"},
+        {layer(idle, R"([{"from":"Idle","to":"B","conditions":["Count"]}])"), "Count is a number; compare it"},
+        {layer(idle, R"([{"from":"Idle","to":"B"}])"), "/layers/0/transitions/0: a transition needs conditions or an exitTime"},
+        {layer(idle, R"([{"from":"Idel","to":"B","exitTime":1}])"),
+         "/layers/0/transitions/0/from: no state `Idel` in layer Base; did you mean `Idle`?"},
+        {layer(R"([{"name":"Idle","wieght":1}])"), "/layers/0/states/0/wieght: unknown member `wieght`"},
+        {layer(R"([{"name":"Idle","behaviours":[{"type":"Nope"}]}])"),
+         "/layers/0/states/0/behaviours/0/type: unknown state behaviour `Nope`"},
+        {layer(R"([{"name":"Idle","behaviours":[{"type":"ProbeBehaviour","lable":"x"}]}])"),
+         "/layers/0/states/0/behaviours/0/lable: unknown field `lable` on ProbeBehaviour; did you mean `label`?"},
+        {R"({"parameters":[{"name":"A","type":"bool"},{"name":"A","type":"int"}],"layers":[]})",
+         "/parameters/1/name: parameter `A` is declared twice"},
+        {R"({"layers":[{"name":"Base","mask":"Torso","states":[{"name":"Idle"}]}]})", "/layers/0/mask: unknown mask `Torso`"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseAnimatorController(c.doc, "test.json", error)) << c.doc;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "document: " << c.doc << "\nerror: " << error;
+    }
+}
+
+TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
+    SceneFixture f;
+    TempDocuments docs;
+    std::string bad = docs.add(R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})");
+    ASSERT_TRUE(f.loadSceneText(actorScene(bad) + "")) << f.lastError();
+    f.simulate(0.5);
+    auto errors = f.logs(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(bad + ": /layers/0/states/0/clip: unknown clip `wlak`"), std::string::npos) << errors[0];
+    auto* a = f.find("/Actor")->GetComponent<Animator>();
+    EXPECT_EQ(a->layerCount(), 0);
+    EXPECT_FALSE(a->GetBool("Walk"));
+
+    // Paths that leave the asset folder are refused, not read.
+    SceneFixture g;
+    ASSERT_TRUE(g.loadSceneText(actorScene("../../etc/passwd"))) << g.lastError();
+    g.frames(1);
+    ASSERT_EQ(g.logs(LogLevel::Error).size(), 1u);
+    EXPECT_NE(g.logs(LogLevel::Error)[0].find("cannot leave the asset folder"), std::string::npos);
+}
+
+TEST(AnimatorController, TransitionsFireOnTheirConditions) {
+    using Setup = std::function<void(Animator&)>;
+    struct Case {
+        std::string conditions;
+        Setup setup;
+        bool fires;
+    } cases[] = {
+        {R"("Flag")", [](Animator&) {}, false},
+        {R"("Flag")", [](Animator& a) { a.SetBool("Flag", true); }, true},
+        {R"("!Flag")", [](Animator&) {}, true},
+        {R"("Speed > 1.5")", [](Animator& a) { a.SetFloat("Speed", 1.5f); }, false},
+        {R"("Speed > 1.5")", [](Animator& a) { a.SetFloat("Speed", 2); }, true},
+        {R"("Speed < 0.5")", [](Animator&) {}, false},  // the default is 1
+        {R"("Speed < 0.5")", [](Animator& a) { a.SetFloat(Animator::StringToHash("Speed"), 0.4f); }, true},
+        {R"("Count == 3")", [](Animator& a) { a.SetInteger("Count", 3); }, true},
+        {R"("Count == 3")", [](Animator& a) { a.SetInteger("Count", 2); }, false},
+        {R"("Count != 0")", [](Animator&) {}, false},
+        {R"("Count != 0")", [](Animator& a) { a.SetInteger("Count", -1); }, true},
+        {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); }, true},
+        {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, false},
+        {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); }, false},
+        {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); a.SetInteger("Count", 1); }, true},
+        // The wrong kind of setter changes nothing.
+        {R"("Flag")", [](Animator& a) { a.SetInteger("Flag", 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        auto controller = parse(R"({"parameters":[{"name":"Flag","type":"bool"},{"name":"Speed","type":"float","default":1},
+            {"name":"Count","type":"int"},{"name":"Go","type":"trigger"}],
+            "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle"},{"name":"Target","clip":"walk"}],
+            "transitions":[{"from":"Idle","to":"Target","conditions":[)" + c.conditions + "]}]}]}");
+        Animator* a = actor(f, controller);
+        c.setup(*a);
+        f.frames(2);
+        EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Target"), c.fires) << c.conditions;
+        EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Base.Target"), c.fires) << c.conditions;
+    }
+}
+
+TEST(AnimatorController, ExitTimeWaitsForTheNormalisedTimeScaledBySpeed) {
+    SceneFixture f;
+    // idle lasts 2.4 s; the speed parameter doubles the second animator's pace.
+    auto controller = parse(R"({"parameters":[{"name":"Pace","type":"float","default":1}],
+        "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle","speedParameter":"Pace"},{"name":"Next"}],
+        "transitions":[{"from":"Idle","to":"Next","exitTime":0.5}]}]})");
+    Animator* normal = actor(f, controller, "Normal");
+    Animator* fast = actor(f, controller, "Fast");
+    fast->SetFloat("Pace", 2);
+    f.simulate(0.55);
+    EXPECT_TRUE(normal->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_NEAR(normal->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.55f / 2.4f, 1e-3f);
+    EXPECT_TRUE(fast->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    f.simulate(0.1);
+    EXPECT_TRUE(fast->GetCurrentAnimatorStateInfo(0).IsName("Next"));
+    f.simulate(0.5);
+    EXPECT_TRUE(normal->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    f.simulate(0.1);
+    EXPECT_TRUE(normal->GetCurrentAnimatorStateInfo(0).IsName("Next"));
+}
+
+TEST(AnimatorController, ATriggerIsConsumedByTheTransitionItFires) {
+    SceneFixture f;
+    auto controller = parse(R"({"parameters":[{"name":"Go","type":"trigger"},{"name":"Ready","type":"bool"}],
+        "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle"},
+          {"name":"Shot","clip":"jump","behaviours":[{"type":"ProbeBehaviour","label":"shot"}]}],
+        "transitions":[{"from":"Idle","to":"Shot","conditions":["Go","Ready"]},{"from":"Shot","to":"Idle","exitTime":1}]}]})");
+    Animator* a = actor(f, controller);
+    auto shots = [&] {
+        int n = 0;
+        for (auto& t : logTexts(f)) n += t == "enter shot";
+        return n;
+    };
+    // A trigger waits, set, until a transition can use it.
+    a->SetTrigger("Go");
+    f.simulate(0.5);
+    EXPECT_EQ(shots(), 0);
+    EXPECT_TRUE(a->GetBool("Go"));
+    a->SetBool("Ready", true);
+    f.simulate(3.0);
+    EXPECT_EQ(shots(), 1);
+    EXPECT_FALSE(a->GetBool("Go"));
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+    // Set while nothing can use it, it fires once as soon as something can.
+    a->SetTrigger("Go");
+    f.frames(2);
+    EXPECT_EQ(shots(), 2);
+    a->SetTrigger("Go");
+    f.simulate(3.0);
+    EXPECT_EQ(shots(), 3);
+}
+
+TEST(AnimatorController, StatesBlendOverTheTransitionDuration) {
+    // From idle to crouch the thighs turn about 70 degrees: at once without a duration, and
+    // a little each frame with one.
+    auto largestStep = [](float duration) {
+        SceneFixture f;
+        auto controller = parse(R"({"parameters":[{"name":"Down","type":"bool"}],
+            "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle"},{"name":"Crouch","clip":"crouch"}],
+            "transitions":[{"from":"Idle","to":"Crouch","conditions":["Down"],"duration":)" +
+                                std::to_string(duration) + "}]}]}");
+        Animator* a = actor(f, controller);
+        Transform* thigh = a->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
+        f.frames(5);
+        a->SetBool("Down", true);
+        float largest = 0;
+        bool blended = false;
+        for (int i = 0; i < 60; ++i) {
+            Quaternion before = thigh->localRotation();
+            f.frames(1);
+            blended = blended || a->IsInTransition(0);
+            largest = std::max(largest, Quaternion::Angle(before, thigh->localRotation()));
+        }
+        EXPECT_EQ(blended, duration > 0);
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Crouch"));
+        return largest;
+    };
+    EXPECT_GT(largestStep(0), 50.0f);
+    EXPECT_LT(largestStep(0.5f), 5.0f);
+}
+
+TEST(AnimatorController, LayerWeightsAndIndices) {
+    SceneFixture f;
+    auto controller = parse(R"({"layers":[{"name":"Base","states":[{"name":"Idle"}]},
+        {"name":"Arms","weight":0.25,"mask":"BothArms","states":[{"name":"Empty"}]}]})");
+    Animator* a = actor(f, controller);
+    EXPECT_EQ(a->GetLayerIndex("Base"), 0);
+    EXPECT_EQ(a->GetLayerIndex("Arms"), 1);
+    EXPECT_EQ(a->GetLayerIndex("Legs"), -1);
+    EXPECT_FLOAT_EQ(a->GetLayerWeight(1), 0.25f);
+    a->SetLayerWeight(1, 1);
+    a->SetLayerWeight(0, 0);  // the base layer always plays fully
+    EXPECT_FLOAT_EQ(a->GetLayerWeight(1), 1.0f);
+    EXPECT_FLOAT_EQ(a->GetLayerWeight(0), 1.0f);
+    a->SetLayerWeight(7, 1);
+    a->SetLayerWeight(7, 1);
+    EXPECT_EQ(f.logs(LogLevel::Warning).size(), 1u);  // warned once, not every frame
+}
+
+}  // namespace
+}  // namespace horde::test
