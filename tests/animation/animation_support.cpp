@@ -1,23 +1,12 @@
 #include "animation_support.h"
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace horde::test {
 
-TempDocuments::~TempDocuments() {
-    for (auto& p : paths_) std::remove(p.c_str());
-}
-
-std::string TempDocuments::add(const std::string& json) {
-    static std::atomic<int> counter{0};
-    std::string name = "horde_anim_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".json";
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path) << json;
-    paths_.push_back(path);
+std::string writeDocument(SceneFixture& f, const std::string& json) {
+    static int counter = 0;
+    std::string name = "animation_" + std::to_string(counter++) + ".json";
+    f.writeFile(name, json);
     return name;
 }
 

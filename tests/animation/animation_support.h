@@ -10,16 +10,8 @@
 
 namespace horde::test {
 
-/// Documents written to the folder of the fixture's scene files, removed at the end.
-class TempDocuments {
-public:
-    ~TempDocuments();
-    /// Writes `json` and returns the file name that a scene refers to it by.
-    std::string add(const std::string& json);
-
-private:
-    std::vector<std::string> paths_;
-};
+/// Writes a document into the fixture's folder and returns the name a scene refers to it by.
+std::string writeDocument(SceneFixture& f, const std::string& json);
 
 /// Logs "event NAME" when a clip event calls it.
 class AnimationProbe : public Component {

@@ -65,8 +65,7 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
 
 TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
     SceneFixture f;
-    TempDocuments docs;
-    std::string bad = docs.add(R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})");
+    std::string bad = writeDocument(f, R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})");
     ASSERT_TRUE(f.loadSceneText(actorScene(bad) + "")) << f.lastError();
     f.simulate(0.5);
     auto errors = f.logs(LogLevel::Error);

@@ -31,8 +31,7 @@ TEST(ClipEvents, FireOncePerLoopAtTheirTime) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        TempDocuments docs;
-        ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(kAttackLoop)))) << f.lastError();
+        ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kAttackLoop)))) << f.lastError();
         f.find("/Actor")->GetComponent<Animator>()->speed = c.speed;
         f.simulate(3.4, c.fps);
         auto times = eventTimes(f, "event EventAttack");
@@ -53,8 +52,7 @@ TEST(ClipEvents, DoNotFireWhenTheStateIsLeftBeforeThem) {
                        {"from":"Attack","to":"Empty","conditions":["!Attack"],"duration":0.4}]}]})";
     auto blows = [&](double attackFor) {
         SceneFixture f;
-        TempDocuments docs;
-        EXPECT_TRUE(f.loadSceneText(actorScene(docs.add(controller)))) << f.lastError();
+        EXPECT_TRUE(f.loadSceneText(actorScene(writeDocument(f, controller)))) << f.lastError();
         auto* a = f.find("/Actor")->GetComponent<Animator>();
         a->SetBool("Attack", true);
         f.simulate(attackFor);
@@ -68,8 +66,7 @@ TEST(ClipEvents, DoNotFireWhenTheStateIsLeftBeforeThem) {
 
 TEST(ClipEvents, AnEventOfAClipThatDoesNotLoopFiresOnce) {
     SceneFixture f;
-    TempDocuments docs;
-    ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(R"({"layers":[{"name":"Base","states":[
+    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, R"({"layers":[{"name":"Base","states":[
         {"name":"Reload","clip":"reload","events":[{"time":1,"function":"EndReloadWeapon"}]}]}]})"))))
         << f.lastError();
     f.simulate(6.0);
@@ -80,8 +77,7 @@ TEST(ClipEvents, AnEventOfAClipThatDoesNotLoopFiresOnce) {
 
 TEST(StateBehaviours, ReceiveEnterUpdatesAndExitInOrder) {
     SceneFixture f;
-    TempDocuments docs;
-    ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(R"({"parameters":[{"name":"Go","type":"trigger"},{"name":"Back","type":"trigger"}],
+    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, R"({"parameters":[{"name":"Go","type":"trigger"},{"name":"Back","type":"trigger"}],
         "layers":[{"name":"Base","states":[
           {"name":"A","clip":"idle","behaviours":[{"type":"ProbeBehaviour","label":"A"}]},
           {"name":"B","clip":"walk","behaviours":[{"type":"ProbeBehaviour","label":"B"}]}],
@@ -129,8 +125,7 @@ TEST(StateBehaviours, ReceiveEnterUpdatesAndExitInOrder) {
 TEST(StateBehaviours, EveryAnimatorHasItsOwnInstances) {
     // Two animators share the controller document but not its behaviours' state.
     SceneFixture f;
-    TempDocuments docs;
-    std::string controller = docs.add(R"({"layers":[{"name":"Base","states":[
+    std::string controller = writeDocument(f, R"({"layers":[{"name":"Base","states":[
         {"name":"A","behaviours":[{"type":"ProbeBehaviour","label":"x"}]}]}]})");
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
         {"name":"One","components":[{"type":"Animator","controller":")" + controller + R"("}]},

@@ -71,11 +71,10 @@ TEST(HumanoidRig, BuildsTheSkeletonAsChildObjectsAndMapsItsBones) {
 
 TEST(HumanoidRig, ABoneTheRigLacksMapsToNothing) {
     SceneFixture f;
-    TempDocuments docs;
-    std::string rig = docs.add(R"({"bones":[{"bone":"Hips","position":[0,0.9,0]},
+    std::string rig = writeDocument(f, R"({"bones":[{"bone":"Hips","position":[0,0.9,0]},
         {"bone":"Spine","parent":"Hips","position":[0,0.1,0]},{"bone":"Chest","parent":"Spine","position":[0,0.2,0]},
         {"bone":"Neck","parent":"Chest","position":[0,0.25,0]},{"bone":"Head","parent":"Neck","position":[0,0.1,0]}]})");
-    std::string walk = docs.add(R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})");
+    std::string walk = writeDocument(f, R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})");
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
         {"name":"Short","components":[{"type":"HumanoidRig","rig":")" + rig + R"("},{"type":"Animator","controller":")" + walk + R"("}]},
         {"name":"NoRig","components":[{"type":"Animator","controller":")" + walk + R"("}]}]})"))
@@ -132,11 +131,10 @@ TEST(InverseKinematics, AGoalWithWeightOneIsReachedWithinAMillimetre) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        TempDocuments docs;
         std::string probe = R"({"type":"GoalProbe","goal":")" + std::string(EnumNames<AvatarIKGoal>::names[static_cast<int>(c.goal)]) +
                             R"(","target":[)" + std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," +
                             std::to_string(c.target.z) + "]}";
-        ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(kIdleWithIK), probe))) << f.lastError();
+        ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), probe))) << f.lastError();
         auto* a = f.find("/Actor")->GetComponent<Animator>();
         for (int frame = 0; frame < 30; ++frame) {
             f.frames(1);
@@ -152,8 +150,7 @@ TEST(InverseKinematics, AGoalWithWeightOneIsReachedWithinAMillimetre) {
 
 TEST(InverseKinematics, AGoalWithWeightZeroMovesNothing) {
     SceneFixture f;
-    TempDocuments docs;
-    std::string controller = docs.add(kIdleWithIK);
+    std::string controller = writeDocument(f, kIdleWithIK);
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
         {"name":"Plain","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" + controller + R"("}]},
         {"name":"Zero","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" + controller + R"("},
@@ -173,8 +170,7 @@ TEST(InverseKinematics, AGoalWithWeightZeroMovesNothing) {
 TEST(InverseKinematics, AKneeHintChoosesWhereTheKneeBends) {
     for (float hintZ : {1.0f, -1.0f}) {
         SceneFixture f;
-        TempDocuments docs;
-        ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(kIdleWithIK), R"({"type":"KneeHint","hintZ":)" + std::to_string(hintZ) + "}")))
+        ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), R"({"type":"KneeHint","hintZ":)" + std::to_string(hintZ) + "}")))
             << f.lastError();
         auto* a = f.find("/Actor")->GetComponent<Animator>();
         f.frames(3);
@@ -186,8 +182,7 @@ TEST(InverseKinematics, AKneeHintChoosesWhereTheKneeBends) {
 
 TEST(InverseKinematics, LookAtTurnsTheHeadTowardsThePoint) {
     SceneFixture f;
-    TempDocuments docs;
-    ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(kIdleWithIK), R"({"type":"Looker","target":[5,1.6,0]})"))) << f.lastError();
+    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), R"({"type":"Looker","target":[5,1.6,0]})"))) << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
     f.frames(2);
     Transform* head = a->GetBoneTransform(HumanBodyBones::Head);
@@ -197,8 +192,7 @@ TEST(InverseKinematics, LookAtTurnsTheHeadTowardsThePoint) {
 
 TEST(InverseKinematics, BoneRotationsSetInThePassComposeAndDoNotAccumulateOverFrames) {
     SceneFixture f;
-    TempDocuments docs;
-    ASSERT_TRUE(f.loadSceneText(actorScene(docs.add(R"({"layers":[{"name":"Base","ikPass":true,"states":[{"name":"Still"}]}]})"),
+    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, R"({"layers":[{"name":"Base","ikPass":true,"states":[{"name":"Still"}]}]})"),
                                            R"({"type":"SpineLean"})")))
         << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
