@@ -1,5 +1,6 @@
-// The character kit: the player's character, its health and its weapons.
+// The character kit: the player's character, its health, its weapons and their bullets.
 #pragma once
 
+#include "platform/kit/bullet.h"
 #include "platform/kit/character.h"
 #include "platform/kit/health.h"
