@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/player/HealthManager.h"
+#include "platform/physics.h"
 
 namespace horde::test {
 
