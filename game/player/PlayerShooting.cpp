@@ -19,6 +19,8 @@ HORDE_REGISTER(PlayerShooting, Component) {
 
 void PlayerShooting::Start() {
     laserLine = GetComponent<LineRenderer>();
+    // The line runs from the muzzle to the shot's end: two points, whatever the scene gave it.
+    if (laserLine && laserLine->positionCount() != 2) laserLine->setPositionCount(2);
     gunAudio = GetComponent<AudioSource>();
     // A gun that cannot aim or has no fire rate stays unready, and says why once.
     if (RPM <= 0) {

@@ -9,6 +9,7 @@ const std::vector<ClipInfo>& clipCatalogue() {
         {"countdown", 1.0f, "a countdown's start: three short rising beeps"},
         {"wave_start", 2.0f, "a wave begins: a low horn swelling and fading"},
         {"wave_end", 2.5f, "the game is over: a falling minor chord"},
+        {"gunshot", 0.3f, "a gunshot: a sharp crack of noise with a quick decay"},
     };
     return clips;
 }
