@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "animation_support.h"
+#include "platform/animation/rig_document.h"
+#include "platform/engine/json_file.h"
 
 namespace horde::test {
 namespace {
@@ -61,6 +63,43 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
         EXPECT_FALSE(ParseAnimatorController(c.doc, "test.json", error)) << c.doc;
         EXPECT_NE(error.find(c.message), std::string::npos) << "document: " << c.doc << "\nerror: " << error;
     }
+}
+
+TEST(AnimatorController, MangledDocumentsAreRefusedOrPlayedNeverACrash) {
+    // Thousands of small corruptions of the zombie's controller and of the default rig.
+    SceneFixture f;
+    const std::string root = std::string(HORDE_SOURCE_DIR) + "/assets/animation/";
+    std::string controllerText, rigText, error;
+    ASSERT_TRUE(readTextFile(root + "zombie.json", controllerText, error)) << error;
+    ASSERT_TRUE(readTextFile(root + "rigs/humanoid.json", rigText, error)) << error;
+    const std::string alphabet = "{}[]\",:.-!<>=* 0123456789abcdefghijklmnopqrstuvwxyzAEIRW";
+    RandomGenerator random(7);
+    int played = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = i % 2 ? controllerText : rigText;
+        for (int edits = 1 + random.range(0, 3); edits > 0; --edits) {
+            size_t at = static_cast<size_t>(random.range(0, static_cast<int>(text.size())));
+            char c = alphabet[static_cast<size_t>(random.range(0, static_cast<int>(alphabet.size())))];
+            switch (random.range(0, 3)) {
+                case 0: text.erase(at, 1 + static_cast<size_t>(random.range(0, 8))); break;
+                case 1: text.insert(at, 1, c); break;
+                default: text[at < text.size() ? at : 0] = c; break;
+            }
+        }
+        if (i % 2) {
+            auto c = ParseAnimatorController(text, "mangled.json", error);
+            if (!c) continue;
+            Animator* a = actor(f, c, "Mangled");
+            a->SetBool("Attack", true);
+            a->SetInteger("Death_Int", 2);
+            f.frames(3);
+            Destroy(a->gameObject());
+            ++played;
+        } else {
+            ParseRigDocument(text, "mangled.json", error);
+        }
+    }
+    EXPECT_GT(played, 0);
 }
 
 TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
