@@ -25,6 +25,13 @@ Vector2 exitPoint(const Rect& r, Vector2 c, float degrees) {
     t = std::max(t, 0.0f);
     return c + d * t;
 }
+
+/// Degrees an element is turned about the canvas's z axis (counter-clockwise), 0 when upright.
+float turnOnCanvas(const Graphic& g, const Canvas& canvas) {
+    Quaternion relative = canvas.transform().rotation().inverse() * g.transform().rotation();
+    float z = Mathf::DeltaAngle(0, relative.eulerAngles().z);
+    return std::fabs(z) < 1e-3f ? 0.0f : z;
+}
 }  // namespace
 
 void UiRenderer::init() {
@@ -152,12 +159,22 @@ void UiRenderer::drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* t
     UiSystem::current().forEachGraphic(canvas, [&](Graphic& g) {
         UiFrame frame = uiFrameOf(*g.gameObject());
         Rect r = frame.planeRect();
+        // An element turned about z (a hurt marker pointing at its shooter) turns round its pivot.
+        Matrix4x4 turned;
+        const Matrix4x4* place = toWorld;
+        if (float angle = turnOnCanvas(g, canvas); angle != 0) {
+            Vector3 pivot{frame.origin.x, frame.origin.y, 0};
+            turned = (toWorld ? *toWorld : Matrix4x4()) *
+                     Matrix4x4::TRS(pivot, Quaternion::Euler(0, 0, angle), Vector3::one()) *
+                     Matrix4x4::TRS(-pivot, Quaternion::identity(), Vector3::one());
+            place = &turned;
+        }
         if (auto* image = dynamic_cast<Image*>(&g)) {
-            drawImage(batch, *image, r, toWorld);
+            drawImage(batch, *image, r, place);
         } else if (auto* text = dynamic_cast<Text*>(&g)) {
             int index = static_cast<int>(text->alignment);
             int size = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * std::fabs(frame.scale.y)));
-            drawText(batch, text->text, size, tint(*text), r, index % 3, index / 3, true, toWorld);
+            drawText(batch, text->text, size, tint(*text), r, index % 3, index / 3, true, place);
         }
     });
 }
