@@ -34,7 +34,8 @@ void SimplePlayerHealth::Awake() {
 
 void SimplePlayerHealth::TakeDamage(Vector3, Vector3, float damage, Ref<Collider>, Ref<GameObject> origin) {
     health -= damage;
-    // A hit without an origin has no direction to show.
+    // A hit without an origin has no direction to show. The origin's instance id is its
+    // identity key: one marker per shooter.
     if (hurtPrefab && canvas && hurtUI && origin)
         hurtUI->DrawHurtUI(&origin->transform(), static_cast<int>(origin->instanceId()));
 }
