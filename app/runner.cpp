@@ -35,10 +35,10 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
     world.input().mousePosition = options.screen * 0.5f;
     world.setTrace(trace);
     std::string scene = options.scene;
-    if (script.scene && options.scene == "0") scene = *script.scene;
+    if (script.scene && !options.sceneGiven) scene = *script.scene;
     if (!openScene(world, scene, error)) return 2;
 
-    double fps = script.fps && options.fps == 60 ? *script.fps : options.fps;
+    double fps = script.fps && !options.fpsGiven ? *script.fps : options.fps;
     double dt = 1.0 / fps;
     int64_t frames;
     if (options.frames) frames = *options.frames;
@@ -46,30 +46,33 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
     else if (!script.frameTimes.empty()) frames = static_cast<int64_t>(script.frameTimes.size());
     else frames = static_cast<int64_t>(std::floor(10.0 * fps + 1e-6));
 
-    size_t nextEvent = 0;
-    size_t nextDump = 0;
     std::vector<double> dumps = options.dumpAt;
     std::sort(dumps.begin(), dumps.end());
+    size_t nextDump = 0;
+    auto dumpsDue = [&](double real) {
+        while (nextDump < dumps.size() && dumps[nextDump] <= real + 1e-9) {
+            ++nextDump;
+            if (!trace) continue;
+            Value d = world.dump();
+            world.trace("dump", Value::Object(d.asObject()));
+        }
+    };
+    dumpsDue(0);  // a dump at 0 shows the scene as it loaded
+
+    size_t nextEvent = 0;
     double real = 0;
     double limit = options.seconds ? *options.seconds : -1;
     for (int64_t f = 0; f < frames; ++f) {
         double frameDt = static_cast<size_t>(f) < script.frameTimes.size() ? script.frameTimes[f] : dt;
         if (limit >= 0 && real + frameDt > limit + 1e-9 && !script.frameTimes.empty()) break;
         double frameTime = real + frameDt;
-        while (nextEvent < script.events.size() && script.events[nextEvent].t <= frameTime + 1e-9)
-            applyInputEvent(world, script.events[nextEvent++]);
-        if (options.beforeFrame) options.beforeFrame(world);
-        world.step(frameDt);
+        world.step(frameDt, [&] {
+            while (nextEvent < script.events.size() && script.events[nextEvent].t <= frameTime + 1e-9)
+                applyInputEvent(world, script.events[nextEvent++]);
+            if (options.beforeFrame) options.beforeFrame(world);
+        });
         real = frameTime;
-        while (nextDump < dumps.size() && dumps[nextDump] <= real + 1e-9) {
-            ++nextDump;
-            if (trace) {
-                Value d = world.dump();
-                Value::Object members;
-                for (auto& [k, v] : d.asObject()) members.emplace_back(k, v);
-                world.trace("dump", std::move(members));
-            }
-        }
+        dumpsDue(real);
         if (options.afterFrame && !options.afterFrame(world)) break;
     }
     if (trace) trace->flush();

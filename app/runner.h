@@ -16,9 +16,11 @@ namespace horde {
 
 struct RunOptions {
     std::string scene = "0";  // index, name or path
+    bool sceneGiven = false;  // given on the command line: wins over the input script's
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     double fps = 60;
+    bool fpsGiven = false;
     uint64_t seed = 1;
     bool seedGiven = false;
     std::vector<double> dumpAt;
@@ -27,7 +29,7 @@ struct RunOptions {
     bool echoLog = false;
     /// Called after every frame; returning false ends the run early.
     std::function<bool(World&)> afterFrame;
-    /// Called before every frame, after the script's events (a bot at the controls).
+    /// Called at the start of every frame, after the script's events (a bot at the controls).
     std::function<void(World&)> beforeFrame;
 };
 

@@ -18,24 +18,44 @@ using namespace horde;
 
 static const char* kSimHelp = R"(usage: horde sim [--scene INDEX|NAME|PATH] [--seconds S | --frames N] [--fps F]
                  [--seed N] [--input FILE] [--trace FILE|-] [--dump-at T[,T...]]
-                 [--screen WxH] [--log]
+                 [--screen WxH] [--log] [--assets DIR]
 
-Plays a scene with no window, deterministically: the same scene, seed and input give the
-same trace, byte for byte.
+Plays a scene with no window at a fixed frame duration, deterministically: the same scene,
+seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends at n/F s.
 
-  --scene      scene table index, scene name, or a path to a scene document (default 0)
-  --seconds    stop after S seconds of unscaled time (frames x 1/F), even at time scale 0
-  --frames     stop after N frames (default: 10 seconds)
+  --scene      scene table index, scene name, or a path to a scene document (default 0);
+               a document's templates are looked up next to it first, then under assets/
+  --seconds    play S seconds of unscaled time (frames x 1/F), even at time scale 0
+  --frames     play N frames (default: 10 seconds' worth)
   --fps        frames a second (default 60)
   --seed       seed of the random generator (default 1)
-  --input      input script: a JSON array of timed events (docs/sim.md)
-  --trace      write trace records (JSON Lines) to FILE, or - for standard output
-  --dump-at    add a dump record of every object at these unscaled times
+  --input      input script: a JSON array of timed events, each applied at the start of
+               the first frame whose unscaled time is at or after its "t":
+                 {"t":1,"key":"F","down":true}        {"t":1,"button":"Fire1","down":true}
+                 {"t":1,"axis":"Horizontal","value":1} {"t":1,"mouse":[640,360]}
+                 {"t":1,"click":"/Canvas/StartButton"}
+                 {"t":1,"call":"/Path","component":"Type","method":"Name"}
+                 {"t":1,"send":"/Path","message":"Name","value":25}
+                 {"t":1,"set":"/Path","component":"Type","field":"Name","value":0}
+                 {"t":1,"timescale":0}
+               objects by path or by "#id"
+  --trace      write trace records (JSON Lines) to FILE, or - for standard output; each has
+               frame, time (game), real (unscaled), kind: log, scene, ads, analytics, url,
+               audio, text, active, spawn, destroy, timescale, dump
+  --dump-at    add a dump record of every object at the end of the first frame at or after
+               each of these unscaled times (0: the scene as it loaded)
   --screen     screen size in pixels (default 1280x720)
   --log        also print log lines to standard error
+  --assets     the asset folder holding build.json (default: assets/ found from here)
 
-Exit status: 0 after a normal run, 2 for bad arguments, a bad document or a bad input script.
+Exit status: 0 after a normal run; 2, with one line on standard error, for bad arguments, a
+bad scene document (file: /json/pointer: problem) or a bad input script. docs/sim.md has it all.
 )";
+
+// Limits that keep the frame count and the seed exact.
+static constexpr double kMaxSeconds = 10000000;  // 10^7 s: at most 10^11 frames, at 10000 fps
+static constexpr double kMaxFrames = 1e9;
+static constexpr double kMaxSeed = 9007199254740992.0;  // 2^53
 
 static int bad(const std::string& message) {
     std::fprintf(stderr, "horde sim: %s\n", message.c_str());
@@ -55,11 +75,7 @@ int runSim(int argc, char** argv) {
     bool framesGiven = false, secondsGiven = false;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
+        auto value = [&](const char*) -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         double num = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(kSimHelp, stdout);
@@ -70,23 +86,28 @@ int runSim(int argc, char** argv) {
             const char* v = value("--scene");
             if (!v || !*v) return bad("--scene needs an index, a name or a path");
             opt.scene = v;
+            opt.sceneGiven = true;
         } else if (a == "--seconds") {
             const char* v = value("--seconds");
-            if (!v || !parseNumber(v, num) || num < 0) return bad("--seconds needs a number >= 0");
+            if (!v || !parseNumber(v, num) || num < 0 || num > kMaxSeconds)
+                return bad("--seconds needs a number in 0.." + std::to_string(static_cast<int>(kMaxSeconds)));
             opt.seconds = num;
             secondsGiven = true;
         } else if (a == "--frames") {
             const char* v = value("--frames");
-            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num)) return bad("--frames needs a whole number >= 0");
+            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num) || num > kMaxFrames)
+                return bad("--frames needs a whole number in 0..1000000000");
             opt.frames = static_cast<int64_t>(num);
             framesGiven = true;
         } else if (a == "--fps") {
             const char* v = value("--fps");
             if (!v || !parseNumber(v, num) || num <= 0 || num > 10000) return bad("--fps needs a number in (0, 10000]");
             opt.fps = num;
+            opt.fpsGiven = true;
         } else if (a == "--seed") {
             const char* v = value("--seed");
-            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num)) return bad("--seed needs a whole number >= 0");
+            if (!v || !parseNumber(v, num) || num < 0 || num != std::floor(num) || num > kMaxSeed)
+                return bad("--seed needs a whole number in 0..2^53");
             opt.seed = static_cast<uint64_t>(num);
             opt.seedGiven = true;
         } else if (a == "--input") {

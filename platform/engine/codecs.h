@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,8 +31,14 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
             if (!std::isfinite(d)) return ctx.error("expected a finite number"), false;
             if constexpr (std::is_integral_v<T>) {
                 if (d != std::floor(d)) return ctx.error("expected a whole number"), false;
-                if (d < -2147483648.0 || d > 2147483647.0) return ctx.error("number out of range"), false;
             }
+            // Converting a number the type cannot hold is undefined behaviour, so check first.
+            if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+                d > static_cast<double>(std::numeric_limits<T>::max()))
+                return ctx.error("number out of range for " + typeName() + " (" +
+                                 std::to_string(static_cast<double>(std::numeric_limits<T>::lowest())) + " to " +
+                                 std::to_string(static_cast<double>(std::numeric_limits<T>::max())) + ")"),
+                       false;
             out = static_cast<T>(d);
         }
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/json_file.h"
 #include "platform/engine/world.h"
@@ -10,6 +11,8 @@
 namespace horde {
 
 namespace {
+
+constexpr double kMaxPixels = 1e6;
 
 bool fail(std::string& error, const std::string& pointer, const std::string& problem) {
     error = pointer + ": " + problem;
@@ -48,13 +51,13 @@ bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::str
         const Value* v = e.find("value");
         if (!v || !v->isNumber() || !std::isfinite(v->asNumber()))
             return fail(error, at + "/value", "expected a number (usually -1..1)");
-        out.number = std::clamp(static_cast<float>(v->asNumber()), -1.0f, 1.0f);
+        out.number = static_cast<float>(std::clamp(v->asNumber(), -1.0, 1.0));
         return true;
     }
     if (const Value* m = e.find("mouse")) {
         out.kind = InputEvent::Kind::Mouse;
-        if (!m->isArray() || m->size() != 2 || !(*m)[0].isNumber() || !(*m)[1].isNumber() ||
-            !std::isfinite((*m)[0].asNumber()) || !std::isfinite((*m)[1].asNumber()))
+        auto pixel = [](const Value& c) { return c.isNumber() && std::fabs(c.asNumber()) <= kMaxPixels; };
+        if (!m->isArray() || m->size() != 2 || !pixel((*m)[0]) || !pixel((*m)[1]))
             return fail(error, at + "/mouse", "expected [x, y] in pixels from the bottom-left corner");
         out.x = static_cast<float>((*m)[0].asNumber());
         out.y = static_cast<float>((*m)[1].asNumber());
@@ -89,7 +92,14 @@ bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::str
         out.hasValue = true;
         return true;
     }
-    return fail(error, at, "unknown event: expected one of key, button, axis, mouse, click, call, send, set");
+    if (const Value* v = e.find("timescale")) {
+        out.kind = InputEvent::Kind::TimeScale;
+        if (!v->isNumber() || !(v->asNumber() >= 0) || v->asNumber() > 100)
+            return fail(error, at + "/timescale", "expected a time scale in 0..100");
+        out.number = static_cast<float>(v->asNumber());
+        return true;
+    }
+    return fail(error, at, "unknown event: expected one of key, button, axis, mouse, click, call, send, set, timescale");
 }
 
 /// Reports field-read problems of a `set` event to the log.
@@ -128,7 +138,8 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
                 else if (v.isIntegral() && v.asNumber() >= 0) out.scene = std::to_string(static_cast<int64_t>(v.asNumber()));
                 else return fail(error, "/scene", "expected a scene index, name or path");
             } else if (key == "seed") {
-                if (!v.isIntegral() || v.asNumber() < 0) return fail(error, "/seed", "expected a whole number >= 0");
+                if (!v.isIntegral() || v.asNumber() < 0 || v.asNumber() > 9007199254740992.0)
+                    return fail(error, "/seed", "expected a whole number in 0..2^53");
                 out.seed = static_cast<uint64_t>(v.asNumber());
             } else if (key == "fps") {
                 if (!v.isNumber() || !(v.asNumber() > 0) || v.asNumber() > 10000)
@@ -164,18 +175,22 @@ std::any toArgument(const Value& v) {
         case Value::Kind::Bool: return v.asBool();
         case Value::Kind::Number: return v.asNumber();
         case Value::Kind::String: return v.asString();
-        case Value::Kind::Array:
-            if (v.size() == 3 && v[0].isNumber() && v[1].isNumber() && v[2].isNumber())
+        case Value::Kind::Array: {
+            auto coordinate = [](const Value& c) {
+                return c.isNumber() && std::fabs(c.asNumber()) <= std::numeric_limits<float>::max();
+            };
+            if (v.size() == 3 && coordinate(v[0]) && coordinate(v[1]) && coordinate(v[2]))
                 return Vector3(static_cast<float>(v[0].asNumber()), static_cast<float>(v[1].asNumber()),
                                static_cast<float>(v[2].asNumber()));
             return {};
+        }
         default: return {};
     }
 }
 
 void applyInputEvent(World& world, const InputEvent& e) {
     InputState& in = world.input();
-    int64_t frame = world.time().frameCount + 1;  // the frame about to run
+    int64_t frame = world.time().frameCount + (world.inFrame() ? 0 : 1);  // the frame this starts
     auto target = [&]() -> GameObject* {
         GameObject* o = world.Find(e.name);
         if (!o) world.log(LogLevel::Error, "input: no object at " + e.name);
@@ -209,6 +224,7 @@ void applyInputEvent(World& world, const InputEvent& e) {
         case InputEvent::Kind::Send:
             if (GameObject* o = target()) o->SendMessage(e.member, e.hasValue ? toArgument(e.value) : std::any{});
             break;
+        case InputEvent::Kind::TimeScale: world.setTimeScale(e.number); break;
         case InputEvent::Kind::Set:
             if (GameObject* o = target()) {
                 Component* c = o->GetComponentByTypeName(e.component);

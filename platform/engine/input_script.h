@@ -16,12 +16,12 @@ namespace horde {
 class World;
 
 struct InputEvent {
-    enum class Kind { Key, Button, Axis, Mouse, Click, Call, Send, Set };
+    enum class Kind { Key, Button, Axis, Mouse, Click, Call, Send, Set, TimeScale };
     Kind kind;
     double t = 0;
     std::string name;       // key, button or axis name; object path for click/call/send/set
     bool down = false;      // key, button
-    float number = 0;       // axis value
+    float number = 0;       // axis value, time scale
     float x = 0, y = 0;     // mouse
     std::string component;  // call, set
     std::string member;     // method (call), message (send), field (set)
@@ -40,8 +40,9 @@ struct InputScript {
 /// Parses a script; false with `error` = "place: problem" (a JSON pointer).
 bool parseInputScript(const std::string& text, InputScript& out, std::string& error);
 
-/// Applies one event to the world at the start of a frame. Problems that only show at run time
-/// (an object that does not exist yet) are logged as errors.
+/// Applies one event to the world at the start of a frame (from World::step's frame-start call,
+/// or just before a step). Problems that only show at run time (an object that does not exist
+/// yet) are logged as errors.
 void applyInputEvent(World& world, const InputEvent& e);
 
 /// Converts a script value into a message or call argument (number → double, string, bool,

@@ -1,6 +1,8 @@
 #include "platform/engine/reflect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine/world.h"
 
@@ -129,9 +131,9 @@ bool readFloats(const Value& v, float* out, size_t minCount, size_t maxCount, Re
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].isNumber() || !std::isfinite(v[i].asNumber())) {
+        if (!v[i].isNumber() || !(std::fabs(v[i].asNumber()) <= std::numeric_limits<float>::max())) {
             ctx.push(std::to_string(i));
-            ctx.error("expected a finite number");
+            ctx.error("expected a finite number within the range of a float");
             ctx.pop();
             return false;
         }

@@ -13,6 +13,7 @@
 
 #include <any>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,9 +145,14 @@ bool convertArg(const std::any& in, A& out) {
         return true;
     }
     if constexpr (std::is_arithmetic_v<D>) {
-        if (auto* d = std::any_cast<double>(&in)) return out = static_cast<D>(*d), true;
-        if (auto* f = std::any_cast<float>(&in)) return out = static_cast<D>(*f), true;
-        if (auto* i = std::any_cast<int>(&in)) return out = static_cast<D>(*i), true;
+        // Numbers the parameter cannot hold are refused (converting them is undefined).
+        auto fits = [](double x) {
+            return x >= static_cast<double>(std::numeric_limits<D>::lowest()) &&
+                   x <= static_cast<double>(std::numeric_limits<D>::max());
+        };
+        if (auto* d = std::any_cast<double>(&in)) return fits(*d) && (out = static_cast<D>(*d), true);
+        if (auto* f = std::any_cast<float>(&in)) return fits(*f) && (out = static_cast<D>(*f), true);
+        if (auto* i = std::any_cast<int>(&in)) return fits(*i) && (out = static_cast<D>(*i), true);
         if (auto* b = std::any_cast<bool>(&in)) return out = static_cast<D>(*b), true;
     }
     if constexpr (std::is_same_v<D, std::string>) {

@@ -41,7 +41,7 @@ public:
     void push(std::string_view key) override { place_.push_back(escapePointer(key)); }
     void pop() override { place_.pop_back(); }
     void resolveLater(std::string path, std::function<std::string(GameObject&)> bind) override {
-        pending_.push_back({std::move(path), std::move(bind), pointer()});
+        pending_.push_back({std::move(path), std::move(bind), pointer(), reading_});
     }
     bool failed() const { return failed_; }
     const std::string& message() const { return message_; }
@@ -142,10 +142,17 @@ public:
     }
 
 private:
+    /// The field being read: pending references point into its storage.
+    struct FieldSlot {
+        const Component* component = nullptr;
+        const FieldInfo* field = nullptr;
+        bool operator==(const FieldSlot&) const = default;
+    };
     struct PendingRef {
         std::string path;
         std::function<std::string(GameObject&)> bind;
         std::string pointer;
+        FieldSlot slot;
     };
 
     template <class F>
@@ -198,7 +205,13 @@ private:
                 pop();
                 return false;
             }
+            // Reading a field again (an override) replaces its storage: references still
+            // pending from the earlier read would point into freed memory.
+            FieldSlot slot{&c, f};
+            std::erase_if(pending_, [&](const PendingRef& p) { return p.slot == slot; });
+            reading_ = slot;
             bool ok = f->read(static_cast<void*>(&c), value, *this);
+            reading_ = {};
             pop();
             if (!ok) return false;
         }
@@ -324,6 +337,7 @@ private:
     bool template_;
     std::vector<std::string> place_;
     std::vector<PendingRef> pending_;
+    FieldSlot reading_;
     bool failed_ = false;
     std::string message_;
 };

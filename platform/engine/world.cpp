@@ -204,7 +204,7 @@ void World::startPending() {
     toStart_.clear();
 }
 
-void World::step(double dt) {
+void World::step(double dt, const std::function<void()>& atFrameStart) {
     World* outer = g_current;
     g_current = this;
     inFrame_ = true;
@@ -215,6 +215,7 @@ void World::step(double dt) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
     scheduler_->setClock(time_.time, time_.unscaledTime, time_.frameCount);
+    if (atFrameStart) atFrameStart();
 
     startPending();
 
@@ -784,6 +785,18 @@ Value World::dump() const {
     });
     Value out = Value::object();
     out.set("objects", std::move(objects));
+    // What the input script has done so far, to check a script against what the game saw.
+    Value held = Value::array();
+    for (auto& [name, down] : input_.held)
+        if (down) held.push(name);
+    Value axes = Value::object();
+    for (auto& [name, v] : input_.axes) axes.set(name, v);
+    Value input = Value::object();
+    input.set("held", std::move(held));
+    input.set("axes", std::move(axes));
+    input.set("mouse", Codec<Vector2>::write(input_.mousePosition));
+    out.set("input", std::move(input));
+    out.set("timeScale", time_.timeScale);
     for (auto& s : systems_) s->dump(out);
     return out;
 }

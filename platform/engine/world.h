@@ -139,7 +139,12 @@ public:
 
     // --- Frame ---------------------------------------------------------------------------
     /// Plays one frame that lasted `unscaledSeconds` (see docs/engine.md for the order).
-    void step(double unscaledSeconds);
+    void step(double unscaledSeconds) { step(unscaledSeconds, nullptr); }
+    /// The same, calling `atFrameStart` once the frame's clock has advanced and before any
+    /// component runs (the runner applies input events there).
+    void step(double unscaledSeconds, const std::function<void()>& atFrameStart);
+    /// True while a frame is being played.
+    bool inFrame() const { return inFrame_; }
     TimeState& time() { return time_; }
     void setTimeScale(float scale);
 

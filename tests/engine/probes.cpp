@@ -2,6 +2,12 @@
 
 namespace horde::test {
 
+HORDE_RECORD(Loot) {
+    r.field("Item", &Loot::Item);
+    r.field("Amount", &Loot::Amount);
+    r.field("Owner", &Loot::Owner);
+}
+
 HORDE_REGISTER(Probe, Component) { t.field("LogUpdates", &Probe::LogUpdates); }
 
 HORDE_REGISTER(Linker, Component) {
@@ -17,6 +23,10 @@ HORDE_REGISTER(Linker, Component) {
     t.field("Tint", &Linker::Tint);
     t.field("Mask", &Linker::Mask);
     t.field("Flag", &Linker::Flag);
+    t.field("Temper", &Linker::Temper);
+    t.field("Drop", &Linker::Drop);
+    t.field("Stash", &Linker::Stash);
+    t.field("Weights", &Linker::Weights);
     t.method("Fire", &Linker::Fire);
     t.method("Bump", &Linker::Bump);
 }

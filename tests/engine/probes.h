@@ -9,6 +9,16 @@
 
 namespace horde::test {
 
+enum class Mood { Calm, Angry, Asleep };
+
+/// A plain record used as a field value.
+struct Loot {
+    HORDE_RECORD_DECL(Loot)
+    std::string Item = "coin";
+    int Amount = 1;
+    Ref<GameObject> Owner;
+};
+
 /// Logs "<object>:<Hook>" for each lifecycle hook; per-frame hooks only when asked.
 class Probe : public Component {
     HORDE_COMPONENT(Probe)
@@ -47,6 +57,10 @@ public:
     Color Tint = Color::white();
     LayerMask Mask;
     bool Flag = false;
+    Mood Temper = Mood::Calm;
+    Loot Drop;
+    std::vector<Loot> Stash;
+    std::vector<float> Weights;
     void Fire() { OnFire.Invoke(); }
     void Bump() {
         ++Count;
@@ -67,3 +81,5 @@ public:
 };
 
 }  // namespace horde::test
+
+HORDE_ENUM(horde::test::Mood, "Calm", "Angry", "Asleep");

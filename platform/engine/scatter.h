@@ -1,0 +1,23 @@
+// Scatter: a built-in for scene authors. When it starts it places `Count` copies of `Template`
+// under its object at random points within ±`Extents` of it, each turned at random about the
+// vertical when `RandomYaw` is set. Draws come from the game's seeded generator.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace horde {
+
+class Scatter : public Component {
+    HORDE_COMPONENT(Scatter)
+public:
+    Ref<GameObject> Template;
+    int Count = 1;
+    Vector3 Extents{1, 0, 1};
+    bool RandomYaw = true;
+
+    void Start() override;
+    /// Places one more copy.
+    void Spawn();
+};
+
+}  // namespace horde
