@@ -66,6 +66,12 @@ bool parseJson(std::string_view text, Value& out, std::string& error) {
         error = "invalid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
                 (colon == std::string::npos ? what : what.substr(colon + 2));
         return false;
+    } catch (const Json::exception& e) {
+        // Everything else the parser reports (a number too large for a double, "1e400").
+        std::string what = e.what();
+        auto bracket = what.find("] ");
+        error = "invalid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
+        return false;
     }
     out = toValue(j);
     return true;

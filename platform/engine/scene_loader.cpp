@@ -342,12 +342,8 @@ private:
     std::string message_;
 };
 
-static bool readDocument(const std::string& file, Value& doc, std::string& error) {
-    std::string text, why;
-    if (!readTextFile(file, text, why)) {
-        error = file + ": " + why;
-        return false;
-    }
+static bool parseDocument(const std::string& file, const std::string& text, Value& doc, std::string& error) {
+    std::string why;
     if (!parseJson(text, doc, why)) {
         error = file + ": /: " + why;
         return false;
@@ -355,9 +351,28 @@ static bool readDocument(const std::string& file, Value& doc, std::string& error
     return true;
 }
 
+static bool readDocument(const std::string& file, Value& doc, std::string& error) {
+    std::string text, why;
+    if (!readTextFile(file, text, why)) {
+        error = file + ": " + why;
+        return false;
+    }
+    return parseDocument(file, text, doc, error);
+}
+
 std::unique_ptr<Scene> SceneLoader::loadScene(World& world, const std::string& file, std::string& error) {
+    std::string text, why;
+    if (!readTextFile(file, text, why)) {
+        error = file + ": " + why;
+        return nullptr;
+    }
+    return loadSceneText(world, file, text, error);
+}
+
+std::unique_ptr<Scene> SceneLoader::loadSceneText(World& world, const std::string& file, const std::string& text,
+                                                  std::string& error) {
     Value doc;
-    if (!readDocument(file, doc, error)) return nullptr;
+    if (!parseDocument(file, text, doc, error)) return nullptr;
     DocumentBuilder b(world, file, false);
     auto scene = std::make_unique<Scene>();
     scene->path_ = file;

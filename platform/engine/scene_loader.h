@@ -17,6 +17,10 @@ public:
     /// A scene built from the document at `file`, not yet woken; nullptr with `error` set to
     /// "file: /json/pointer: problem".
     static std::unique_ptr<Scene> loadScene(World& world, const std::string& file, std::string& error);
+    /// The same from document text, as if read from `file` (which names it in errors and
+    /// places its templates).
+    static std::unique_ptr<Scene> loadSceneText(World& world, const std::string& file, const std::string& text,
+                                                std::string& error);
     /// A template (objects marked as template, never updated) from the document at `file`.
     static std::unique_ptr<GameObject> loadTemplate(World& world, const std::string& file, std::string& error);
 };

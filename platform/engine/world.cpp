@@ -340,23 +340,40 @@ bool World::loadSceneFileNow(const std::string& path, std::string* error) {
     ++building_;
     std::unique_ptr<Scene> next = SceneLoader::loadScene(*this, path, err);
     --building_;
-    bool ok = next != nullptr;
-    if (ok) {
-        next->buildIndex_ = -1;
-        for (size_t i = 0; i < sceneTable_.size(); ++i) {
-            std::error_code ec;
-            if (std::filesystem::equivalent(assetRoot_ + "/" + sceneTable_[i].path, path, ec)) {
-                next->buildIndex_ = static_cast<int>(i);
-                next->name_ = sceneTable_[i].name;
-            }
-        }
-        switchScene(std::move(next));
-    } else {
-        log(LogLevel::Error, err);
-        if (error) *error = err;
-    }
+    bool ok = loadBuilt(std::move(next), path, err, error);
     g_current = outer ? outer : this;
     return ok;
+}
+
+bool World::loadSceneTextNow(const std::string& text, const std::string& path, std::string* error) {
+    World* outer = g_current;
+    g_current = this;
+    std::string err;
+    ++building_;
+    std::unique_ptr<Scene> next = SceneLoader::loadSceneText(*this, path, text, err);
+    --building_;
+    bool ok = loadBuilt(std::move(next), path, err, error);
+    g_current = outer ? outer : this;
+    return ok;
+}
+
+bool World::loadBuilt(std::unique_ptr<Scene> next, const std::string& path, const std::string& err, std::string* error) {
+    if (!next) {
+        log(LogLevel::Error, err);
+        if (error) *error = err;
+        return false;
+    }
+    // A document of the scene table opened by its path takes its place in the table.
+    next->buildIndex_ = -1;
+    for (size_t i = 0; i < sceneTable_.size(); ++i) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(assetRoot_ + "/" + sceneTable_[i].path, path, ec)) {
+            next->buildIndex_ = static_cast<int>(i);
+            next->name_ = sceneTable_[i].name;
+        }
+    }
+    switchScene(std::move(next));
+    return true;
 }
 
 void World::unloadScene() {

@@ -159,6 +159,8 @@ public:
     /// Loads a scene now (for runners and tests); false with the error logged and `error` set.
     bool loadSceneNow(int index, std::string* error = nullptr);
     bool loadSceneFileNow(const std::string& path, std::string* error = nullptr);
+    /// Loads a scene from document text as if it were the file at `path`.
+    bool loadSceneTextNow(const std::string& text, const std::string& path, std::string* error = nullptr);
     /// Replaces the current scene at the end of this frame.
     void requestScene(int index);
     void requestScene(std::string_view name);
@@ -271,6 +273,7 @@ private:
     GameObject* instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                             const Quaternion* rotation);
     void loadBuildTable();
+    bool loadBuilt(std::unique_ptr<Scene> next, const std::string& path, const std::string& err, std::string* error);
 
     WorldOptions options_;
     std::string assetRoot_;
