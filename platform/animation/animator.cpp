@@ -528,20 +528,21 @@ void Animator::evaluate(float dt) {
     if (hasPendingController_) applyPendingController();
     if (!bound_) bindController();
     if (!controller_) return;
-    if (!rigSearched_ || !rig_) bindRig();
+    if (!rigSearched_ || (!mapped_ && !rig_)) bindRig();
     struct Evaluating {
         bool& flag;
         explicit Evaluating(bool& f) : flag(f) { flag = true; }
         ~Evaluating() { flag = false; }
     } evaluating(evaluating_);
-    auto keep = controller_;  // event strings stay alive through the pass
+    // Objects die at the end of the frame; the checks below only guard against game code run
+    // from here (behaviours, the pass, events) doing something unexpected.
     Ref<Animator> self(this);
     float step = std::isfinite(speed) ? dt * speed : 0.0f;
     pendingEvents_.clear();
 
     for (size_t i = 0; i < layers_.size(); ++i) {
         updateLayer(static_cast<int>(i), step);
-        if (!self) return;
+        if (!behaviours_.empty() && !self) return;
     }
 
     Pose pose;
@@ -550,9 +551,8 @@ void Animator::evaluate(float dt) {
     for (size_t i = 0; i < layers_.size(); ++i) poseLayer(static_cast<int>(i), pose, rootVelocity);
     if (mapped_ && rigDocument_) writePose(pose);
 
-    deltaPosition_ = transform().rotation() * (rootVelocity * step);
-    deltaRotation_ = Quaternion::identity();
-    if (applyRootMotion && step != 0) transform().setPosition(transform().position() + deltaPosition_);
+    rootDelta_ = rootVelocity * step;
+    if (applyRootMotion && step != 0) transform().setPosition(transform().position() + deltaPosition());
 
     if (mapped_)
         for (size_t i = 0; i < layers_.size(); ++i) {

@@ -93,9 +93,10 @@ public:
     /// The object of a humanoid bone, or nullptr when the rig lacks it or there is no rig.
     Transform* GetBoneTransform(HumanBodyBones bone);
     bool isHuman();
-    /// How far the base layer's clips moved and turned the object in the last evaluation.
-    Vector3 deltaPosition() const { return deltaPosition_; }
-    Quaternion deltaRotation() const { return deltaRotation_; }
+    /// How far the base layer's clips moved and turned the object in the last evaluation
+    /// (the built-in clips do not turn).
+    Vector3 deltaPosition() const { return transform().rotation() * rootDelta_; }
+    Quaternion deltaRotation() const { return Quaternion::identity(); }
 
     // The inverse-kinematics pass: valid inside Component::OnAnimatorIK, ignored with a warning
     // elsewhere. Goals and rotations are in world space; weights 0..1.
@@ -182,8 +183,7 @@ private:
     BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
     bool hipsMoved_ = false;
 
-    Vector3 deltaPosition_;
-    Quaternion deltaRotation_;
+    Vector3 rootDelta_;  // in the object's own axes
 
     bool inIKPass_ = false;
     bool warnedIK_ = false;
