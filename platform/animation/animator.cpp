@@ -37,6 +37,17 @@ struct Animator::Pose {
 };
 
 namespace {
+// Scratch of the pose pass, reused by every animator (one thread; no game code runs between
+// building a pose and writing it, so a nested evaluation cannot meet a half-built one).
+struct PoseScratch {
+    std::array<Quaternion, kHumanBoneCount> layer;
+    std::array<Quaternion, kHumanBoneCount> samples;
+};
+PoseScratch& poseScratch() {
+    static PoseScratch scratch;
+    return scratch;
+}
+
 enum Callback { OnEnter, OnUpdate, OnExit };
 constexpr int kMaxEventRepeats = 8;  // crossings per frame, for very long frames
 
@@ -361,12 +372,10 @@ void Animator::startTransition(int layerIndex, int transition) {
     }
 }
 
-static float stateRate(const ControllerState& s, float parameterFactor) { return s.speed * parameterFactor / s.length; }
-
 void Animator::updateLayer(int li, float dt) {
     const ControllerLayer& cl = controller_->layers[li];
     auto rate = [&](const ControllerState& s) {
-        return stateRate(s, s.speedParameter >= 0 ? params_[s.speedParameter].f : 1.0f);
+        return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f : s.rate;
     };
     if (layers_[li].state < 0) {
         layers_[li].state = cl.defaultState;
@@ -451,8 +460,9 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
     float f = src ? Mathf::Clamp01(l.duration > 0 ? l.elapsed / l.duration : 1.0f) : 1.0f;
     if (!curClip && !srcClip) return;
 
-    std::array<Quaternion, kHumanBoneCount> layer;
-    std::array<Quaternion, kHumanBoneCount> samples;
+    PoseScratch& scratch = poseScratch();
+    auto& layer = scratch.layer;
+    auto& samples = scratch.samples;
     BoneMask srcMask = 0, curMask = 0;
     Vector3 srcHips = pose.hips, curHips = pose.hips;
     bool hips = false;
@@ -545,8 +555,11 @@ void Animator::evaluate(float dt) {
         if (!behaviours_.empty() && !self) return;
     }
 
-    Pose pose;
+    static Pose pose;
     pose.rotation.fill(Quaternion::identity());
+    pose.hips = Vector3::zero();
+    pose.touched = 0;
+    pose.hipsMoved = false;
     Vector3 rootVelocity;
     for (size_t i = 0; i < layers_.size(); ++i) poseLayer(static_cast<int>(i), pose, rootVelocity);
     if (mapped_ && rigDocument_) writePose(pose);

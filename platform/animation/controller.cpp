@@ -240,6 +240,7 @@ private:
                 st.behaviours.push_back(std::move(b));
             }
         }
+        st.rate = st.speed / st.length;
         layer.states.push_back(std::move(st));
         return true;
     }

@@ -44,6 +44,7 @@ struct ControllerState {
     float speed = 1;
     int speedParameter = -1;  // a float parameter that multiplies speed
     float length = 1;
+    float rate = 1;  // normalised time per second: speed / length
     bool loop = true;
     std::vector<ControllerEvent> events;  // by time
     std::vector<ControllerBehaviour> behaviours;
