@@ -1,0 +1,435 @@
+// One navigation update for every agent: place, path, steer, keep apart, move on the mesh.
+// Every loop runs over the agent list in order and every sum is order-free (each agent reads the
+// positions from the start of its phase), so the same scene and input give the same positions.
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/navigation/navigation_system.h"
+
+namespace horde {
+
+namespace {
+constexpr int kChainPolys = 16;         // polygons of the shared search one refresh strings a path through
+constexpr int kRefreshPeriod = 32;      // frames between an agent's routine path refreshes
+constexpr float kCornerReached = 0.1f;  // metres: a corner this close counts as passed
+constexpr float kArrived = 0.01f;       // metres short of the stopping distance that count as there
+constexpr float kSeparationRange = 1.25f;  // agents closer than this times their radii steer apart
+constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
+constexpr float kContact = 1.05f;          // agents closer than this times their radii touch
+constexpr int kMaxContacts = 8;
+constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
+
+Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+float flatDistance(Vector3 a, Vector3 b) { return flat(a - b).magnitude(); }
+float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+
+std::string describe(Vector3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return buf;
+}
+
+// A fixed direction for two agents on the very same spot; opposite for the other of the pair.
+Vector3 tieBreak(int i, int j) {
+    uint32_t h = static_cast<uint32_t>(std::min(i, j)) * 2654435761u ^ static_cast<uint32_t>(std::max(i, j)) * 40503u;
+    float angle = (h % 3600) * (Mathf::PI / 1800.0f);
+    Vector3 d(std::cos(angle), 0.0f, std::sin(angle));
+    return i < j ? d : -d;
+}
+}  // namespace
+
+void NavigationSystem::postUpdate() {
+    frame_ = World::current().time().frameCount;
+    if (!mesh_) {
+        warnMeshless();
+        flushReports();
+        return;
+    }
+    float dt = Time::deltaTime();
+    placeAgents();
+    resolveDestinations();
+    refreshPaths();
+    steer(dt);
+    if (dt > 0) {
+        separateAndMove(dt);
+        writeTransforms(dt);
+    }
+    dropUnusedFields();
+    flushReports();
+}
+
+void NavigationSystem::warnMeshless() {
+    for (NavMeshAgent* a : agents_) {
+        if (a->warned_ & WarnedNoMesh) continue;
+        a->warned_ |= WarnedNoMesh;
+        report(NoMesh, *a, "the scene has no nav mesh (a NavMeshSurface bakes one); the agent stays where it is");
+    }
+}
+
+// --- Placing --------------------------------------------------------------------------------
+
+void NavigationSystem::placeAgents() {
+    for (NavMeshAgent* a : agents_) {
+        Vector3 p = a->transform().position();
+        if (!a->placed_ || !((p - a->writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
+            place(*a, p);
+    }
+}
+
+// Puts the agent on the mesh at the point nearest `p` (its object was placed or moved by others).
+void NavigationSystem::place(NavMeshAgent& a, Vector3 p) {
+    a.placed_ = true;
+    a.warned_ &= ~WarnedNoMesh;
+    Snap s = snap(p);
+    if (s.poly < 0) {
+        report(NotPlaced, a, "no nav mesh near " + describe(p) + "; the agent stays off the mesh and does not move");
+        a.polyRef_ = 0;
+        a.poly_ = -1;
+        a.position_ = a.writtenPosition_ = p;
+        return;
+    }
+    if (s.far) report(PlacedNearest, a, describe(p) + " is off the nav mesh; placed at the nearest point " + describe(s.point));
+    putAt(a, s);
+    if (a.hasDestination_) a.destinationDirty_ = true;
+}
+
+void NavigationSystem::putAt(NavMeshAgent& a, const Snap& s) {
+    a.placed_ = true;
+    a.polyRef_ = s.ref;
+    a.poly_ = s.poly;
+    a.position_ = s.point;
+    a.transform().setPosition(s.point);
+    a.writtenPosition_ = a.transform().position();
+    a.refreshWanted_ = true;
+}
+
+bool NavigationSystem::warp(NavMeshAgent& a, Vector3 position) {
+    Snap s = snap(position);
+    if (s.poly < 0) {
+        Log::Warning("NavMeshAgent on '" + a.gameObject()->path() + "': cannot warp to " + describe(position) +
+                     ", there is no nav mesh near it");
+        return false;
+    }
+    putAt(a, s);
+    a.velocity_ = Vector3::zero();
+    if (a.hasDestination_) {
+        a.pending_ = true;
+        resolveDestination(a);
+    }
+    return true;
+}
+
+// --- Destinations and paths ---------------------------------------------------------------
+
+void NavigationSystem::dropPath(NavMeshAgent& a) {
+    a.hasPath_ = false;
+    a.pending_ = false;
+    a.cornerCount_ = 0;
+    a.pathPoly_ = -1;
+    a.field_.reset();
+    a.remaining_ = Mathf::Infinity;
+}
+
+void NavigationSystem::resolveDestinations() {
+    for (NavMeshAgent* a : agents_)
+        if (a->destinationDirty_) resolveDestination(*a);
+}
+
+void NavigationSystem::resolveDestination(NavMeshAgent& a) {
+    a.destinationDirty_ = false;
+    if (!a.hasDestination_) return;
+    Snap s = snapDestination(a.requested_);
+    if (s.poly < 0) {
+        if (!(a.warned_ & WarnedDestinationOff))
+            report(DestinationOff, a, "destination " + describe(a.requested_) + " is not near the nav mesh; no path");
+        a.warned_ |= WarnedDestinationOff;
+        a.targetPoly_ = -1;
+        dropPath(a);
+        return;
+    }
+    a.warned_ &= ~WarnedDestinationOff;
+    if (!s.far)
+        a.warned_ &= ~WarnedDestinationNearest;
+    else if (!(a.warned_ & WarnedDestinationNearest)) {
+        a.warned_ |= WarnedDestinationNearest;
+        report(DestinationNearest, a,
+               "destination " + describe(a.requested_) + " is off the nav mesh; heading for the nearest point " +
+                   describe(s.point));
+    }
+    a.target_ = s.point;
+    // Within the polygon its corners already lead to, the path stands; the last corner follows.
+    if (!a.hasPath_ || s.poly != a.pathPoly_) a.pending_ = true;
+    a.targetPoly_ = s.poly;
+}
+
+std::shared_ptr<FlowField> NavigationSystem::fieldTo(int poly, Vector3 seed) {
+    std::shared_ptr<FlowField>& f = fields_[poly];
+    if (!f) f = std::make_shared<FlowField>(graph_, poly, seed);
+    return f;
+}
+
+void NavigationSystem::refreshPaths() {
+    // Waiting paths first, then the routine refreshes, each round-robin, within the budget.
+    int budget = kRefreshBudget;
+    size_t n = agents_.size();
+    for (bool pendingPass : {true, false}) {
+        if (n == 0) return;
+        size_t start = refreshCursor_ % n;
+        for (size_t k = 0; k < n && budget > 0; ++k) {
+            size_t i = (start + k) % n;
+            NavMeshAgent& a = *agents_[i];
+            if (pendingPass ? !a.pending_ : !a.refreshWanted_) continue;
+            refreshPath(a);
+            --budget;
+            refreshCursor_ = i + 1;
+        }
+    }
+}
+
+// Strings a path through the next polygons of the shared search: the first corners of the
+// funnel through them, and an estimate of the distance beyond.
+void NavigationSystem::refreshPath(NavMeshAgent& a) {
+    a.refreshWanted_ = false;
+    if (a.poly_ < 0 || a.targetPoly_ < 0 || !a.hasDestination_) {
+        a.pending_ = false;
+        return;
+    }
+    std::shared_ptr<FlowField> f = a.field_ && a.field_->target() == a.targetPoly_ ? a.field_ : fieldTo(a.targetPoly_, a.target_);
+    f->lastUsedFrame = frame_;
+    if (!f->reach(a.poly_)) {
+        if (!(a.warned_ & WarnedUnreachable))
+            report(Unreachable, a,
+                   "destination " + describe(a.requested_) + " cannot be reached from " + describe(a.position_) + "; no path");
+        a.warned_ |= WarnedUnreachable;
+        dropPath(a);
+        return;
+    }
+    a.warned_ &= ~WarnedUnreachable;
+    a.field_ = f;
+    dtPolyRef chain[kChainPolys];
+    int n = 0, i = a.poly_;
+    for (;;) {
+        chain[n++] = graph_.ref(i);
+        if (i == f->target() || n == kChainPolys) break;
+        i = f->next(i);
+    }
+    bool reachesTarget = i == f->target();
+    Vector3 end = reachesTarget ? a.target_ : f->exitPoint(i);
+    constexpr int kPoints = NavMeshAgent::kCorners + 1;  // the funnel starts with the start point
+    float points[kPoints * 3];
+    unsigned char flags[kPoints];
+    int count = 0;
+    dtStatus status = query_->findStraightPath(&a.position_.x, &end.x, chain, n, points, flags, nullptr, &count, kPoints);
+    if (dtStatusFailed(status) || count < 1) {
+        dropPath(a);
+        return;
+    }
+    a.cornerCount_ = 0;
+    for (int k = 1; k < count; ++k) a.corners_[a.cornerCount_++] = Vector3(points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+    if (a.cornerCount_ == 0) a.corners_[a.cornerCount_++] = end;  // already there
+    bool complete = (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
+    a.cornersReachEnd_ = reachesTarget && complete;
+    Vector3 last = a.corners_[a.cornerCount_ - 1];
+    a.beyondCorners_ = (complete ? 0.0f : Vector3::Distance(last, end)) + (reachesTarget ? 0.0f : f->cost(i));
+    a.pathPoly_ = a.targetPoly_;
+    a.hasPath_ = true;
+    a.pending_ = false;
+}
+
+void NavigationSystem::dropUnusedFields() {
+    constexpr int64_t kKeepFrames = 120;  // a target that comes back soon finds its field ready
+    for (auto it = fields_.begin(); it != fields_.end();) {
+        if (it->second.use_count() == 1 && frame_ - it->second->lastUsedFrame > kKeepFrames)
+            it = fields_.erase(it);
+        else
+            ++it;
+    }
+}
+
+// --- Steering and moving --------------------------------------------------------------------
+
+NavigationSystem::Limits NavigationSystem::limits(NavMeshAgent& a) {
+    Limits l{nonNegative(a.speed), nonNegative(a.acceleration), nonNegative(a.radius), nonNegative(a.height)};
+    bool bad = l.speed != a.speed || l.acceleration != a.acceleration || l.radius != a.radius || l.height != a.height ||
+               !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
+    if (bad && !(a.warned_ & WarnedBadSettings))
+        report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+    a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
+    return l;
+}
+
+void NavigationSystem::steer(float dt) {
+    size_t n = agents_.size();
+    desired_.assign(n, Vector3::zero());
+    stepCap_.assign(n, Mathf::Infinity);
+    limits_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        NavMeshAgent& a = *agents_[i];
+        Limits l = limits_[i] = limits(a);
+        if (!a.polyRef_ || a.cornerCount_ == 0) {
+            a.remaining_ = Mathf::Infinity;
+            continue;
+        }
+        // The destination moved within the polygon the path ends in: the last corner follows it.
+        if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
+        float reached = std::max(kCornerReached, l.speed * dt);  // a fast step may pass a corner
+        while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
+            std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
+            --a.cornerCount_;
+        }
+        if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
+            a.refreshWanted_ = true;
+        if ((a.slot_ + frame_) % kRefreshPeriod == 0) a.refreshWanted_ = true;
+
+        float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
+        for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
+        a.remaining_ = a.hasPath_ && !a.pending_ ? left : Mathf::Infinity;
+        if (a.stopped_) continue;
+
+        float toStop = left - (std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance) : 0.0f);
+        float s = l.speed;
+        if (toStop <= kArrived) {
+            s = 0;
+        } else if (dt > 0) {
+            if (a.autoBraking && l.acceleration > 0) s = std::min(s, std::sqrt(2.0f * l.acceleration * toStop));
+            if (a.cornersReachEnd_ && a.cornerCount_ == 1) stepCap_[i] = toStop / dt;  // never step past the stop
+        }
+        if (toStop <= kArrived && a.cornersReachEnd_) stepCap_[i] = 0;
+        desired_[i] = flat(a.corners_[0] - a.position_).normalized() * s;
+    }
+}
+
+void NavigationSystem::separateAndMove(float dt) {
+    size_t n = agents_.size();
+    positions_.resize(n);
+    next_.resize(n);
+    final_.resize(n);
+    float maxRadius = 0, maxStep = 0;
+    for (size_t i = 0; i < n; ++i) {
+        NavMeshAgent& a = *agents_[i];
+        positions_[i] = a.position_;
+        maxRadius = std::max(maxRadius, limits_[i].radius);
+    }
+
+    // New velocities: the path's wish, bent away from close neighbours, within the acceleration.
+    float cell = std::max(0.25f, 2.0f * maxRadius * kSeparationRange);
+    grid_.build(positions_, cell);
+    for (size_t i = 0; i < n; ++i) {
+        NavMeshAgent& a = *agents_[i];
+        const Limits& l = limits_[i];
+        Vector3 v;
+        if (!a.polyRef_) {
+            v = Vector3::zero();
+        } else if (a.pushed_) {
+            v = a.pushVelocity_;
+        } else if (!a.stopped_) {
+            Vector3 want = desired_[i];
+            float wantSpeed = want.magnitude();
+            if (wantSpeed > 0 && l.radius > 0) {
+                Vector3 p = positions_[i], away;
+                Vector3 contacts[kMaxContacts];  // directions to neighbours touching it
+                int contactCount = 0;
+                grid_.forEachNear(p, [&](int j) {
+                    if (j == static_cast<int>(i)) return;
+                    Vector3 q = positions_[j];
+                    float touch = l.radius + limits_[j].radius, range = touch * kSeparationRange;
+                    if (std::fabs(p.y - q.y) * 2.0f >= l.height + limits_[j].height) return;  // another floor
+                    float d = flatDistance(p, q);
+                    if (d >= range) return;
+                    Vector3 dir = d > 1e-4f ? flat(p - q) / d : tieBreak(static_cast<int>(i), j);
+                    away += dir * (1.0f - d / range);
+                    if (d < touch * kContact && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
+                });
+                want = Vector3::ClampMagnitude(want + away * (wantSpeed * kSeparationWeight), wantSpeed);
+                // Do not walk into those already touching: a pack queues up instead of compressing.
+                for (int k = 0; k < contactCount; ++k) {
+                    float into = Vector3::Dot(want, contacts[k]);
+                    if (into > 0) want -= contacts[k] * into;
+                }
+            }
+            v = Vector3::ClampMagnitude(Vector3::MoveTowards(flat(a.velocity_), want, l.acceleration * dt), stepCap_[i]);
+        }
+        a.velocity_ = v;
+        next_[i] = positions_[i] + flat(v) * dt;
+        maxStep = std::max(maxStep, flat(v).magnitude() * dt);
+    }
+
+    // Overlaps left after the step are split between the two agents. The grid was filed before
+    // the step, so it is searched from there with cells that cover the step as well.
+    if (2.0f * maxRadius + 2.0f * maxStep > cell) grid_.build(positions_, 2.0f * maxRadius + 2.0f * maxStep);
+    for (size_t i = 0; i < n; ++i) {
+        NavMeshAgent& a = *agents_[i];
+        const Limits& l = limits_[i];
+        final_[i] = next_[i];
+        if (!a.polyRef_ || l.radius <= 0) continue;
+        Vector3 p = next_[i], push;
+        grid_.forEachNear(positions_[i], [&](int j) {
+            if (j == static_cast<int>(i) || !agents_[j]->polyRef_) return;
+            Vector3 q = next_[j];
+            float minDistance = l.radius + limits_[j].radius;
+            if (std::fabs(p.y - q.y) * 2.0f >= l.height + limits_[j].height) return;
+            float d = flatDistance(p, q);
+            if (d >= minDistance) return;
+            Vector3 dir = d > 1e-4f ? flat(p - q) / d : tieBreak(static_cast<int>(i), j);
+            push += dir * (0.5f * (minDistance - d));
+        });
+        final_[i] = p + Vector3::ClampMagnitude(push, l.radius);
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (agents_[i]->polyRef_) moveOnSurface(*agents_[i], final_[i], dt);
+}
+
+// Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
+// sliding along the mesh edge (walls) that stops it.
+void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
+    Vector3 from = a.position_;
+    if (flat(to - from).sqrMagnitude() < 1e-12f) return;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh_->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int k = 0; k < poly->vertCount; ++k) dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
+    Vector3 result = to;
+    dtPolyRef ref = a.polyRef_;
+    if (!dtPointInPolygon(&to.x, verts, poly->vertCount)) {
+        dtPolyRef visited[16];
+        int visitedCount = 0;
+        float reached[3];
+        if (dtStatusFailed(query_->moveAlongSurface(a.polyRef_, &from.x, &to.x, &filter_, reached, visited, &visitedCount, 16)) ||
+            visitedCount == 0)
+            return;
+        result = Vector3(reached[0], reached[1], reached[2]);
+        ref = visited[visitedCount - 1];
+        // Stopped by a wall: the velocity is what the agent could do.
+        if (flat(result - to).sqrMagnitude() > 1e-6f) a.velocity_ = flat(result - from) / dt;
+    }
+    float h = 0;
+    result.y = dtStatusSucceed(query_->getPolyHeight(ref, &result.x, &h)) ? h : from.y;
+    if (ref != a.polyRef_) {
+        a.polyRef_ = ref;
+        a.poly_ = graph_.indexOf(ref);
+        a.refreshWanted_ = true;
+    }
+    a.position_ = result;
+}
+
+void NavigationSystem::writeTransforms(float dt) {
+    for (NavMeshAgent* a : agents_) {
+        bool pushed = a->pushed_;
+        a->pushed_ = false;
+        if (!a->polyRef_) continue;
+        Transform& t = a->transform();
+        t.setPosition(a->position_);
+        a->writtenPosition_ = t.position();
+        // Face the way the agent walks; a push from outside (a knock-back) does not turn it.
+        Vector3 v = flat(a->velocity_);
+        if (a->updateRotation && !pushed && v.sqrMagnitude() > 0.01f && std::isfinite(a->angularSpeed))
+            t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), std::max(0.0f, a->angularSpeed) * dt));
+    }
+}
+
+}  // namespace horde

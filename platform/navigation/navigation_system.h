@@ -1,0 +1,124 @@
+// The navigation platform's system: owns the current scene's nav mesh, the shared flow fields and
+// the agent list, bakes when a scene loads and moves every agent once a frame (after Update).
+#pragma once
+
+#include <DetourNavMeshQuery.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/navigation.h"
+#include "platform/navigation/agent_grid.h"
+#include "platform/navigation/flow_field.h"
+#include "platform/navigation/nav_graph.h"
+#include "platform/navigation/nav_mesh_builder.h"
+
+namespace horde {
+
+/// Problems an agent has already reported (one log line each until the input is good again).
+enum AgentWarning : uint8_t {
+    WarnedNoMesh = 1,
+    WarnedBadDestination = 2,
+    WarnedDestinationNearest = 4,
+    WarnedDestinationOff = 8,
+    WarnedUnreachable = 16,
+    WarnedBadSettings = 32,
+    WarnedBadVelocity = 64,
+    WarnedBadWarp = 128,
+};
+
+class NavigationSystem : public System {
+public:
+    NavigationSystem();
+    ~NavigationSystem() override;
+    // Agents move before animators evaluate the frame.
+    int order() const override { return -10; }
+    void sceneLoading(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+    void postUpdate() override;
+    void dump(Value& out) const override;
+
+    bool bake(const std::vector<Vector3>& vertices, const std::vector<int>& indices, const NavMeshBuildSettings& s);
+    bool hasMesh() const { return mesh_ != nullptr; }
+    bool samplePosition(Vector3 source, float maxDistance, NavMeshHit& hit) const;
+    bool raycast(Vector3 source, Vector3 target, NavMeshHit& hit) const;
+
+    void add(NavMeshAgent& agent);
+    void remove(NavMeshAgent& agent);
+    /// Snaps the agent's requested destination and decides whether it needs a new path.
+    void resolveDestination(NavMeshAgent& agent);
+    bool warp(NavMeshAgent& agent, Vector3 position);
+    /// Drops the agent's path (no destination, or none reachable).
+    static void dropPath(NavMeshAgent& agent);
+    /// Path refreshes one update may do; the rest wait for the next (pending first).
+    static constexpr int kRefreshBudget = 2048;
+
+private:
+    struct Snap {
+        uint32_t ref = 0;
+        int poly = -1;
+        Vector3 point;
+        bool far = false;  // found only by the wide search
+    };
+    // Nearest point on the mesh: first close by, then within a wide box.
+    Snap snap(Vector3 p) const;
+    Snap snapDestination(Vector3 p);
+    void clearMesh();
+
+    // One update, in order (crowd_update.cpp).
+    void placeAgents();
+    void resolveDestinations();
+    void warnMeshless();
+    void refreshPaths();
+    void refreshPath(NavMeshAgent& a);
+    void steer(float dt);
+    void separateAndMove(float dt);
+    void writeTransforms(float dt);
+    // The agent's settings, with bad values (negative, not finite) read as 0.
+    struct Limits {
+        float speed, acceleration, radius, height;
+    };
+    Limits limits(NavMeshAgent& a);
+    void dropUnusedFields();
+    void place(NavMeshAgent& a, Vector3 p);
+    void putAt(NavMeshAgent& a, const Snap& s);
+    void moveOnSurface(NavMeshAgent& a, Vector3 to, float dt);
+    std::shared_ptr<FlowField> fieldTo(int poly, Vector3 seed);
+
+    // Log lines gathered over an update: one line per kind, naming the first agent.
+    struct Report {
+        int count = 0;
+        std::string first;
+    };
+    enum ReportKind { NoMesh, PlacedNearest, NotPlaced, DestinationNearest, DestinationOff, Unreachable, BadSettings, ReportKinds };
+    void report(ReportKind kind, NavMeshAgent& a, std::string text);
+    void flushReports();
+
+    DetourMesh mesh_;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
+    dtQueryFilter filter_;
+    NavGraph graph_;
+    std::map<int, std::shared_ptr<FlowField>> fields_;  // by target polygon
+    std::vector<NavMeshAgent*> agents_;
+    size_t refreshCursor_ = 0;
+    int64_t frame_ = 0;
+    Report reports_[ReportKinds];
+
+    // Destination snaps memoised by exact point: a horde sets the same point every frame.
+    struct SnapMemo {
+        Vector3 point;
+        Snap snap;
+        bool valid = false;
+    };
+    std::vector<SnapMemo> snapMemo_;
+
+    // Scratch for one update.
+    std::vector<Vector3> positions_, desired_, next_, final_;
+    std::vector<Limits> limits_;
+    std::vector<float> stepCap_;  // m/s that end the step at the stop, on the last leg
+    AgentGrid grid_;
+};
+
+}  // namespace horde
