@@ -1,5 +1,6 @@
-// A spatial hash of agent positions on the ground plane, rebuilt every update by a counting sort
-// (so agents sit in each cell in list order, the same every run).
+// A spatial hash of agents on the ground plane, rebuilt every update by a counting sort: agents
+// sit in each cell in list order (the same every run), their data copied next to each other so
+// a neighbour search reads memory in a row.
 #pragma once
 
 #include <cmath>
@@ -12,11 +13,19 @@ namespace horde {
 
 class AgentGrid {
 public:
-    /// Files `positions[i]` as agent i in cells of `cellSize` metres.
-    void build(const std::vector<Vector3>& positions, float cellSize);
+    struct Body {
+        Vector3 position;
+        Vector3 velocity;
+        float radius;
+        float height;
+        int32_t index;  // the agent's place in the system's list
+    };
 
-    /// Calls f(j) once for every agent filed in the 3 x 3 cells around `p`; with cells at least
-    /// as large as the query range, every agent within range of `p` is among them.
+    /// Files the bodies in cells of `cellSize` metres.
+    void build(const std::vector<Body>& bodies, float cellSize);
+
+    /// Calls f(body) once for every body filed in the 3 x 3 cells around `p`; with cells at
+    /// least as large as the query range, every body within range of `p` is among them.
     template <class F>
     void forEachNear(Vector3 p, F&& f) const {
         int cx = cellOf(p.x), cz = cellOf(p.z);
@@ -29,7 +38,7 @@ public:
                 for (int k = 0; k < nseen; ++k) dup = dup || seen[k] == b;
                 if (dup) continue;
                 seen[nseen++] = b;
-                for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) f(items_[k]);
+                for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) f(sorted_[k]);
             }
     }
 
@@ -40,10 +49,9 @@ private:
     }
     float inverseCell_ = 1;
     uint32_t mask_ = 0;
-    std::vector<uint32_t> start_;  // bucket b holds items_[start_[b] .. start_[b + 1])
-    std::vector<int32_t> items_;
-    std::vector<uint32_t> bucketOf_;
-    std::vector<uint32_t> scratch_;  // fill cursors while building
+    std::vector<uint32_t> start_;  // bucket b holds sorted_[start_[b] .. start_[b + 1])
+    std::vector<Body> sorted_;
+    std::vector<uint32_t> bucketOf_, fill_;
 };
 
 }  // namespace horde

@@ -19,8 +19,9 @@ constexpr float kCornerReached = 0.1f;  // metres: a corner this close counts as
 constexpr float kArrived = 0.01f;       // metres short of the stopping distance that count as there
 constexpr float kSeparationRange = 1.25f;  // agents closer than this times their radii steer apart
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
-constexpr float kContact = 1.05f;          // agents closer than this times their radii touch
+constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
+constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
 constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
 
 Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
@@ -253,7 +254,7 @@ void NavigationSystem::dropUnusedFields() {
 // --- Steering and moving --------------------------------------------------------------------
 
 NavigationSystem::Limits NavigationSystem::limits(NavMeshAgent& a) {
-    Limits l{nonNegative(a.speed), nonNegative(a.acceleration), nonNegative(a.radius), nonNegative(a.height)};
+    Limits l{nonNegative(a.speed), nonNegative(a.acceleration), nonNegative(a.radius), nonNegative(a.height), a.polyRef_ != 0};
     bool bad = l.speed != a.speed || l.acceleration != a.acceleration || l.radius != a.radius || l.height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
     if (bad && !(a.warned_ & WarnedBadSettings))
@@ -305,82 +306,64 @@ void NavigationSystem::steer(float dt) {
 
 void NavigationSystem::separateAndMove(float dt) {
     size_t n = agents_.size();
-    positions_.resize(n);
-    next_.resize(n);
-    final_.resize(n);
-    float maxRadius = 0, maxStep = 0;
+    bodies_.clear();
+    float maxRadius = 0;
     for (size_t i = 0; i < n; ++i) {
-        NavMeshAgent& a = *agents_[i];
-        positions_[i] = a.position_;
-        maxRadius = std::max(maxRadius, limits_[i].radius);
+        const Limits& l = limits_[i];
+        if (!l.onMesh) continue;  // off the mesh it meets nobody
+        bodies_.push_back({agents_[i]->position_, flat(agents_[i]->velocity_), l.radius, l.height, static_cast<int32_t>(i)});
+        maxRadius = std::max(maxRadius, l.radius);
     }
+    grid_.build(bodies_, std::max(0.25f, 2.0f * maxRadius * kSeparationRange));
 
-    // New velocities: the path's wish, bent away from close neighbours, within the acceleration.
-    float cell = std::max(0.25f, 2.0f * maxRadius * kSeparationRange);
-    grid_.build(positions_, cell);
+    // One pass over each agent's neighbours: steer away from those close by, do not walk into
+    // those touching, and part those overlapping (each of a pair takes half).
+    final_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         NavMeshAgent& a = *agents_[i];
         const Limits& l = limits_[i];
+        if (!l.onMesh) continue;
+        Vector3 p = a.position_, away, push, sidestep;
+        Vector3 contacts[kMaxContacts];  // directions to neighbours touching it
+        int contactCount = 0;
+        int self = static_cast<int>(i);
+        Vector3 heading = desired_[i].normalized(), right(heading.z, 0, -heading.x);
+        float touching = kContact + 2.0f * l.speed * dt;  // gap that two agents may close in one step
+        grid_.forEachNear(p, [&](const AgentGrid::Body& b) {
+            if (b.index == self || std::fabs(p.y - b.position.y) * 2.0f >= l.height + b.height) return;  // another floor
+            float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
+            float touch = l.radius + b.radius, range = touch * kSeparationRange;
+            if (d2 >= range * range) return;
+            float d = std::sqrt(d2);
+            Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self, b.index);
+            float closeness = 1.0f - d / range;
+            away += dir * closeness;
+            // Someone coming the other way, in front: both keep to their right and pass.
+            if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0) sidestep += right * closeness;
+            if (d < touch) push += dir * (0.5f * (touch - d));
+            if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
+        });
+
+        // New velocity: the path's wish, bent away from neighbours, within the acceleration;
+        // then nothing of it may go into those touching (a pack queues up, a bump stops).
         Vector3 v;
-        if (!a.polyRef_) {
-            v = Vector3::zero();
-        } else if (a.pushed_) {
-            v = a.pushVelocity_;
+        if (a.pushed_) {
+            v = flat(a.pushVelocity_);
         } else if (!a.stopped_) {
             Vector3 want = desired_[i];
             float wantSpeed = want.magnitude();
-            if (wantSpeed > 0 && l.radius > 0) {
-                Vector3 p = positions_[i], away;
-                Vector3 contacts[kMaxContacts];  // directions to neighbours touching it
-                int contactCount = 0;
-                grid_.forEachNear(p, [&](int j) {
-                    if (j == static_cast<int>(i)) return;
-                    Vector3 q = positions_[j];
-                    float touch = l.radius + limits_[j].radius, range = touch * kSeparationRange;
-                    if (std::fabs(p.y - q.y) * 2.0f >= l.height + limits_[j].height) return;  // another floor
-                    float d = flatDistance(p, q);
-                    if (d >= range) return;
-                    Vector3 dir = d > 1e-4f ? flat(p - q) / d : tieBreak(static_cast<int>(i), j);
-                    away += dir * (1.0f - d / range);
-                    if (d < touch * kContact && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
-                });
-                want = Vector3::ClampMagnitude(want + away * (wantSpeed * kSeparationWeight), wantSpeed);
-                // Do not walk into those already touching: a pack queues up instead of compressing.
-                for (int k = 0; k < contactCount; ++k) {
-                    float into = Vector3::Dot(want, contacts[k]);
-                    if (into > 0) want -= contacts[k] * into;
-                }
-            }
+            if (wantSpeed > 0) want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(flat(a.velocity_), want, l.acceleration * dt), stepCap_[i]);
         }
+        for (int k = 0; k < contactCount; ++k) {
+            float into = Vector3::Dot(v, contacts[k]);
+            if (into > 0) v -= contacts[k] * into;
+        }
         a.velocity_ = v;
-        next_[i] = positions_[i] + flat(v) * dt;
-        maxStep = std::max(maxStep, flat(v).magnitude() * dt);
-    }
-
-    // Overlaps left after the step are split between the two agents. The grid was filed before
-    // the step, so it is searched from there with cells that cover the step as well.
-    if (2.0f * maxRadius + 2.0f * maxStep > cell) grid_.build(positions_, 2.0f * maxRadius + 2.0f * maxStep);
-    for (size_t i = 0; i < n; ++i) {
-        NavMeshAgent& a = *agents_[i];
-        const Limits& l = limits_[i];
-        final_[i] = next_[i];
-        if (!a.polyRef_ || l.radius <= 0) continue;
-        Vector3 p = next_[i], push;
-        grid_.forEachNear(positions_[i], [&](int j) {
-            if (j == static_cast<int>(i) || !agents_[j]->polyRef_) return;
-            Vector3 q = next_[j];
-            float minDistance = l.radius + limits_[j].radius;
-            if (std::fabs(p.y - q.y) * 2.0f >= l.height + limits_[j].height) return;
-            float d = flatDistance(p, q);
-            if (d >= minDistance) return;
-            Vector3 dir = d > 1e-4f ? flat(p - q) / d : tieBreak(static_cast<int>(i), j);
-            push += dir * (0.5f * (minDistance - d));
-        });
-        final_[i] = p + Vector3::ClampMagnitude(push, l.radius);
+        final_[i] = p + flat(v) * dt + Vector3::ClampMagnitude(push, l.radius * kMaxPartingStep);
     }
     for (size_t i = 0; i < n; ++i)
-        if (agents_[i]->polyRef_) moveOnSurface(*agents_[i], final_[i], dt);
+        if (limits_[i].onMesh) moveOnSurface(*agents_[i], final_[i], dt);
 }
 
 // Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
@@ -404,8 +387,9 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
             return;
         result = Vector3(reached[0], reached[1], reached[2]);
         ref = visited[visitedCount - 1];
-        // Stopped by a wall: the velocity is what the agent could do.
-        if (flat(result - to).sqrMagnitude() > 1e-6f) a.velocity_ = flat(result - from) / dt;
+        // Stopped by a wall: the velocity is what the agent could do (never more than it had).
+        if (flat(result - to).sqrMagnitude() > 1e-6f)
+            a.velocity_ = Vector3::ClampMagnitude(flat(result - from) / dt, flat(a.velocity_).magnitude());
     }
     float h = 0;
     result.y = dtStatusSucceed(query_->getPolyHeight(ref, &result.x, &h)) ? h : from.y;

@@ -79,6 +79,7 @@ private:
     // The agent's settings, with bad values (negative, not finite) read as 0.
     struct Limits {
         float speed, acceleration, radius, height;
+        bool onMesh;
     };
     Limits limits(NavMeshAgent& a);
     void dropUnusedFields();
@@ -115,7 +116,8 @@ private:
     std::vector<SnapMemo> snapMemo_;
 
     // Scratch for one update.
-    std::vector<Vector3> positions_, desired_, next_, final_;
+    std::vector<Vector3> desired_, final_;
+    std::vector<AgentGrid::Body> bodies_;
     std::vector<Limits> limits_;
     std::vector<float> stepCap_;  // m/s that end the step at the stop, on the last leg
     AgentGrid grid_;

@@ -1,0 +1,74 @@
+// Navigation benchmarks: a horde of N agents chasing one moving target, the cost of one frame
+// (every agent given the target's position, as the zombies do, then the navigation update).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "navigation/nav_geometry.h"
+
+namespace horde {
+namespace {
+
+// A 200 x 200 m arena with a grid of 4 m pillars 25 m apart: the flow has to go round them.
+test::TriangleSoup arena() {
+    test::TriangleSoup soup;
+    soup.floor(Vector3::zero(), 200, 200);
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z)
+            if (x || z) soup.box(Vector3(x * 25.0f + 12.5f, 1, z * 25.0f + 12.5f), Vector3(4, 2, 4));
+    return soup;
+}
+
+// The player: a loop of 20 m radius at 1.5 m/s, crossing polygons all the time.
+Vector3 target(int frame) {
+    float t = frame / 60.0f * 1.5f / 20.0f;
+    return {20 * std::cos(t), 0, 20 * std::sin(t)};
+}
+
+struct Horde {
+    std::unique_ptr<World> world;
+    std::vector<NavMeshAgent*> agents;
+    int frame = 0;
+
+    explicit Horde(int n) {
+        WorldOptions options;
+        options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
+        world = std::make_unique<World>(options);
+        arena().bake();
+        // Spread like sunflower seeds from 25 to 95 m out.
+        for (int i = 0; i < n; ++i) {
+            float angle = i * 2.39996323f, r = 25.0f + 70.0f * std::sqrt((i + 0.5f) / n);
+            GameObject* o = world->CreateGameObject("Zombie");
+            o->transform().setPosition({r * std::cos(angle), 0, r * std::sin(angle)});
+            agents.push_back(o->AddComponent<NavMeshAgent>());
+        }
+    }
+    void step() {
+        Vector3 t = target(frame++);
+        for (NavMeshAgent* a : agents) a->SetDestination(t);
+        world->step(1.0 / 60.0);
+    }
+};
+
+void BM_CrowdChase(benchmark::State& state) {
+    Horde horde(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 60; ++i) horde.step();  // placed, first searches done
+    for (auto _ : state) horde.step();
+    state.counters["s_per_agent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
+}
+// A fixed 10 s of chase per size, so every run measures the same frames.
+BENCHMARK(BM_CrowdChase)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same horde once it has caught up: a dense pack round the target.
+void BM_CrowdChaseCaughtUp(benchmark::State& state) {
+    Horde horde(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 60 * 40; ++i) horde.step();
+    for (auto _ : state) horde.step();
+}
+BENCHMARK(BM_CrowdChaseCaughtUp)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace horde
