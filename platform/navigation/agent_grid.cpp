@@ -5,19 +5,25 @@ namespace horde {
 void AgentGrid::build(const std::vector<Body>& bodies, float cellSize) {
     inverseCell_ = 1.0f / cellSize;
     size_t n = bodies.size();
-    size_t buckets = 64;
-    while (buckets < n * 2) buckets *= 2;
-    mask_ = static_cast<uint32_t>(buckets - 1);
-    start_.assign(buckets + 1, 0);
-    bucketOf_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        bucketOf_[i] = bucket(cellOf(bodies[i].position.x), cellOf(bodies[i].position.z));
-        ++start_[bucketOf_[i] + 1];
+    // Big enough that the crowd's area does not wrap onto itself, up to about 8 cells an agent;
+    // at least 8 x 8, so the three cells of a row never wrap onto each other.
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (const Body& b : bodies) {
+        lo[0] = std::fmin(lo[0], b.position.x), hi[0] = std::fmax(hi[0], b.position.x);
+        lo[1] = std::fmin(lo[1], b.position.z), hi[1] = std::fmax(hi[1], b.position.z);
     }
+    float span = n ? std::fmax(hi[0] - lo[0], hi[1] - lo[1]) * inverseCell_ + 3 : 0;
+    bits_ = 3;
+    while (bits_ < 12 && static_cast<float>(1u << bits_) < span && (size_t{1} << (2 * bits_)) < n * 8) ++bits_;
+    mask_ = (1u << bits_) - 1;
+    size_t buckets = size_t{1} << (2 * bits_);
+    start_.assign(buckets + 1, 0);
+    bucket_.resize(n);
+    for (size_t i = 0; i < n; ++i) ++start_[(bucket_[i] = bucketOf(bodies[i].position)) + 1];
     for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
     sorted_.resize(n);
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < n; ++i) sorted_[fill_[bucketOf_[i]]++] = bodies[i];
+    for (size_t i = 0; i < n; ++i) sorted_[fill_[bucket_[i]]++] = bodies[i];
 }
 
 }  // namespace horde

@@ -1,6 +1,7 @@
-// A spatial hash of agents on the ground plane, rebuilt every update by a counting sort: agents
-// sit in each cell in list order (the same every run), their data copied next to each other so
-// a neighbour search reads memory in a row.
+// A spatial hash of agents on the ground plane, rebuilt every update by a counting sort. Cells
+// wrap round a square table (cell x, z -> x mod S, z mod S), so neighbouring cells sit next to
+// each other in memory and a 3 x 3 search reads three runs; agents in a cell keep list order,
+// the same every run.
 #pragma once
 
 #include <cmath>
@@ -23,35 +24,44 @@ public:
 
     /// Files the bodies in cells of `cellSize` metres.
     void build(const std::vector<Body>& bodies, float cellSize);
+    /// The bodies in table order: neighbours come close together, so visiting agents in this
+    /// order keeps the searches in cache.
+    const std::vector<Body>& bodies() const { return sorted_; }
 
-    /// Calls f(body) once for every body filed in the 3 x 3 cells around `p`; with cells at
-    /// least as large as the query range, every body within range of `p` is among them.
+    /// Calls f(body) once for every body filed in the 3 x 3 cells around `p` (and in cells that
+    /// wrap onto them); with cells at least as large as the query range, every body within
+    /// range of `p` is among them.
     template <class F>
     void forEachNear(Vector3 p, F&& f) const {
         int cx = cellOf(p.x), cz = cellOf(p.z);
-        uint32_t seen[9];
-        int nseen = 0;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                uint32_t b = bucket(cx + dx, cz + dz);
-                bool dup = false;  // two cells may share a bucket
-                for (int k = 0; k < nseen; ++k) dup = dup || seen[k] == b;
-                if (dup) continue;
-                seen[nseen++] = b;
-                for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) f(sorted_[k]);
+        for (int dz = -1; dz <= 1; ++dz) {
+            uint32_t row = (static_cast<uint32_t>(cz + dz) & mask_) << bits_;
+            uint32_t x0 = static_cast<uint32_t>(cx - 1) & mask_;
+            if (x0 + 2 <= mask_) {
+                visit(row + x0, row + x0 + 3, f);
+            } else {  // the three cells wrap round the table's edge
+                for (int dx = -1; dx <= 1; ++dx) {
+                    uint32_t b = row + (static_cast<uint32_t>(cx + dx) & mask_);
+                    visit(b, b + 1, f);
+                }
             }
+        }
     }
 
 private:
+    template <class F>
+    void visit(uint32_t firstBucket, uint32_t endBucket, F& f) const {
+        for (uint32_t k = start_[firstBucket], e = start_[endBucket]; k < e; ++k) f(sorted_[k]);
+    }
     int cellOf(float v) const { return static_cast<int>(std::floor(v * inverseCell_)); }
-    uint32_t bucket(int x, int z) const {
-        return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) & mask_;
+    uint32_t bucketOf(Vector3 p) const {
+        return ((static_cast<uint32_t>(cellOf(p.z)) & mask_) << bits_) | (static_cast<uint32_t>(cellOf(p.x)) & mask_);
     }
     float inverseCell_ = 1;
-    uint32_t mask_ = 0;
-    std::vector<uint32_t> start_;  // bucket b holds sorted_[start_[b] .. start_[b + 1])
+    uint32_t bits_ = 0, mask_ = 0;  // the table is (mask_ + 1) cells a side
+    std::vector<uint32_t> start_;   // bucket b holds sorted_[start_[b] .. start_[b + 1])
     std::vector<Body> sorted_;
-    std::vector<uint32_t> bucketOf_, fill_;
+    std::vector<uint32_t> bucket_, fill_;
 };
 
 }  // namespace horde

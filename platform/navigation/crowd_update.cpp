@@ -54,7 +54,7 @@ void NavigationSystem::postUpdate() {
     placeAgents();
     resolveDestinations();
     refreshPaths();
-    steer(dt);
+    steer(dt);  // also brings remaining distances up to date
     if (dt > 0) {
         separateAndMove(dt);
         writeTransforms(dt);
@@ -253,31 +253,34 @@ void NavigationSystem::dropUnusedFields() {
 
 // --- Steering and moving --------------------------------------------------------------------
 
-NavigationSystem::Limits NavigationSystem::limits(NavMeshAgent& a) {
-    Limits l{nonNegative(a.speed), nonNegative(a.acceleration), nonNegative(a.radius), nonNegative(a.height), a.polyRef_ != 0};
-    bool bad = l.speed != a.speed || l.acceleration != a.acceleration || l.radius != a.radius || l.height != a.height ||
-               !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
-    if (bad && !(a.warned_ & WarnedBadSettings))
-        report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
-    a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
-    return l;
-}
-
+// What the agent wants this update: its settings (bad values read as 0, with one warning) and
+// the velocity its path asks for.
 void NavigationSystem::steer(float dt) {
     size_t n = agents_.size();
-    desired_.assign(n, Vector3::zero());
-    stepCap_.assign(n, Mathf::Infinity);
-    limits_.resize(n);
+    motion_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         NavMeshAgent& a = *agents_[i];
-        Limits l = limits_[i] = limits(a);
+        Motion& m = motion_[i];
+        m = Motion{};
+        m.speed = nonNegative(a.speed);
+        m.acceleration = nonNegative(a.acceleration);
+        m.radius = nonNegative(a.radius);
+        m.height = nonNegative(a.height);
+        m.velocity = flat(a.velocity_);
+        bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius ||
+                   m.height != a.height || !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
+        if (bad && !(a.warned_ & WarnedBadSettings))
+            report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+        a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
+        m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
+        if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
         if (!a.polyRef_ || a.cornerCount_ == 0) {
             a.remaining_ = Mathf::Infinity;
             continue;
         }
         // The destination moved within the polygon the path ends in: the last corner follows it.
         if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
-        float reached = std::max(kCornerReached, l.speed * dt);  // a fast step may pass a corner
+        float reached = std::max(kCornerReached, m.speed * dt);  // a fast step may pass a corner
         while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
             std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
             --a.cornerCount_;
@@ -289,18 +292,19 @@ void NavigationSystem::steer(float dt) {
         float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
         for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
         a.remaining_ = a.hasPath_ && !a.pending_ ? left : Mathf::Infinity;
-        if (a.stopped_) continue;
+        if (m.mode != Motion::Steered) continue;
 
         float toStop = left - (std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance) : 0.0f);
-        float s = l.speed;
+        float s = m.speed;
+        bool lastLeg = a.cornersReachEnd_ && a.cornerCount_ == 1;
         if (toStop <= kArrived) {
             s = 0;
+            if (a.cornersReachEnd_) m.stepCap = 0;
         } else if (dt > 0) {
-            if (a.autoBraking && l.acceleration > 0) s = std::min(s, std::sqrt(2.0f * l.acceleration * toStop));
-            if (a.cornersReachEnd_ && a.cornerCount_ == 1) stepCap_[i] = toStop / dt;  // never step past the stop
+            if (a.autoBraking && m.acceleration > 0) s = std::min(s, std::sqrt(2.0f * m.acceleration * toStop));
+            if (lastLeg) m.stepCap = toStop / dt;  // never step past the stop
         }
-        if (toStop <= kArrived && a.cornersReachEnd_) stepCap_[i] = 0;
-        desired_[i] = flat(a.corners_[0] - a.position_).normalized() * s;
+        m.want = flat(a.corners_[0] - a.position_).normalized() * s;
     }
 }
 
@@ -309,33 +313,31 @@ void NavigationSystem::separateAndMove(float dt) {
     bodies_.clear();
     float maxRadius = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Limits& l = limits_[i];
-        if (!l.onMesh) continue;  // off the mesh it meets nobody
-        bodies_.push_back({agents_[i]->position_, flat(agents_[i]->velocity_), l.radius, l.height, static_cast<int32_t>(i)});
-        maxRadius = std::max(maxRadius, l.radius);
+        const Motion& m = motion_[i];
+        if (m.mode == Motion::Off) continue;  // off the mesh it meets nobody
+        bodies_.push_back({agents_[i]->position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
+        maxRadius = std::max(maxRadius, m.radius);
     }
     grid_.build(bodies_, std::max(0.25f, 2.0f * maxRadius * kSeparationRange));
 
-    // One pass over each agent's neighbours: steer away from those close by, do not walk into
-    // those touching, and part those overlapping (each of a pair takes half).
+    // One pass over each agent's neighbours (in table order, for the cache; each agent reads
+    // only the others' positions from before the step, so the order changes nothing): steer
+    // away from those close by, do not move into those touching, part those overlapping.
     final_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        NavMeshAgent& a = *agents_[i];
-        const Limits& l = limits_[i];
-        if (!l.onMesh) continue;
-        Vector3 p = a.position_, away, push, sidestep;
+    for (const AgentGrid::Body& self : grid_.bodies()) {
+        Motion& m = motion_[self.index];
+        Vector3 p = self.position, away, push, sidestep;
         Vector3 contacts[kMaxContacts];  // directions to neighbours touching it
         int contactCount = 0;
-        int self = static_cast<int>(i);
-        Vector3 heading = desired_[i].normalized(), right(heading.z, 0, -heading.x);
-        float touching = kContact + 2.0f * l.speed * dt;  // gap that two agents may close in one step
+        Vector3 heading = m.want.normalized(), right(heading.z, 0, -heading.x);
+        float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         grid_.forEachNear(p, [&](const AgentGrid::Body& b) {
-            if (b.index == self || std::fabs(p.y - b.position.y) * 2.0f >= l.height + b.height) return;  // another floor
+            if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height) return;  // another floor
             float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
-            float touch = l.radius + b.radius, range = touch * kSeparationRange;
+            float touch = m.radius + b.radius, range = touch * kSeparationRange;
             if (d2 >= range * range) return;
             float d = std::sqrt(d2);
-            Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self, b.index);
+            Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
             float closeness = 1.0f - d / range;
             away += dir * closeness;
             // Someone coming the other way, in front: both keep to their right and pass.
@@ -344,26 +346,28 @@ void NavigationSystem::separateAndMove(float dt) {
             if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
         });
 
-        // New velocity: the path's wish, bent away from neighbours, within the acceleration;
-        // then nothing of it may go into those touching (a pack queues up, a bump stops).
-        Vector3 v;
-        if (a.pushed_) {
-            v = flat(a.pushVelocity_);
-        } else if (!a.stopped_) {
-            Vector3 want = desired_[i];
+        // The path's wish, bent away from neighbours, within the acceleration; then nothing of
+        // the velocity may go into those touching (a pack queues up, a bump stops).
+        Vector3 v = m.velocity;
+        if (m.mode == Motion::Held) v = Vector3::zero();
+        if (m.mode == Motion::Steered) {
+            Vector3 want = m.want;
             float wantSpeed = want.magnitude();
             if (wantSpeed > 0) want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
-            v = Vector3::ClampMagnitude(Vector3::MoveTowards(flat(a.velocity_), want, l.acceleration * dt), stepCap_[i]);
+            v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
         }
         for (int k = 0; k < contactCount; ++k) {
             float into = Vector3::Dot(v, contacts[k]);
             if (into > 0) v -= contacts[k] * into;
         }
-        a.velocity_ = v;
-        final_[i] = p + flat(v) * dt + Vector3::ClampMagnitude(push, l.radius * kMaxPartingStep);
+        m.velocity = v;
+        final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, m.radius * kMaxPartingStep);
     }
-    for (size_t i = 0; i < n; ++i)
-        if (limits_[i].onMesh) moveOnSurface(*agents_[i], final_[i], dt);
+    for (size_t i = 0; i < n; ++i) {
+        if (motion_[i].mode == Motion::Off) continue;
+        agents_[i]->velocity_ = motion_[i].velocity;
+        moveOnSurface(*agents_[i], final_[i], dt);
+    }
 }
 
 // Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
@@ -409,10 +413,18 @@ void NavigationSystem::writeTransforms(float dt) {
         Transform& t = a->transform();
         t.setPosition(a->position_);
         a->writtenPosition_ = t.position();
-        // Face the way the agent walks; a push from outside (a knock-back) does not turn it.
+        // Face the way the agent walks, turning about the vertical only; a push from outside (a
+        // knock-back) does not turn it.
         Vector3 v = flat(a->velocity_);
-        if (a->updateRotation && !pushed && v.sqrMagnitude() > 0.01f && std::isfinite(a->angularSpeed))
-            t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), std::max(0.0f, a->angularSpeed) * dt));
+        if (!a->updateRotation || pushed || v.sqrMagnitude() < 0.01f || !std::isfinite(a->angularSpeed)) continue;
+        Quaternion q = t.rotation();
+        float yaw = std::atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y)) * Mathf::Rad2Deg;
+        float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
+        bool upright = std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
+        if (std::fabs(turn) < 1e-3f && upright) continue;
+        float step = std::max(0.0f, a->angularSpeed) * dt;
+        float half = (yaw + Mathf::Clamp(turn, -step, step)) * 0.5f * Mathf::Deg2Rad;
+        t.setRotation(Quaternion(0, std::sin(half), 0, std::cos(half)));
     }
 }
 

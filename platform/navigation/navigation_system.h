@@ -76,12 +76,6 @@ private:
     void steer(float dt);
     void separateAndMove(float dt);
     void writeTransforms(float dt);
-    // The agent's settings, with bad values (negative, not finite) read as 0.
-    struct Limits {
-        float speed, acceleration, radius, height;
-        bool onMesh;
-    };
-    Limits limits(NavMeshAgent& a);
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
@@ -116,10 +110,17 @@ private:
     std::vector<SnapMemo> snapMemo_;
 
     // Scratch for one update.
-    std::vector<Vector3> desired_, final_;
+    // One agent's share of an update, in the agent list's order.
+    struct Motion {
+        enum Mode : uint8_t { Steered, Pushed, Held, Off } mode = Off;
+        Vector3 want;      // the velocity its path asks for
+        Vector3 velocity;  // flat; the update's result replaces it
+        float speed = 0, acceleration = 0, radius = 0, height = 0;
+        float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
+    };
+    std::vector<Motion> motion_;
+    std::vector<Vector3> final_;
     std::vector<AgentGrid::Body> bodies_;
-    std::vector<Limits> limits_;
-    std::vector<float> stepCap_;  // m/s that end the step at the stop, on the last leg
     AgentGrid grid_;
 };
 
