@@ -7,8 +7,9 @@
 
 namespace horde {
 
-/// Appends the world-space triangles of the scene's static colliders (enabled, on active
-/// objects, not triggers, not moved by a non-kinematic rigid body) on `layers`.
+/// Appends the world-space triangles of the scene's static colliders on `layers`: enabled, on
+/// active objects, not triggers, and not on (or under) an object that moves itself (one with a
+/// NavMeshAgent, a CharacterController or a Rigidbody).
 void collectStaticTriangles(const Scene& scene, LayerMask layers, std::vector<Vector3>& vertices,
                             std::vector<int>& indices);
 
