@@ -13,6 +13,7 @@ using namespace horde;
 
 static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
                   [--frames N [--screenshot FILE.png]] [--fps F] [--headless [--seconds S]]
+                  [--bench N]
 
 Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause).
 
@@ -25,9 +26,12 @@ Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause).
   --screenshot  write the last frame as a PNG (with --frames)
   --fps         play every frame as 1/F seconds of game time (reproducible pictures)
   --seed        seed of the random generator (default 1)
+  --bench N     frame times with N zombies in view at 1280x720 (--frames sets the count)
   --headless    no window: play the scene headless and print its log (also the fallback
                 where there is no display); --seconds S sets its length (default 8)
 )";
+
+int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot);
 
 static int bad(const std::string& message) {
     std::fprintf(stderr, "horde play: %s\n", message.c_str());
@@ -54,6 +58,7 @@ int runPlay(int argc, char** argv) {
     WindowOptions window;
     window.world.echoLog = true;
     bool forceHeadless = false;
+    int benchZombies = -1;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -101,14 +106,21 @@ int runPlay(int argc, char** argv) {
             if (!needs("a duration") || !number(v, d) || d < 0) return bad("--seconds needs a number >= 0");
             headless.seconds = d;
             ++i;
+        } else if (a == "--bench") {
+            if (!needs("a zombie count") || !number(v, d) || d < 0 || d > 100000 || d != std::floor(d))
+                return bad("--bench needs a zombie count, 0 to 100000");
+            benchZombies = static_cast<int>(d);
+            ++i;
         } else if (a == "--headless") {
             forceHeadless = true;
         } else {
             return bad("unknown option '" + a + "' (see horde play --help)");
         }
     }
-    if (!window.screenshotPath.empty() && !window.frames) return bad("--screenshot needs --frames N");
+    if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0) return bad("--screenshot needs --frames N");
     if (forceHeadless) return playHeadless(headless);
+    if (benchZombies >= 0) return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
+                                                 window.screenshotPath);
 
     window.openScene = [scene = headless.scene](World& w, std::string& error) { return openScene(w, scene, error); };
     if (window.frames) window.vsync = false;

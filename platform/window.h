@@ -12,6 +12,15 @@
 
 namespace horde {
 
+/// Where one frame's time went, in seconds of real time.
+struct FrameTiming {
+    double step = 0;   // the world's frame: game code, physics, animation
+    double draw = 0;   // drawing and presenting, until the GPU is done
+    double total = 0;  // the whole frame, input included
+    int drawCalls = 0;
+    int meshes = 0;
+};
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
@@ -33,8 +42,8 @@ struct WindowOptions {
     std::function<bool(World&, std::string& error)> openScene;
     /// Called before every frame, after the devices' input (a bot at the controls).
     std::function<void(World&)> beforeFrame;
-    /// Called after every drawn frame with its duration in seconds; false ends the loop.
-    std::function<bool(World&, double frameSeconds)> afterFrame;
+    /// Called after every drawn frame; false ends the loop.
+    std::function<bool(World&, const FrameTiming&)> afterFrame;
 };
 
 enum class WindowResult {

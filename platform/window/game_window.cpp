@@ -99,6 +99,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         else Log::Warning("sound: no sound device (" + why + "); playing on silently");
     }
 
+    Log::Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     auto renderer = std::make_unique<SceneRenderer>();
     if (!renderer->init(error)) {
         error = "the renderer could not start: " + error;
@@ -143,7 +145,9 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         devices.apply(world.input(), world.time().frameCount + 1, static_cast<float>(dt), windowSize(sdl.window), size);
         ui.deliverClicks();
         if (options.beforeFrame) options.beforeFrame(world);
+        auto stepStart = Clock::now();
         world.step(dt);
+        auto drawStart = Clock::now();
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         renderer->draw(world, w, h);
@@ -155,8 +159,15 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
             return WindowResult::Failed;
         SDL_GL_SwapWindow(sdl.window);
-        lastFrameSeconds = std::chrono::duration<double>(Clock::now() - now).count();
-        if (options.afterFrame && !options.afterFrame(world, lastFrameSeconds)) running = false;
+        if (options.frames) glFinish();  // measured runs count the GPU's work in their frame
+        auto end = Clock::now();
+        FrameTiming timing;
+        timing.step = std::chrono::duration<double>(drawStart - stepStart).count();
+        timing.draw = std::chrono::duration<double>(end - drawStart).count();
+        timing.total = lastFrameSeconds = std::chrono::duration<double>(end - now).count();
+        timing.drawCalls = renderer->stats.drawCalls;
+        timing.meshes = renderer->stats.instances;
+        if (options.afterFrame && !options.afterFrame(world, timing)) running = false;
         if (finalFrame) running = false;
     }
     return WindowResult::Closed;

@@ -125,12 +125,16 @@ PrimitiveMesh primitiveByName(std::string_view name) {
     return PrimitiveMesh::Cube;
 }
 
-Geometry buildPrimitive(PrimitiveMesh kind) {
+Geometry buildPrimitive(PrimitiveMesh kind, int detail) {
+    detail = std::clamp(detail, 0, kDetailLevels - 1);
+    static constexpr int sphere[][2] = {{16, 10}, {10, 6}, {6, 4}, {4, 2}};  // segments, rings
+    static constexpr int capsule[][2] = {{12, 8}, {8, 6}, {6, 4}, {4, 2}};
+    static constexpr int cylinderSegments[] = {16, 8, 6, 4};
     switch (kind) {
         case PrimitiveMesh::Cube: return cube();
-        case PrimitiveMesh::Sphere: return revolve(sphereRings(0.5f, 10, 0), 16);
-        case PrimitiveMesh::Capsule: return revolve(sphereRings(0.5f, 8, 0.5f), 12);
-        case PrimitiveMesh::Cylinder: return cylinder(16);
+        case PrimitiveMesh::Sphere: return revolve(sphereRings(0.5f, sphere[detail][1], 0), sphere[detail][0]);
+        case PrimitiveMesh::Capsule: return revolve(sphereRings(0.5f, capsule[detail][1], 0.5f), capsule[detail][0]);
+        case PrimitiveMesh::Cylinder: return cylinder(cylinderSegments[detail]);
         case PrimitiveMesh::Plane: return flat(5, true);
         case PrimitiveMesh::Quad: return flat(0.5f, false);
         case PrimitiveMesh::Count: break;

@@ -23,8 +23,12 @@ struct Geometry {
 
 enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
+/// Levels of detail: 0 for close up, each further level with fewer triangles for shapes that
+/// cover few pixels.
+inline constexpr int kDetailLevels = 4;
+
 /// The primitive of a MeshRenderer's mesh name; Cube for names it does not know.
 PrimitiveMesh primitiveByName(std::string_view name);
-Geometry buildPrimitive(PrimitiveMesh kind);
+Geometry buildPrimitive(PrimitiveMesh kind, int detail = 0);
 
 }  // namespace horde

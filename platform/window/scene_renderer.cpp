@@ -43,6 +43,12 @@ Matrix4x4 orthographic(float halfWidth, float halfHeight, float nearZ, float far
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Vector3 rgb(Color c) { return {c.r, c.g, c.b}; }
+/// Pixels covered by one unit at unit distance in front of the camera.
+float pixelsPerUnit(const Camera& c, int height) {
+    if (c.orthographic) return 1e6f;  // no perspective shrinking: always full detail
+    return static_cast<float>(height) * 0.5f / std::tan(Mathf::Clamp(c.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+}
+
 float maxScale(const Matrix4x4& m) {
     float best = 0;
     for (int c = 0; c < 3; ++c)
@@ -60,7 +66,7 @@ bool SceneRenderer::init(std::string& error) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     for (size_t k = 0; k < meshes_.size(); ++k) {
-        Geometry g = buildPrimitive(static_cast<PrimitiveMesh>(k));
+        Geometry g = buildPrimitive(static_cast<PrimitiveMesh>(k / kDetailLevels), static_cast<int>(k % kDetailLevels));
         MeshBuffers& m = meshes_[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -125,7 +131,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::gather() {
     static const std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> radii = [] {
         std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> r{};
-        for (size_t k = 0; k < r.size(); ++k) r[k] = buildPrimitive(static_cast<PrimitiveMesh>(k)).boundingRadius;
+        for (size_t k = 0; k < r.size(); ++k) r[k] = buildPrimitive(static_cast<PrimitiveMesh>(k)).boundingRadius;  // same at every level
         return r;
     }();
     items_.clear();
@@ -158,9 +164,10 @@ const Light* SceneRenderer::mainLight() const {
     return best;
 }
 
-void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass) {
+void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass, Vector3 eye,
+                               float pixelsPerUnit, int coarser) {
     Frustum frustum(viewProj);
-    std::array<std::vector<uint32_t>, static_cast<size_t>(PrimitiveMesh::Count)> buckets;
+    std::array<std::vector<uint32_t>, kMeshSlots> buckets;
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& it = items_[i];
         if (!mask.contains(it.layer)) continue;
@@ -169,13 +176,19 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
             if (!shadowPass) ++stats.culled;
             continue;
         }
-        buckets[static_cast<size_t>(it.mesh)].push_back(i);
+        // Pixels across the item's bounding sphere, as the camera sees it.
+        float pixels = it.radius * pixelsPerUnit / std::max((it.centre - eye).magnitude(), 1e-3f);
+        int detail = (pixels > 48 ? 0 : pixels > 16 ? 1 : pixels > 6 ? 2 : 3) + coarser;
+        buckets[static_cast<size_t>(it.mesh) * kDetailLevels + static_cast<size_t>(std::min(detail, kDetailLevels - 1))].push_back(i);
     }
-    for (size_t k = 0; k < buckets.size(); ++k) {
-        auto& b = buckets[k];
-        if (b.empty()) continue;
-        instanceData_.resize(b.size() * kInstanceFloats);
-        float* out = instanceData_.data();
+    // One upload for the whole pass (re-specifying a buffer between draws makes a software
+    // renderer finish the draws before it), then one draw per bucket at its offset.
+    size_t total = 0;
+    for (auto& b : buckets) total += b.size();
+    if (total == 0) return;
+    instanceData_.resize(total * kInstanceFloats);
+    float* out = instanceData_.data();
+    for (auto& b : buckets)
         for (uint32_t i : b) {
             const MeshItem& it = items_[i];
             std::copy(it.model.m, it.model.m + 16, out);
@@ -183,18 +196,26 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
             std::copy(&c[0].r, &c[0].r + 8, out + 16);
             out += kInstanceFloats;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                     GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                 GL_STREAM_DRAW);
+    size_t first = 0;
+    for (size_t k = 0; k < buckets.size(); ++k) {
+        auto& b = buckets[k];
+        if (b.empty()) continue;
         glBindVertexArray(meshes_[k].vao);
+        for (int a = 0; a < 6; ++a)
+            glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                  reinterpret_cast<void*>((first * kInstanceFloats + static_cast<size_t>(a) * 4) * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.size()));
         ++stats.drawCalls;
         (shadowPass ? stats.shadowCasters : stats.instances) += static_cast<int>(b.size());
+        first += b.size();
     }
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light) {
+void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light, int height) {
     // Cover the first stretch of the view with one orthographic map, snapped to whole texels so
     // that shadow edges do not crawl as the camera moves.
     float distance = std::min(camera.farClipPlane, 60.0f);
@@ -221,7 +242,8 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.use();
     shadowProgram_.set("uLightViewProj", lightViewProj_);
-    drawMeshes(lightViewProj_, camera.cullingMask, false, true);  // culled layers cast no shadow either
+    // Culled layers cast no shadow either; casters are drawn a level coarser than seen.
+    drawMeshes(lightViewProj_, camera.cullingMask, false, true, camera.transform().position(), pixelsPerUnit(camera, height), 1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -236,7 +258,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     if (!main && !cameras.empty()) main = cameras.front();
     shadowStrength_ = 0;
     if (sun && main && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
-        drawShadowMap(*main, *sun);
+        drawShadowMap(*main, *sun, height);
         shadowStrength_ = Mathf::Clamp01(sun->shadowStrength);
         shadowSoft_ = sun->shadows == LightShadows::Soft;
     }
@@ -314,13 +336,15 @@ void SceneRenderer::drawCamera(Camera& camera, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawMeshes(viewProj, camera.cullingMask, false, false);
+    Vector3 eye = camera.transform().position();
+    float ppu = pixelsPerUnit(camera, height);
+    drawMeshes(viewProj, camera.cullingMask, false, false, eye, ppu, 0);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     meshProgram_.use();
-    drawMeshes(viewProj, camera.cullingMask, true, false);
+    drawMeshes(viewProj, camera.cullingMask, true, false, eye, ppu, 0);
     glDisable(GL_CULL_FACE);
     drawLinesAndParticles(camera, viewProj);
     if (drawOverlay) drawOverlay(camera, viewProj);

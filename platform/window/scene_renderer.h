@@ -55,15 +55,20 @@ private:
         GLsizei indexCount = 0;
     };
     void gather();
-    void drawShadowMap(const Camera& camera, const Light& light);
+    void drawShadowMap(const Camera& camera, const Light& light, int height);
     void drawCamera(Camera& camera, int width, int height);
-    void drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass);
+    /// Draws the items that pass the filters, one instanced call per shape and detail level.
+    /// Detail follows each item's size in pixels as seen from `eye` (`pixelsPerUnit` at unit
+    /// distance), made coarser by `coarser` levels.
+    void drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass, Vector3 eye,
+                    float pixelsPerUnit, int coarser);
     void drawLinesAndParticles(Camera& camera, const Matrix4x4& viewProj);
     const Light* mainLight() const;
 
     gl::Program meshProgram_, shadowProgram_, skyProgram_;
     FlatBatch flat_;
-    std::array<MeshBuffers, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
+    static constexpr size_t kMeshSlots = static_cast<size_t>(PrimitiveMesh::Count) * kDetailLevels;
+    std::array<MeshBuffers, kMeshSlots> meshes_{};  // shape × detail level
     GLuint instanceBuffer_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;

@@ -14,12 +14,10 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec3 vEmission;
-out vec4 vShadow;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -30,7 +28,6 @@ void main() {
     vWorld = world.xyz;
     vColor = iColor;
     vEmission = iEmission.rgb;
-    vShadow = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.03, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -40,7 +37,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
-in vec4 vShadow;
+uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;   // colour × intensity
 uniform vec3 uAmbientSky;
@@ -56,9 +53,12 @@ uniform vec3 uCameraPos;
 uniform vec4 uFog;  // rgb, density (0: none)
 out vec4 fragColor;
 
-float shadowFactor() {
+// Shadow coordinates per pixel rather than per vertex: a software renderer shades pixels on
+// every core but vertices on one.
+float shadowFactor(vec3 n) {
     if (uShadowStrength <= 0.0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec4 s = uLightViewProj * vec4(vWorld + n * 0.03, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit;
     if (uShadowSoft != 0) {
@@ -77,7 +77,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    light += uLightColor * max(dot(n, -uLightDir), 0.0) * shadowFactor();
+    light += uLightColor * max(dot(n, -uLightDir), 0.0) * shadowFactor(n);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
         float dist = length(d);

@@ -1,0 +1,61 @@
+// Pictures of the game's own scenes: the main menu at any window size and the wave HUD.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "picture.h"
+
+using namespace horde::test;
+
+namespace {
+Picture shootScene(const std::string& scene, int w, int h, int frames) {
+    std::string file = (std::filesystem::temp_directory_path() /
+                        ("horde_scene_" + std::to_string(getpid()) + "_" + scene + "_" + std::to_string(w) + ".png"))
+                           .string();
+    std::string output;
+    int status = playForScreenshot("--scene " + scene + " --size " + std::to_string(w) + "x" + std::to_string(h) +
+                                       " --frames " + std::to_string(frames) + " --fps 60",
+                                   file, output);
+    EXPECT_EQ(status, 0) << output;
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(p.load(file, error)) << error << "\n" << output;
+    std::remove(file.c_str());
+    return p;
+}
+const Rgb kWhite{1, 1, 1};
+}  // namespace
+
+TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    struct Size {
+        int w, h;
+    } sizes[] = {{1280, 720}, {320, 180}, {300, 600}, {2560, 1440}};
+    for (auto [w, h] : sizes) {
+        Picture p = shootScene("1", w, h, 5);
+        ASSERT_EQ(p.width(), w);
+        ASSERT_EQ(p.height(), h);
+        // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
+        float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
+        for (float up : {30.0f, -80.0f, -190.0f}) {
+            int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
+            int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
+            Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
+            EXPECT_GT(face.r, 0.35f) << w << "x" << h << " button at " << up;
+            EXPECT_LT(face.g, 0.4f) << w << "x" << h << " button at " << up;
+            EXPECT_GT(p.share(cx - bw / 2, cy - bh / 2, bw, bh, kWhite, 0.3f), 0.02f) << "its caption, " << w << "x" << h;
+        }
+        Rgb outside = p.mean(0, 0, std::max(w / 8, 1), std::max(h / 8, 1));
+        EXPECT_LT(outside.r + outside.g + outside.b, 0.3f) << "the dark backdrop around them";
+    }
+}
+
+TEST(ScenePictures, TheWaveHudShowsItsTexts) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    Picture p = shootScene("2", 1280, 720, 30);
+    EXPECT_GT(p.share(10, 10, 250, 60, kWhite, 0.3f), 0.03f) << "the wave number, top left";
+    EXPECT_GT(p.share(960, 10, 310, 60, kWhite, 0.3f), 0.03f) << "the kill count, top right";
+    EXPECT_GT(p.share(440, 170, 400, 100, kWhite, 0.3f), 0.05f) << "the countdown line";
+}
