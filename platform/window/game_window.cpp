@@ -142,11 +142,14 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         double dt = options.fixedFps > 0 ? 1.0 / options.fixedFps : std::min(measured, 0.25);
 
         Vector2 size = drawableSize(sdl.window);
-        devices.apply(world.input(), world.time().frameCount + 1, static_cast<float>(dt), windowSize(sdl.window), size);
-        ui.deliverClicks();
-        if (options.beforeFrame) options.beforeFrame(world);
         auto stepStart = Clock::now();
-        world.step(dt);
+        // Devices and clicks land inside the frame, once its clock has advanced, as the headless
+        // runner's input events do.
+        world.step(dt, [&] {
+            devices.apply(world.input(), world.time().frameCount, static_cast<float>(dt), windowSize(sdl.window), size);
+            ui.deliverClicks();
+            if (options.beforeFrame) options.beforeFrame(world);
+        });
         auto drawStart = Clock::now();
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
