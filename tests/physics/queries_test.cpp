@@ -1,0 +1,144 @@
+// Ray casts and sphere overlaps: nearest hit, rays from inside, disabled colliders, layer masks,
+// triggers, ordering, and syncing moved objects.
+#include <gtest/gtest.h>
+
+#include "platform/physics.h"
+#include "support/scene_fixture.h"
+
+using namespace horde;
+
+namespace {
+
+// A row along +x: box at 5, sphere at 10 (layer 8), capsule at 15, mesh cube at 20, wall at 25.
+const char* kRow = R"({"objects":[
+    {"name":"Box","position":[5,0,0],"components":[{"type":"BoxCollider"}]},
+    {"name":"Ball","position":[10,0,0],"layer":8,"components":[{"type":"SphereCollider","radius":0.5}]},
+    {"name":"Pill","position":[15,0,0],"components":[{"type":"CapsuleCollider","radius":0.5,"height":2}]},
+    {"name":"Mesh","position":[20,0,0],"components":[{"type":"MeshCollider","mesh":"Cube"}]},
+    {"name":"Wall","position":[25,0,0],"components":[{"type":"BoxCollider","size":[1,10,10]}]}]})";
+
+struct RowFixture : ::testing::Test {
+    test::SceneFixture f;
+    void SetUp() override { ASSERT_TRUE(f.loadSceneText(kRow)) << f.lastError(); }
+    std::string firstHit(Vector3 origin, Vector3 dir = Vector3::right(), float max = Mathf::Infinity,
+                         LayerMask mask = LayerMask::all(), QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+        RaycastHit hit;
+        return Physics::Raycast(Ray(origin, dir), hit, max, mask, q) ? hit.collider->gameObject()->name() : "";
+    }
+    std::vector<std::string> overlap(Vector3 c, float r, LayerMask mask = LayerMask::all()) {
+        std::vector<std::string> names;
+        for (Collider* col : Physics::OverlapSphere(c, r, mask)) names.push_back(col->gameObject()->name());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(RowFixture, RayReportsTheNearestHitWithPointNormalAndDistance) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(Vector3(0, 0.2f, 0), Vector3::right()), hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Box");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_EQ(hit.point, Vector3(4.5f, 0.2f, 0));
+    EXPECT_EQ(hit.normal, Vector3(-1, 0, 0));
+    EXPECT_EQ(hit.transform(), &f.find("/Box")->transform());
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.4f), "");
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.6f), "Box");
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::left()), "");
+    // A ray from far away without a distance limit.
+    EXPECT_EQ(firstHit(Vector3(-5000, 0, 0)), "Box");
+
+    std::vector<std::string> all;
+    for (const RaycastHit& h : Physics::RaycastAll(Ray(Vector3::zero(), Vector3::right())))
+        all.push_back(h.collider->gameObject()->name());
+    EXPECT_EQ(all, (std::vector<std::string>{"Box", "Ball", "Pill", "Mesh", "Wall"}));
+}
+
+TEST_F(RowFixture, RayStartingInsideAColliderPassesThroughIt) {
+    struct Case {
+        Vector3 origin;
+        const char* expected;
+    } cases[] = {
+        {{5, 0, 0}, "Ball"},  // inside the box
+        {{10, 0, 0}, "Pill"},  // inside the sphere
+        {{15, 0.4f, 0}, "Mesh"},  // inside the capsule
+        {{20, 0, 0}, "Wall"},  // inside the closed mesh: its inner faces are back faces
+        {{25.4f, 0, 0}, ""},  // inside the wall, nothing beyond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(firstHit(c.origin), c.expected);
+    }
+    // The same colliders are hit from outside.
+    EXPECT_EQ(firstHit(Vector3(12, 0, 0)), "Pill");
+    EXPECT_EQ(firstHit(Vector3(18, 0, 0)), "Mesh");
+}
+
+TEST_F(RowFixture, DisabledCollidersAreNeitherHitNorOverlapped) {
+    Collider* box = f.find("/Box")->GetComponent<Collider>();
+    box->setEnabled(false);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Ball");
+    EXPECT_TRUE(overlap(Vector3(5, 0, 0), 0.2f).empty());
+    box->setEnabled(true);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Box");
+
+    f.find("/Ball")->SetActive(false);
+    EXPECT_EQ(firstHit(Vector3(7, 0, 0)), "Pill");
+    EXPECT_TRUE(overlap(Vector3(10, 0, 0), 1).empty());
+    f.frames(3);
+    EXPECT_EQ(firstHit(Vector3(7, 0, 0)), "Pill");
+}
+
+TEST_F(RowFixture, LayerMasksFilterRaysAndOverlaps) {
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::of(8)), "Ball");
+    EXPECT_EQ(firstHit(Vector3(7, 0, 0), Vector3::right(), Mathf::Infinity, LayerMask(~LayerMask::of(8).value)), "Pill");
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask()), "");
+    EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(8)), std::vector<std::string>{"Ball"});
+    EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(0)), std::vector<std::string>{"Box"});
+    // The object's layer is read at query time.
+    f.find("/Box")->setLayer(8);
+    EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(8)), (std::vector<std::string>{"Box", "Ball"}));
+}
+
+TEST_F(RowFixture, OverlapFindsTouchingAndEnclosingCollidersInIdOrder) {
+    // Box face at 5.5, sphere surface at 9.5: a sphere of radius 2 at 7.5 touches both exactly.
+    EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 2), (std::vector<std::string>{"Box", "Ball"}));
+    EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 1.99f), std::vector<std::string>{});
+    // A small sphere deep inside the wall, and inside the mesh's box of triangles but off them.
+    EXPECT_EQ(overlap(Vector3(25, 3, 3), 0.1f), std::vector<std::string>{"Wall"});
+    EXPECT_EQ(overlap(Vector3(20, 0.45f, 0), 0.1f), std::vector<std::string>{"Mesh"});
+    EXPECT_TRUE(overlap(Vector3(20, 0, 0), 0.1f).empty());
+    auto cols = Physics::OverlapSphere(Vector3(15, 0, 0), 100);
+    ASSERT_EQ(cols.size(), 5u);
+    for (size_t i = 1; i < cols.size(); ++i) EXPECT_LT(cols[i - 1]->instanceId(), cols[i]->instanceId());
+    EXPECT_TRUE(Physics::CheckSphere(Vector3(5, 0, 0), 0.1f));
+    EXPECT_FALSE(Physics::CheckSphere(Vector3(0, 0, 0), 0.1f));
+}
+
+TEST_F(RowFixture, TriggersAreHitUnlessTheQueryOrTheGlobalSettingSaysNo) {
+    GameObject* zone = f.world().CreateGameObject("Zone");
+    zone->transform().setPosition(Vector3(2, 0, 0));
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    zone->GetComponent<BoxCollider>()->setEnabled(false);
+    zone->GetComponent<BoxCollider>()->setEnabled(true);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Zone");
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(), QueryTriggerInteraction::Ignore), "Box");
+    Physics::setQueriesHitTriggers(false);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Box");
+    EXPECT_EQ(overlap(Vector3(2, 0, 0), 0.1f), std::vector<std::string>{});
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(), QueryTriggerInteraction::Collide), "Zone");
+}
+
+TEST_F(RowFixture, MovedObjectsAreSeenAfterSyncOrTheNextStep) {
+    f.find("/Box")->transform().setPosition(Vector3(5, 50, 0));
+    EXPECT_EQ(firstHit(Vector3::zero()), "Box");  // the world still has the old pose
+    Physics::SyncTransforms();
+    EXPECT_EQ(firstHit(Vector3::zero()), "Ball");
+    EXPECT_EQ(firstHit(Vector3(5, 45, 0), Vector3::up()), "Box");
+
+    f.find("/Ball")->transform().setPosition(Vector3(10, 50, 0));
+    f.frames(1, 50);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Pill");
+}
