@@ -109,60 +109,61 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
     Vector3 horizontal(motion.x, 0, motion.z);
     bool walking = horizontal.sqrMagnitude() > 1e-12f;
-    float step = grounded_ && walking && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
+    Vector3 origin = pos;
 
-    // 1. Up: the climb of the move, or the step height to walk over small ledges.
-    float up = std::max(0.0f, motion.y) + step;
-    float before = pos.y;
-    Vector3 n;
-    if (sweep(Vector3(0, up, 0), &n) && motion.y > 0) flags |= CollisionFlagsAbove;
-    float lifted = pos.y - before;
-
-    // 2. Sideways, sliding along what is met.
-    Vector3 remaining = horizontal;
-    for (int i = 0; i < 4 && remaining.sqrMagnitude() > 1e-12f; ++i) {
-        Vector3 at = pos;
-        if (!sweep(remaining, &n)) break;
-        float done = (pos - at).magnitude() / remaining.magnitude();
-        Vector3 rest = remaining * (1.0f - done);
-        if (n.y >= walkable) {
-            remaining = Vector3::ProjectOnPlane(rest, n);  // a slope: walk up it
-        } else {
-            flags |= CollisionFlagsSides;
-            Vector3 wall = Vector3(n.x, 0, n.z).normalized();  // walls do not lift the character
-            remaining = wall.sqrMagnitude() > 0 ? rest - wall * Vector3::Dot(rest, wall) : Vector3::zero();
-        }
-        remaining.y = std::min(remaining.y, 0.0f);
-    }
-
-    // 3. Down: undo the lift, fall by the move's descent, and keep to the ground when walking
-    // down steps and slopes.
-    float fall = std::max(0.0f, -motion.y);
-    float snap = grounded_ && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
-    Vector3 beforeDown = pos;
+    // One try of the move, lifted first by `step` to walk over small ledges. Returns false when
+    // the lift did not pay off (it ended on something too steep to stand on).
     bool grounded = false;
-    float down = lifted + fall + snap;
-    if (down > 0) {
+    auto attempt = [&](float step) -> bool {
+        pos = origin;
+        flags = CollisionFlagsNone;
+        grounded = false;
+        Vector3 n;
+        // 1. Up: the climb of the move plus the lift.
+        float before = pos.y;
+        if (sweep(Vector3(0, std::max(0.0f, motion.y) + step, 0), &n) && motion.y > 0) flags |= CollisionFlagsAbove;
+        float lifted = pos.y - before;
+        // 2. Sideways, sliding along what is met.
+        Vector3 remaining = horizontal;
+        for (int i = 0; i < 4 && remaining.sqrMagnitude() > 1e-12f; ++i) {
+            Vector3 at = pos;
+            if (!sweep(remaining, &n)) break;
+            float done = (pos - at).magnitude() / remaining.magnitude();
+            Vector3 rest = remaining * (1.0f - done);
+            if (n.y >= walkable) {
+                remaining = Vector3::ProjectOnPlane(rest, n);  // a slope: walk up it
+            } else {
+                flags |= CollisionFlagsSides;
+                Vector3 wall = Vector3(n.x, 0, n.z).normalized();  // walls do not lift the character
+                remaining = wall.sqrMagnitude() > 0 ? rest - wall * Vector3::Dot(rest, wall) : Vector3::zero();
+            }
+            remaining.y = std::min(remaining.y, 0.0f);
+        }
+        // 3. Down: undo the lift, fall by the move's descent, and keep to the ground when
+        // walking down steps and slopes.
+        float fall = std::max(0.0f, -motion.y);
+        float snap = grounded_ && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
+        if (lifted + fall + snap <= 0) return true;
         Vector3 atDown = pos;
-        bool hit = sweep(Vector3(0, -down, 0), &n);
-        float dropped = atDown.y - pos.y;
-        if (!hit || (dropped > lifted + fall + 1e-4f && n.y < walkable)) {
-            // Nothing below within reach, or only a steep slope: no snapping.
-            pos = atDown;
+        bool hit = sweep(Vector3(0, -(lifted + fall + snap), 0), &n);
+        if (!hit || (atDown.y - pos.y > lifted + fall + 1e-4f && n.y < walkable)) {
+            pos = atDown;  // nothing to snap to: only undo the lift and fall
             hit = sweep(Vector3(0, -(lifted + fall), 0), &n);
         }
-        if (hit) {
-            if (n.y >= walkable) {
-                grounded = true;
-                flags |= CollisionFlagsBelow;
-            } else {
-                // Too steep to stand on: slide down along it.
-                Vector3 slide = Vector3::ProjectOnPlane(Vector3(0, -(lifted + fall) + (beforeDown.y - pos.y), 0), n);
-                sweep(slide, nullptr);
-                flags |= CollisionFlagsSides;
-            }
+        if (!hit) return true;
+        if (n.y >= walkable) {
+            grounded = true;
+            flags |= CollisionFlagsBelow;
+            return true;
         }
-    }
+        if (step > 0) return false;
+        // Too steep to stand on: slide down along it.
+        sweep(Vector3::ProjectOnPlane(Vector3(0, -(lifted + fall) + (atDown.y - pos.y), 0), n), nullptr);
+        flags |= CollisionFlagsSides;
+        return true;
+    };
+    float step = grounded_ && walking && motion.y <= 0 ? std::max(0.0f, stepOffset) : 0.0f;
+    if (!attempt(step)) attempt(0);
 
     grounded_ = grounded;
     flags_ = static_cast<CollisionFlags>(flags);

@@ -239,9 +239,14 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
     s.btShape.reset();
     s.meshArray.reset();
     switch (shape.kind) {
-        case ShapeKind::Box:
-            s.btShape = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
+        case ShapeKind::Box: {
+            auto box = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
+            // Bullet's margin lies inside the box: keep it smaller than thin boxes.
+            float thinnest = std::min({s.placed.halfExtents.x, s.placed.halfExtents.y, s.placed.halfExtents.z});
+            box->setMargin(std::min(0.04f, thinnest * 0.5f));
+            s.btShape = std::move(box);
             break;
+        }
         case ShapeKind::Sphere:
             s.btShape = std::make_unique<btSphereShape>(s.placed.radius);
             break;
@@ -261,8 +266,11 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
                 return false;
             }
             s.meshVertices.clear();
+            Vector3 scale = pose.scale;
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(scale[i]) < 1e-4f) scale[i] = scale[i] < 0 ? -1e-4f : 1e-4f;  // flat, not empty
             for (Vector3 v : vertices) {
-                Vector3 w = Vector3::Scale(v, pose.scale);
+                Vector3 w = Vector3::Scale(v, scale);
                 s.meshVertices.insert(s.meshVertices.end(), {w.x, w.y, w.z});
             }
             s.meshArray = std::make_unique<btTriangleIndexVertexArray>(

@@ -150,17 +150,19 @@ WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     w.rotation = pose.rotation;
     Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
     w.center = pose.position + pose.rotation * Vector3::Scale(pose.scale, s.center);
+    // A zero scale still leaves a thin shape, never an empty one.
+    constexpr float kMinHalf = kMinSize * 0.5f;
     switch (s.kind) {
         case ShapeKind::Box:
-            w.halfExtents = Vector3::Scale(scale, s.size) * 0.5f;
+            w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
             break;
         case ShapeKind::Sphere:
-            w.radius = s.radius * std::max({scale.x, scale.y, scale.z});
+            w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z}));
             break;
         case ShapeKind::Capsule: {
             int d = s.direction;
             float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-            w.radius = s.radius * across;
+            w.radius = std::max(kMinHalf, s.radius * across);
             float height = s.height * scale[d];
             w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
             Vector3 local;
