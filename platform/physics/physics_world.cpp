@@ -193,6 +193,7 @@ void PhysicsWorld::attach(ColliderState& s) {
         s.member = body;
         body->members.push_back(&s);
         rebuildBody(*body);
+        index(s);
         return;
     } else {
         category = kKinematic;
@@ -202,6 +203,34 @@ void PhysicsWorld::attach(ColliderState& s) {
     }
     if (body && body->dynamic) body->followers.push_back(&s);
     addOwnObject(s, category);
+    index(s);
+}
+
+void PhysicsWorld::index(ColliderState& s) {
+    Vector3 lo, hi;
+    if (s.shape.kind == ShapeKind::Mesh) {
+        btVector3 a, b;
+        s.btShape->getAabb(s.object->getWorldTransform(), a, b);
+        lo = fromBt(a);
+        hi = fromBt(b);
+    } else {
+        Bounds box = boundsOf(s.placed);
+        lo = box.min();
+        hi = box.max();
+    }
+    // A millimetre of slack keeps rays that graze a face consistent with the exact test.
+    Vector3 slack(0.001f, 0.001f, 0.001f);
+    lo -= slack;
+    hi += slack;
+    s.layer = s.owner->gameObject()->layer();
+    if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, s.placed, lo, hi, s.trigger, s.layer);
+    else index_.update(s.queryId, s.placed, lo, hi, s.trigger, s.layer);
+}
+
+void PhysicsWorld::unindex(ColliderState& s) {
+    if (s.queryId == UINT32_MAX) return;
+    index_.remove(s.queryId);
+    s.queryId = UINT32_MAX;
 }
 
 void PhysicsWorld::detach(ColliderState& s) {
@@ -215,6 +244,7 @@ void PhysicsWorld::detach(ColliderState& s) {
         f.erase(std::remove(f.begin(), f.end(), &s), f.end());
     }
     removeOwnObject(s);
+    unindex(s);
     s.attached = nullptr;
 }
 
@@ -302,6 +332,7 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
     dynamics_->addRigidBody(s.object.get(), category, pairMask(category));
+    ++insertsSinceBalance_;
     if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
     s.category = category;
 }
@@ -329,7 +360,10 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         attach(s);
         return;
     }
-    if (!force && pose.position == s.pose.position && pose.rotation == s.pose.rotation) return;
+    if (!force && pose.position == s.pose.position && pose.rotation == s.pose.rotation) {
+        if (c.gameObject()->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
+        return;
+    }
     s.pose = pose;
     s.placed = place(s, pose);
     if (BodyState* b = s.member) {
@@ -341,6 +375,7 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
+        index(s);
         return;
     }
     if (!s.object) return;
@@ -348,6 +383,7 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
+    index(s);
 }
 
 // --- Bodies ----------------------------------------------------------------------------------
@@ -495,6 +531,7 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
         b.body->updateInertiaTensor();
     }
     dynamics_->addRigidBody(b.body.get(), b.link.category, pairMask(b.link.category));
+    ++insertsSinceBalance_;
     if (b.mass < 0) applyBodyFields(b);
     b.body->activate();
     b.dirty = false;
@@ -518,12 +555,31 @@ void PhysicsWorld::writeBack(BodyState& b) {
     for (ColliderState* m : b.members) {
         m->pose = poseOf(m->owner->transform());
         m->placed = place(*m, m->pose);
+        index(*m);
     }
     for (ColliderState* f : b.followers) syncCollider(*f);
 }
 
+void PhysicsWorld::keepTreesBalanced() {
+    // Bullet's tree grows lopsided when many objects arrive at once (a scene loads, a wave
+    // spawns): rebuild it then, and now and then if it has grown deep since.
+    int leaves = broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves;
+    bool burst = insertsSinceBalance_ > 32 && insertsSinceBalance_ * 8 > leaves;
+    if (++syncsSinceDepthCheck_ >= 128) {
+        syncsSinceDepthCheck_ = 0;
+        const btDbvt& tree = broadphase_->m_sets[0];
+        int expected = 2 * static_cast<int>(std::log2(std::max(2, tree.m_leaves))) + 8;
+        if (tree.m_root && btDbvt::maxdepth(tree.m_root) > expected) burst = true;
+    }
+    if (!burst) return;
+    broadphase_->optimize();
+    insertsSinceBalance_ = 0;
+}
+
 void PhysicsWorld::syncTransforms() {
     if (!dynamics_) return;
+    keepTreesBalanced();
+    index_.beginBatch();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyState& b = *bodies_[i];
         applyBodyFields(b);
@@ -539,6 +595,7 @@ void PhysicsWorld::syncTransforms() {
         b.written = now;
     }
     for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    index_.endBatch();
 }
 
 void PhysicsWorld::applyKinematicVelocity(BodyState& b, float dt) {
@@ -556,7 +613,9 @@ void PhysicsWorld::fixedStep(float dt) {
         if (!b->dynamic) applyKinematicVelocity(*b, dt);
     for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);
     dynamics_->stepSimulation(dt, 0);
+    index_.beginBatch();
     for (size_t i = 0; i < bodies_.size(); ++i) writeBack(*bodies_[i]);
+    index_.endBatch();
     dispatchContacts();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/physics/query_index.h"
 #include "platform/physics/shapes.h"
 
 namespace horde::physics {
@@ -60,6 +61,8 @@ struct ColliderState {
     Rigidbody* attached = nullptr;
     BodyState* member = nullptr;  // set when part of a dynamic body's compound
     int category = 0;             // 0: not in the Bullet world
+    uint32_t queryId = UINT32_MAX;  // place in the query index
+    int layer = 0;                  // the object's layer as the query index has it
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;
@@ -120,8 +123,10 @@ public:
                     std::vector<RaycastHit>& out);
     void overlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
                        std::vector<Collider*>& out, bool firstOnly = false);
-    /// Whether a collider passes a query's filters.
-    bool accepts(const ColliderState& s, LayerMask mask, QueryTriggerInteraction q) const;
+    /// Whether triggers count for a query.
+    bool hitsTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    }
 
     // Character controllers (character_controller.cpp).
     btCollisionWorld* collisionWorld() { return dynamics_.get(); }
@@ -155,6 +160,9 @@ private:
     void writeBack(BodyState& b);
     void applyKinematicVelocity(BodyState& b, float dt);
     void dispatchContacts();
+    void keepTreesBalanced();
+    void index(ColliderState& s);
+    void unindex(ColliderState& s);
     /// A collider leaves the world: the colliders it touched get their exit events now.
     void endContactsOf(Collider& c);
 
@@ -165,6 +173,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
+    QueryIndex index_;
     std::vector<ColliderState*> colliders_;
     std::vector<BodyState*> bodies_;
     std::vector<WheelCollider*> wheels_;
@@ -183,6 +192,8 @@ private:
     };
     std::map<PairKey, PairState> pairs_;
     bool unloading_ = false;
+    int insertsSinceBalance_ = 0;
+    int syncsSinceDepthCheck_ = 0;
 };
 
 }  // namespace horde::physics

@@ -97,8 +97,9 @@ TEST_F(RowFixture, LayerMasksFilterRaysAndOverlaps) {
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask()), "");
     EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(8)), std::vector<std::string>{"Ball"});
     EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(0)), std::vector<std::string>{"Box"});
-    // The object's layer is read at query time.
+    // A new layer counts once the world is brought up to date (or after the next step).
     f.find("/Box")->setLayer(8);
+    Physics::SyncTransforms();
     EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(8)), (std::vector<std::string>{"Box", "Ball"}));
 }
 

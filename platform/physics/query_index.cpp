@@ -1,0 +1,187 @@
+#include "platform/physics/query_index.h"
+
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace horde::physics {
+
+namespace {
+constexpr int kLeafSize = 4;
+constexpr int kMaxDepth = 48;
+constexpr size_t kMaxLoose = 64;
+
+float area(Vector3 lo, Vector3 hi) {
+    Vector3 e = hi - lo;
+    return e.x < 0 ? 0 : 2 * (e.x * e.y + e.y * e.z + e.z * e.x);
+}
+}  // namespace
+
+Prim& QueryIndex::at(uint32_t id) {
+    uint32_t w = where_[id];
+    return (w & kLoose) ? loose_[w & ~kLoose] : packed_[w];
+}
+
+uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+    uint32_t id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        id = static_cast<uint32_t>(where_.size());
+        where_.push_back(0);
+    }
+    Prim p;
+    p.lo = lo;
+    p.hi = hi;
+    p.shape = shape;
+    p.collider = collider;
+    p.instanceId = collider->instanceId();
+    p.id = id;
+    p.layer = layer;
+    p.trigger = trigger;
+    where_[id] = kLoose | static_cast<uint32_t>(loose_.size());
+    loose_.push_back(p);
+    ++live_;
+    if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
+    return id;
+}
+
+void QueryIndex::remove(uint32_t id) {
+    uint32_t w = where_[id];
+    if (w & kLoose) {
+        size_t i = w & ~kLoose;
+        loose_[i] = loose_.back();
+        where_[loose_[i].id] = kLoose | static_cast<uint32_t>(i);
+        loose_.pop_back();
+    } else {
+        packed_[w].dead = true;
+        packed_[w].collider = nullptr;
+        ++deadInTree_;
+    }
+    freeIds_.push_back(id);
+    --live_;
+}
+
+void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+    uint32_t w = where_[id];
+    if (!(w & kLoose) && !batch_) {
+        // Moved alone: take it out of the tree rather than refit the whole tree for it.
+        Prim p = packed_[w];
+        packed_[w].dead = true;
+        ++deadInTree_;
+        where_[id] = kLoose | static_cast<uint32_t>(loose_.size());
+        loose_.push_back(p);
+        w = where_[id];
+    }
+    Prim& p = (w & kLoose) ? loose_[w & ~kLoose] : packed_[w];
+    p.lo = lo;
+    p.hi = hi;
+    p.shape = shape;
+    p.trigger = trigger;
+    p.layer = layer;
+    if (!(w & kLoose)) moved_ = true;
+    if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
+}
+
+void QueryIndex::endBatch() {
+    batch_ = false;
+    if (loose_.size() > kMaxLoose || deadInTree_ * 4 > packed_.size() + 64) {
+        rebuild();
+    } else if (moved_) {
+        refit();
+        // Moving shapes stretch the boxes of the tree; build afresh once they have doubled.
+        float total = 0;
+        for (const Node& n : nodes_) total += area(n.lo, n.hi);
+        if (total > 2 * builtArea_ + 1) rebuild();
+    }
+    moved_ = false;
+}
+
+void QueryIndex::rebuild() {
+    std::vector<Prim> all;
+    all.reserve(live_);
+    for (Prim& p : packed_)
+        if (!p.dead) all.push_back(p);
+    for (Prim& p : loose_) all.push_back(p);
+    packed_ = std::move(all);
+    loose_.clear();
+    deadInTree_ = 0;
+    nodes_.clear();
+    roots_.clear();
+    nodes_.reserve(packed_.size() / 2 + 2);
+    if (!packed_.empty()) {
+        // Large: the longest side over 8 times the median one, and over 4 m.
+        auto longest = [](const Prim& p) {
+            Vector3 e = p.hi - p.lo;
+            return std::max({e.x, e.y, e.z});
+        };
+        std::vector<float> sides;
+        sides.reserve(packed_.size());
+        for (const Prim& p : packed_) sides.push_back(longest(p));
+        std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+        float large = std::max(4.0f, 8 * sides[sides.size() / 2]);
+        auto split = std::stable_partition(packed_.begin(), packed_.end(), [&](const Prim& p) { return longest(p) <= large; });
+        int small = static_cast<int>(split - packed_.begin()), all = static_cast<int>(packed_.size());
+        if (small > 0) roots_.push_back(build(0, small, 0));
+        if (all > small) roots_.push_back(build(small, all, 0));
+    }
+    for (size_t i = 0; i < packed_.size(); ++i) where_[packed_[i].id] = static_cast<uint32_t>(i);
+    builtArea_ = 0;
+    for (const Node& n : nodes_) builtArea_ += area(n.lo, n.hi);
+    moved_ = false;
+}
+
+int QueryIndex::build(int begin, int end, int depth) {
+    int index = static_cast<int>(nodes_.size());
+    nodes_.push_back({});
+    Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    Vector3 clo = lo, chi = hi;  // bounds of the box centres
+    for (int i = begin; i < end; ++i) {
+        lo = Vector3::Min(lo, packed_[i].lo);
+        hi = Vector3::Max(hi, packed_[i].hi);
+        Vector3 c = (packed_[i].lo + packed_[i].hi) * 0.5f;
+        clo = Vector3::Min(clo, c);
+        chi = Vector3::Max(chi, c);
+    }
+    nodes_[index].lo = lo;
+    nodes_[index].hi = hi;
+    if (end - begin <= kLeafSize || depth >= kMaxDepth) {
+        nodes_[index].first = begin;
+        nodes_[index].count = end - begin;
+        return index;
+    }
+    // Split at the median box centre along the widest spread of centres.
+    Vector3 spread = chi - clo;
+    int axis = spread.x > spread.y ? (spread.x > spread.z ? 0 : 2) : (spread.y > spread.z ? 1 : 2);
+    int mid = (begin + end) / 2;
+    std::nth_element(packed_.begin() + begin, packed_.begin() + mid, packed_.begin() + end,
+                     [axis](const Prim& a, const Prim& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+    build(begin, mid, depth + 1);
+    int right = build(mid, end, depth + 1);
+    nodes_[index].first = right;
+    nodes_[index].count = 0;
+    return index;
+}
+
+void QueryIndex::refit() {
+    // Children come after their parent, so one backward pass sees every child first.
+    for (size_t k = nodes_.size(); k-- > 0;) {
+        Node& n = nodes_[k];
+        Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+        if (n.count > 0) {
+            for (int i = n.first; i < n.first + n.count; ++i)
+                if (!packed_[i].dead) lo = Vector3::Min(lo, packed_[i].lo), hi = Vector3::Max(hi, packed_[i].hi);
+        } else {
+            const Node& a = nodes_[k + 1];
+            const Node& b = nodes_[n.first];
+            lo = Vector3::Min(a.lo, b.lo);
+            hi = Vector3::Max(a.hi, b.hi);
+        }
+        n.lo = lo;
+        n.hi = hi;
+    }
+}
+
+}  // namespace horde::physics

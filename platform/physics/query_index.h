@@ -1,0 +1,170 @@
+// The index that ray casts and overlaps search: every collider's world shape packed in one
+// array in tree order, under a flat bounding-volume tree of 32-byte nodes. Bullet's own tree
+// scatters its nodes and objects over the heap, and a query there spends most of its time
+// waiting on memory; here a query touches a few cache lines. Shapes moved in a batch (a sync
+// or a step) are refitted in place; the few moved alone wait in a short list of loose shapes
+// until the tree is next rebuilt. Shapes much larger than the typical one (floors, walls) get a
+// tree of their own, so that they do not stretch the boxes every search passes through.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/shapes.h"
+
+namespace horde::physics {
+
+/// One collider's shape. What the searches test first comes first, in one cache line.
+struct Prim {
+    Vector3 lo, hi;  // world box
+    int layer = 0;   // the collider's object's, as of the last sync
+    bool trigger = false;
+    bool dead = false;
+    uint32_t instanceId = 0;  // the collider's, for a stable order of results
+    uint32_t id = 0;
+    Collider* collider = nullptr;
+    WorldShape shape;
+};
+
+class QueryIndex {
+public:
+    /// A new shape; returns its id (stable until removed).
+    uint32_t add(Collider* collider, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
+    void remove(uint32_t id);
+    /// New pose or shape. In a batch the shape is refitted in place at endBatch(); alone it is
+    /// moved to the loose list.
+    void update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
+    void beginBatch() { batch_ = true; }
+    /// Refits or rebuilds the tree if anything changed.
+    void endBatch();
+    size_t size() const { return live_; }
+
+    /// Calls visit(prim) for every shape whose box the ray meets before `limit`, nearest boxes
+    /// first; visit may lower `limit` (the best hit so far) to cut the search short.
+    template <class Visit>
+    void ray(Vector3 origin, Vector3 dir, float& limit, Visit visit) const;
+    /// Calls visit(prim) for every shape whose box lies within `radius` of `center`.
+    template <class Visit>
+    void sphere(Vector3 center, float radius, Visit visit) const;
+
+private:
+    struct Node {
+        Vector3 lo;
+        int32_t first;  // leaf: first prim; inner: index of the right child (the left is next)
+        Vector3 hi;
+        int32_t count;  // prims in a leaf, 0 for an inner node
+    };
+    static constexpr uint32_t kLoose = 0x80000000u;  // where(): in the loose list
+
+    void rebuild();
+    void refit();
+    int build(int begin, int end, int depth);
+    Prim& at(uint32_t id);
+
+    std::vector<Node> nodes_;
+    std::vector<int> roots_;        // the tree of ordinary shapes, then that of large ones
+    std::vector<Prim> packed_;      // tree order; dead entries stay until the next rebuild
+    std::vector<Prim> loose_;       // added or moved alone since the last rebuild
+    std::vector<uint32_t> where_;   // id → index in packed_, or kLoose | index in loose_
+    std::vector<uint32_t> freeIds_;
+    size_t live_ = 0, deadInTree_ = 0;
+    bool batch_ = false, moved_ = false;
+    float builtArea_ = 0;  // summed node box areas right after the last rebuild
+};
+
+// --- Searches --------------------------------------------------------------------------------
+
+namespace detail {
+// Plain comparisons compile to single instructions; std::fmin and std::fmax are library calls.
+inline float mn(float a, float b) { return a < b ? a : b; }
+inline float mx(float a, float b) { return a > b ? a : b; }
+inline bool rayBox(Vector3 o, Vector3 inv, Vector3 lo, Vector3 hi, float limit, float& tEnter) {
+    if (lo.x > hi.x) return false;  // an empty node
+    float t0x = (lo.x - o.x) * inv.x, t1x = (hi.x - o.x) * inv.x;
+    float t0y = (lo.y - o.y) * inv.y, t1y = (hi.y - o.y) * inv.y;
+    float t0z = (lo.z - o.z) * inv.z, t1z = (hi.z - o.z) * inv.z;
+    float tmin = mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z));
+    float tmax = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
+    if (tmax < 0 || tmin > tmax || tmin > limit) return false;
+    tEnter = mx(tmin, 0.0f);
+    return true;
+}
+inline float boxDistance2(Vector3 c, Vector3 lo, Vector3 hi) {
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        float e = c[i] < lo[i] ? lo[i] - c[i] : (c[i] > hi[i] ? c[i] - hi[i] : 0.0f);
+        d2 += e * e;
+    }
+    return d2;
+}
+}  // namespace detail
+
+template <class Visit>
+void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
+    Vector3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = 1.0f / (std::fabs(d[i]) < 1e-20f ? 1e-20f : d[i]);
+    for (const Prim& p : loose_) {
+        float t;
+        if (!p.dead && detail::rayBox(o, inv, p.lo, p.hi, limit, t)) visit(p);
+    }
+    struct Entry {
+        int node;
+        float t;
+    };
+    Entry stack[64];
+    int top = 0;
+    float t;
+    for (int root : roots_)
+        if (detail::rayBox(o, inv, nodes_[root].lo, nodes_[root].hi, limit, t)) stack[top++] = {root, t};
+    while (top > 0) {
+        Entry e = stack[--top];
+        if (e.t > limit) continue;
+        const Node& n = nodes_[e.node];
+        if (n.count > 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) {
+                const Prim& p = packed_[i];
+                if (!p.dead && detail::rayBox(o, inv, p.lo, p.hi, limit, t)) visit(p);
+            }
+            continue;
+        }
+        int a = e.node + 1, b = n.first;
+        float ta, tb;
+        bool ha = detail::rayBox(o, inv, nodes_[a].lo, nodes_[a].hi, limit, ta);
+        bool hb = detail::rayBox(o, inv, nodes_[b].lo, nodes_[b].hi, limit, tb);
+        if (ha && hb) {
+            // The nearer child goes on top of the stack.
+            if (ta <= tb) stack[top++] = {b, tb}, stack[top++] = {a, ta};
+            else stack[top++] = {a, ta}, stack[top++] = {b, tb};
+        } else if (ha) {
+            stack[top++] = {a, ta};
+        } else if (hb) {
+            stack[top++] = {b, tb};
+        }
+    }
+}
+
+template <class Visit>
+void QueryIndex::sphere(Vector3 c, float r, Visit visit) const {
+    float r2 = r * r;
+    for (const Prim& p : loose_)
+        if (!p.dead && detail::boxDistance2(c, p.lo, p.hi) <= r2) visit(p);
+    int stack[64];
+    int top = 0;
+    for (int root : roots_)
+        if (detail::boxDistance2(c, nodes_[root].lo, nodes_[root].hi) <= r2) stack[top++] = root;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        if (n.count > 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) {
+                const Prim& p = packed_[i];
+                if (!p.dead && detail::boxDistance2(c, p.lo, p.hi) <= r2) visit(p);
+            }
+            continue;
+        }
+        int self = static_cast<int>(&n - nodes_.data());
+        if (detail::boxDistance2(c, nodes_[self + 1].lo, nodes_[self + 1].hi) <= r2) stack[top++] = self + 1;
+        if (detail::boxDistance2(c, nodes_[n.first].lo, nodes_[n.first].hi) <= r2) stack[top++] = n.first;
+    }
+}
+
+}  // namespace horde::physics
