@@ -108,7 +108,8 @@ void BM_Raycast1_3m(benchmark::State& state) {
     });
 }
 
-// 10,000 colliders without bodies, all moved a little every iteration, then synced.
+// 10,000 colliders without bodies (zombies moved by their agents), all walking 5 cm (3 m/s at
+// 60 frames a second) every iteration, then synced.
 void BM_SyncMovedColliders(benchmark::State& state) {
     World world;
     std::vector<GameObject*> zombies;
@@ -120,10 +121,8 @@ void BM_SyncMovedColliders(benchmark::State& state) {
         c->height = 1.8f;
         zombies.push_back(o);
     }
-    float dx = 0.01f;
     for (auto _ : state) {
-        for (GameObject* z : zombies) z->transform().setPosition(z->transform().position() + Vector3(dx, 0, 0));
-        dx = -dx;
+        for (GameObject* z : zombies) z->transform().setPosition(z->transform().position() + Vector3(0.05f, 0, 0));
         Physics::SyncTransforms();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

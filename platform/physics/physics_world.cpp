@@ -103,6 +103,9 @@ void PhysicsWorld::ensureWorld() {
     dynamics_->setGravity(toBt(gravity_));
     // Static and kinematic objects are moved by syncTransforms, which updates their boxes itself.
     dynamics_->setForceUpdateAllAabbs(false);
+    // Look ahead along each object's motion, so that objects moved a little every frame (agents)
+    // stay inside their tree boxes for several frames instead of being re-filed every frame.
+    broadphase_->m_prediction = 0.5f;
     filter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
@@ -256,6 +259,7 @@ void PhysicsWorld::reattachTree(GameObject& root) {
 bool PhysicsWorld::buildShape(ColliderState& s) {
     Collider& c = *s.owner;
     LocalShape shape = c.localShape();
+    s.raw = shape;
     std::string problem = sanitize(shape);
     if (!problem.empty()) warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + ": " + problem);
     Pose pose = poseOf(c.transform());
@@ -338,6 +342,10 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
 }
 
 void PhysicsWorld::removeOwnObject(ColliderState& s) {
+    if (s.bulletBehind) {
+        bulletBehind_.erase(std::find(bulletBehind_.begin(), bulletBehind_.end(), &s));
+        s.bulletBehind = false;
+    }
     if (!s.object) return;
     if (dynamics_) dynamics_->removeRigidBody(s.object.get());
     s.object.reset();
@@ -347,15 +355,14 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
 void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return;
-    LocalShape shape = c.localShape();
-    sanitize(shape);
+    LocalShape raw = c.localShape();
     bool trigger = c.isTrigger && !s.character;
     Pose pose = poseOf(c.transform());
     if (!finitePose(pose)) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + " has a pose that is not finite; kept its last pose");
         return;
     }
-    if (!sameShape(shape, s.shape) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
+    if (!sameShape(raw, s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
         (s.category == 0 && !s.member)) {
         attach(s);
         return;
@@ -379,11 +386,28 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         return;
     }
     if (!s.object) return;
+    index(s);
+    if (!deferBullet_ || s.category != kStatic) {
+        moveObject(s);
+    } else if (!s.bulletBehind) {
+        s.bulletBehind = true;
+        bulletBehind_.push_back(&s);
+    }
+}
+
+void PhysicsWorld::moveObject(ColliderState& s) {
     btTransform t = toBt(s.placed.center, s.placed.rotation);
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
-    index(s);
+}
+
+void PhysicsWorld::catchUpBullet() {
+    for (ColliderState* s : bulletBehind_) {
+        s->bulletBehind = false;
+        if (s->object) moveObject(*s);
+    }
+    bulletBehind_.clear();
 }
 
 // --- Bodies ----------------------------------------------------------------------------------
@@ -576,10 +600,11 @@ void PhysicsWorld::keepTreesBalanced() {
     insertsSinceBalance_ = 0;
 }
 
-void PhysicsWorld::syncTransforms() {
+void PhysicsWorld::syncTransforms(bool bullet) {
     if (!dynamics_) return;
     keepTreesBalanced();
     index_.beginBatch();
+    deferBullet_ = !bullet;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyState& b = *bodies_[i];
         applyBodyFields(b);
@@ -595,7 +620,9 @@ void PhysicsWorld::syncTransforms() {
         b.written = now;
     }
     for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    deferBullet_ = false;
     index_.endBatch();
+    if (bullet) catchUpBullet();
 }
 
 void PhysicsWorld::applyKinematicVelocity(BodyState& b, float dt) {

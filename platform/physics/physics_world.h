@@ -52,6 +52,7 @@ struct ColliderState {
     Collider* owner = nullptr;
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
+    LocalShape raw;           // as the fields gave it, to notice changes cheaply
     LocalShape shape;         // as applied (sanitized)
     Pose pose;                // as applied
     WorldShape placed;        // for the exact query tests
@@ -63,6 +64,7 @@ struct ColliderState {
     int category = 0;             // 0: not in the Bullet world
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
+    bool bulletBehind = false;      // moved, but Bullet's copy waits for the next step
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;
@@ -101,7 +103,9 @@ public:
     /// After navigation and animation, so postUpdate syncs what they moved.
     int order() const override { return 100; }
     void fixedStep(float dt) override;
-    void postUpdate() override { syncTransforms(); }
+    /// After agents and animators moved things: the queries of the next frame see them (Bullet's
+    /// copy of static colliders follows at the next step).
+    void postUpdate() override { syncTransforms(false); }
     void sceneLoading(Scene&) override { unloading_ = false; }
     void sceneUnloading(Scene&) override;
     void dump(Value& out) const override;
@@ -113,7 +117,9 @@ public:
     void removeCollider(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
-    void syncTransforms();
+    /// Brings colliders and bodies up to date with their objects; `bullet`: Bullet's copies of
+    /// moved static colliders too, rather than at the next step.
+    void syncTransforms(bool bullet = true);
 
     // Queries (queries.cpp).
     /// `ignoreBody`: colliders of this rigid body are not hit (a vehicle's own wheels).
@@ -162,6 +168,8 @@ private:
     void dispatchContacts();
     void keepTreesBalanced();
     void index(ColliderState& s);
+    void moveObject(ColliderState& s);
+    void catchUpBullet();
     void unindex(ColliderState& s);
     /// A collider leaves the world: the colliders it touched get their exit events now.
     void endContactsOf(Collider& c);
@@ -174,6 +182,8 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     QueryIndex index_;
+    std::vector<ColliderState*> bulletBehind_;
+    bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
     std::vector<BodyState*> bodies_;
     std::vector<WheelCollider*> wheels_;

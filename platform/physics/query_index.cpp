@@ -12,6 +12,9 @@ constexpr int kLeafSize = 4;
 constexpr int kMaxDepth = 48;
 constexpr size_t kMaxLoose = 64;
 
+Vector3 lower(Vector3 a, Vector3 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z}; }
+Vector3 upper(Vector3 a, Vector3 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z}; }
+
 float area(Vector3 lo, Vector3 hi) {
     Vector3 e = hi - lo;
     return e.x < 0 ? 0 : 2 * (e.x * e.y + e.y * e.z + e.z * e.x);
@@ -139,11 +142,11 @@ int QueryIndex::build(int begin, int end, int depth) {
     Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
     Vector3 clo = lo, chi = hi;  // bounds of the box centres
     for (int i = begin; i < end; ++i) {
-        lo = Vector3::Min(lo, packed_[i].lo);
-        hi = Vector3::Max(hi, packed_[i].hi);
+        lo = lower(lo, packed_[i].lo);
+        hi = upper(hi, packed_[i].hi);
         Vector3 c = (packed_[i].lo + packed_[i].hi) * 0.5f;
-        clo = Vector3::Min(clo, c);
-        chi = Vector3::Max(chi, c);
+        clo = lower(clo, c);
+        chi = upper(chi, c);
     }
     nodes_[index].lo = lo;
     nodes_[index].hi = hi;
@@ -172,12 +175,12 @@ void QueryIndex::refit() {
         Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
         if (n.count > 0) {
             for (int i = n.first; i < n.first + n.count; ++i)
-                if (!packed_[i].dead) lo = Vector3::Min(lo, packed_[i].lo), hi = Vector3::Max(hi, packed_[i].hi);
+                if (!packed_[i].dead) lo = lower(lo, packed_[i].lo), hi = upper(hi, packed_[i].hi);
         } else {
             const Node& a = nodes_[k + 1];
             const Node& b = nodes_[n.first];
-            lo = Vector3::Min(a.lo, b.lo);
-            hi = Vector3::Max(a.hi, b.hi);
+            lo = lower(a.lo, b.lo);
+            hi = upper(a.hi, b.hi);
         }
         n.lo = lo;
         n.hi = hi;

@@ -17,6 +17,22 @@ bool fixSize(float& v, float fallback) {
     return false;
 }
 
+// Rotates v by q, skipping the work for the common zero offsets and unturned objects.
+Vector3 turn(Quaternion q, Vector3 v) {
+    if ((v.x == 0 && v.y == 0 && v.z == 0) || (q.x == 0 && q.y == 0 && q.z == 0)) return v;
+    return q * v;
+}
+
+// Axis i (0 x, 1 y, 2 z) of rotation q, a column of its matrix.
+Vector3 axisOf(Quaternion q, int i) {
+    float x = q.x, y = q.y, z = q.z, w = q.w;
+    switch (i) {
+        case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+        case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+        default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+    }
+}
+
 std::string text(Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
@@ -149,7 +165,7 @@ WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     w.kind = s.kind;
     w.rotation = pose.rotation;
     Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
-    w.center = pose.position + pose.rotation * Vector3::Scale(pose.scale, s.center);
+    w.center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
     // A zero scale still leaves a thin shape, never an empty one.
     constexpr float kMinHalf = kMinSize * 0.5f;
     switch (s.kind) {
@@ -165,9 +181,7 @@ WorldShape placeShape(const LocalShape& s, const Pose& pose) {
             w.radius = std::max(kMinHalf, s.radius * across);
             float height = s.height * scale[d];
             w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-            Vector3 local;
-            local[d] = 1;
-            w.axis = (pose.rotation * local).normalized();
+            w.axis = axisOf(pose.rotation, d);
             break;
         }
         case ShapeKind::Mesh:
@@ -185,9 +199,7 @@ Bounds boundsOf(const WorldShape& s) {
         case ShapeKind::Box: {
             Vector3 ex;
             for (int i = 0; i < 3; ++i) {
-                Vector3 unit;
-                unit[i] = 1;
-                Vector3 col = s.rotation * unit;  // the box axis i in world space
+                Vector3 col = axisOf(s.rotation, i);  // the box axis i in world space
                 ex.x += std::fabs(col.x) * s.halfExtents[i];
                 ex.y += std::fabs(col.y) * s.halfExtents[i];
                 ex.z += std::fabs(col.z) * s.halfExtents[i];
