@@ -64,10 +64,19 @@ struct EnumNames;  // specialised by HORDE_ENUM: static constexpr const char* na
 template <class T, class = void>
 struct Codec;  // read/write/copy of one field type
 
+/// Base of the attributes that decorate a field for the scene-authoring tool's inspector (a
+/// header above it, drawn read-only…). They carry data for that drawing only and change nothing
+/// in play. Attach one with TypeBuilder::attribute after declaring the field.
+class FieldAttribute {
+public:
+    virtual ~FieldAttribute() = default;
+};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
     Value defaultValue;
+    std::vector<std::shared_ptr<const FieldAttribute>> attributes;  // for the inspector
     std::function<bool(void* self, const Value&, ReadContext&)> read;
     std::function<Value(const void* self)> write;
     std::function<void(const void* src, void* dst, const CopyMap&)> copy;
@@ -167,6 +176,8 @@ template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    /// The type being registered (T::staticType() is not ready until registration ends).
+    const TypeInfo& type() const { return info_; }
 
     template <class F>
     TypeBuilder& field(const char* name, F T::*member) {
@@ -220,6 +231,13 @@ public:
             }
         };
         info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    /// Decorates the field declared last with an inspector attribute.
+    template <class A>
+    TypeBuilder& attribute(A a) {
+        static_assert(std::is_base_of_v<FieldAttribute, A>, "inspector attributes derive from FieldAttribute");
+        if (!info_.fields.empty()) info_.fields.back().attributes.push_back(std::make_shared<const A>(std::move(a)));
         return *this;
     }
     TypeBuilder& note(std::string text) {

@@ -1,0 +1,10 @@
+#include "game/character/QorButton.h"
+
+namespace horde {
+
+HORDE_RECORD(QorButton) {
+    r.field("methodName", &QorButton::methodName);
+    r.field("labelText", &QorButton::labelText);
+}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#include "game/character/QorHeader.h"
+
+namespace horde {
+
+HORDE_RECORD(QorHeader) { r.field("text", &QorHeader::text); }
+
+}  // namespace horde
