@@ -15,7 +15,19 @@ bool DocumentReader::fail(std::string message) {
             else pointer += c;
         }
     }
-    error_ = source_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
+    // Names from the document may hold control characters; keep the message on one line.
+    std::string text = (pointer.empty() ? "/" : pointer) + ": " + message;
+    error_ = source_ + ": ";
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            error_ += c;
+            continue;
+        }
+        static const char hex[] = "0123456789abcdef";
+        error_ += "\\x";
+        error_ += hex[(c >> 4) & 0xf];
+        error_ += hex[c & 0xf];
+    }
     return false;
 }
 

@@ -57,11 +57,15 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
         {R"({"parameters":[{"name":"A","type":"bool"},{"name":"A","type":"int"}],"layers":[]})",
          "/parameters/1/name: parameter `A` is declared twice"},
         {R"({"layers":[{"name":"Base","mask":"Torso","states":[{"name":"Idle"}]}]})", "/layers/0/mask: unknown mask `Torso`"},
+        // A name with a line break stays on one line.
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle"}]}]})",
+         "/layers/0/states/0/c\\x0alip: unknown member `c\\x0alip`"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseAnimatorController(c.doc, "test.json", error)) << c.doc;
         EXPECT_NE(error.find(c.message), std::string::npos) << "document: " << c.doc << "\nerror: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 
