@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "platform/animation.h"
 #include "platform/window.h"
 
 using namespace horde;
@@ -25,10 +26,11 @@ bool spawnZombies(World& world, int count, std::string& error) {
     float spacing = std::clamp(70.0f / static_cast<float>(columns), 0.9f, 3.0f);
     for (int i = 0; i < count; ++i) {
         int r = i / columns, c = i % columns;
-        float z = -2.0f + static_cast<float>(r) * spacing;
+        float z = -18.0f + static_cast<float>(r) * spacing;
         float width = static_cast<float>(columns - 1) * spacing * (0.55f + 0.45f * static_cast<float>(r) / std::max(rows - 1, 1));
         float x = -width * 0.5f + width * static_cast<float>(c) / std::max(columns - 1, 1);
-        world.Instantiate(*zombie, {x, 0, z}, Quaternion::Euler(0, 180.0f + static_cast<float>((i * 37) % 60) - 30.0f, 0));
+        GameObject* z0 = world.Instantiate(*zombie, {x, 0, z}, Quaternion::Euler(0, 180.0f + static_cast<float>((i * 37) % 60) - 30.0f, 0));
+        if (auto* animator = z0->GetComponent<Animator>()) animator->SetBool(i % 3 ? "Walk" : "Run", true);  // a moving crowd
     }
     return true;
 }

@@ -220,6 +220,17 @@ public:
     static bool isPrimitive(std::string_view name);
 };
 
+/// Draws the humanoid rig (HumanoidRig) of its object from its bones: a limb between each
+/// bone and the next, a head and hands. Material slot 0 is the skin (head, forearms, hands),
+/// slot 1, when set, the clothes (torso, upper arms, legs). Far away the rig is drawn with fewer
+/// limbs.
+class SkinnedMeshRenderer : public Renderer {
+    HORDE_COMPONENT(SkinnedMeshRenderer)
+public:
+    /// Scales the thickness of every limb (1: the rig's usual build).
+    float limbThickness = 1;
+};
+
 /// A strip through points, facing the camera.
 class LineRenderer : public Renderer {
     HORDE_COMPONENT(LineRenderer)

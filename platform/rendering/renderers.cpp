@@ -17,6 +17,8 @@ HORDE_REGISTER(MeshRenderer, Renderer) {
     t.field("meshScale", &MeshRenderer::meshScale);
 }
 
+HORDE_REGISTER(SkinnedMeshRenderer, Renderer) { t.field("limbThickness", &SkinnedMeshRenderer::limbThickness); }
+
 HORDE_REGISTER(LineRenderer, Renderer) {
     t.field("positions", &LineRenderer::positions);
     t.field("startWidth", &LineRenderer::startWidth);

@@ -9,6 +9,7 @@
 #include "platform/window/dev_overlay.h"
 #include "platform/window/gl.h"
 #include "platform/window/input_devices.h"
+#include "platform/window/rig_drawing.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sound_device.h"
@@ -109,6 +110,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     UiRenderer ui;
     ui.init();
     renderer->drawOverlay = [&](Camera& cam, const Matrix4x4& viewProj) { ui.drawWorldCanvases(renderer->flat(), cam, viewProj); };
+    renderer->gatherExtra = gatherRigs;
     InputDevices devices;
     DevOverlay overlay;
     std::string overlayError;

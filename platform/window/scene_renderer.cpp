@@ -128,7 +128,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &shadowTexture_);
 }
 
-void SceneRenderer::gather() {
+void SceneRenderer::gather(const Camera* main, int height) {
     static const std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> radii = [] {
         std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> r{};
         for (size_t k = 0; k < r.size(); ++k) r[k] = buildPrimitive(static_cast<PrimitiveMesh>(k)).boundingRadius;  // same at every level
@@ -154,7 +154,7 @@ void SceneRenderer::gather() {
         if (slots.empty()) it.emission = mr->sharedMaterial()->emission();
         items_.push_back(it);
     }
-    if (gatherExtra) gatherExtra(items_);
+    if (gatherExtra && main) gatherExtra(items_, main->transform().position(), pixelsPerUnit(*main, height));
 }
 
 const Light* SceneRenderer::mainLight() const {
@@ -251,11 +251,11 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light, int 
 void SceneRenderer::draw(World& world, int width, int height) {
     stats = {};
     flat_.drawCalls = 0;
-    gather();
     const Light* sun = mainLight();
     Camera* main = Camera::main();
     auto cameras = Camera::allCameras();
     if (!main && !cameras.empty()) main = cameras.front();
+    gather(main, height);
     shadowStrength_ = 0;
     if (sun && main && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
         drawShadowMap(*main, *sun, height);

@@ -43,8 +43,9 @@ public:
     void draw(World& world, int width, int height);
     /// Called per camera after its scene, with its view-projection (world-space canvases).
     std::function<void(Camera&, const Matrix4x4& viewProj)> drawOverlay;
-    /// Extra meshes gathered each frame (rigs drawn from their bones).
-    std::function<void(std::vector<MeshItem>&)> gatherExtra;
+    /// Extra meshes gathered each frame (rigs drawn from their bones), with the main camera's
+    /// place and its pixels per unit at unit distance for their detail.
+    std::function<void(std::vector<MeshItem>&, Vector3 eye, float pixelsPerUnit)> gatherExtra;
     bool drawDebugLines = false;
     FrameStats stats;
     FlatBatch& flat() { return flat_; }
@@ -54,7 +55,7 @@ private:
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
     };
-    void gather();
+    void gather(const Camera* main, int height);
     void drawShadowMap(const Camera& camera, const Light& light, int height);
     void drawCamera(Camera& camera, int width, int height);
     /// Draws the items that pass the filters, one instanced call per shape and detail level.

@@ -107,3 +107,16 @@ TEST(Screenshot, WithoutADisplayPlayFallsBackToTheHeadlessRun) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("playing headless instead"), std::string::npos) << output;
 }
+
+TEST(Screenshot, AHumanoidRigIsDrawnFromItsBonesInSkinAndClothes) {
+    REQUIRE_SCREENSHOTS();
+    Picture p = shoot("--scene " + std::string(HORDE_SOURCE_DIR) + "/tests/rendering/scenes/rig.json", "rig");
+    auto green = [](Rgb c) { return c.g > 0.5f && c.r < 0.4f && c.b < 0.4f; };
+    auto blue = [](Rgb c) { return c.b > 0.5f && c.r < 0.4f && c.g < 0.45f; };
+    EXPECT_TRUE(green(p.mean(630, 175, 20, 20))) << "the head, in skin";
+    EXPECT_TRUE(blue(p.mean(625, 250, 30, 60))) << "the torso, in clothes";
+    EXPECT_TRUE(blue(p.mean(612, 440, 12, 40)) && blue(p.mean(652, 440, 12, 40))) << "both legs";
+    EXPECT_TRUE(green(p.mean(598, 305, 8, 30)) && green(p.mean(674, 305, 8, 30))) << "both forearms, in skin";
+    Rgb beside = p.mean(500, 250, 40, 60);
+    EXPECT_LT(beside.r + beside.g + beside.b, 0.5f) << "nothing beside the body";
+}
