@@ -2,6 +2,8 @@
 // (every agent given the target's position, as the zombies do, then the navigation update).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -51,10 +53,21 @@ struct Horde {
     }
 };
 
+// Times the frames, keeping the slowest (re-paths after the target changes polygon bunch up).
+void timeFrames(benchmark::State& state, Horde& horde) {
+    double worst = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        horde.step();
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["worst_ms"] = worst;
+}
+
 void BM_CrowdChase(benchmark::State& state) {
     Horde horde(static_cast<int>(state.range(0)));
     for (int i = 0; i < 60; ++i) horde.step();  // placed, first searches done
-    for (auto _ : state) horde.step();
+    timeFrames(state, horde);
     state.counters["s_per_agent"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
@@ -66,7 +79,7 @@ BENCHMARK(BM_CrowdChase)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(600)->Uni
 void BM_CrowdChaseCaughtUp(benchmark::State& state) {
     Horde horde(static_cast<int>(state.range(0)));
     for (int i = 0; i < 60 * 40; ++i) horde.step();
-    for (auto _ : state) horde.step();
+    timeFrames(state, horde);
 }
 BENCHMARK(BM_CrowdChaseCaughtUp)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -106,6 +106,7 @@ void NavigationSystem::putAt(NavMeshAgent& a, const Snap& s) {
     a.transform().setPosition(s.point);
     a.writtenPosition_ = a.transform().position();
     a.refreshWanted_ = true;
+    a.warned_ &= ~WarnedUnreachable;  // from here the destination may be in reach
 }
 
 bool NavigationSystem::warp(NavMeshAgent& a, Vector3 position) {
@@ -162,9 +163,18 @@ void NavigationSystem::resolveDestination(NavMeshAgent& a) {
                    describe(s.point));
     }
     a.target_ = s.point;
-    // Within the polygon its corners already lead to, the path stands; the last corner follows.
-    if (!a.hasPath_ || s.poly != a.pathPoly_) a.pending_ = true;
+    bool samePoly = s.poly == a.targetPoly_;
     a.targetPoly_ = s.poly;
+    if (a.hasPath_ && s.poly == a.pathPoly_) return;  // the path stands; its last corner follows
+    if (!a.hasPath_ && samePoly && (a.warned_ & WarnedUnreachable)) return;  // still out of reach
+    // A target that stepped into a bordering polygon (a player walking) keeps the path: it is
+    // straightened at the agent's next refresh, without holding the agent as pending.
+    if (a.hasPath_ && a.pathPoly_ >= 0 && graph_.adjacent(a.pathPoly_, s.poly)) {
+        a.pathPoly_ = s.poly;
+        a.refreshWanted_ = true;
+        return;
+    }
+    a.pending_ = true;
 }
 
 std::shared_ptr<FlowField> NavigationSystem::fieldTo(int poly, Vector3 seed) {

@@ -27,6 +27,11 @@ public:
     /// Neighbours of a polygon: links()[first(i) .. first(i + 1)).
     const Link* linksBegin(int i) const { return links_.data() + first_[i]; }
     const Link* linksEnd(int i) const { return links_.data() + first_[i + 1]; }
+    bool adjacent(int a, int b) const {
+        for (const Link* l = linksBegin(a); l != linksEnd(a); ++l)
+            if (l->to == b) return true;
+        return false;
+    }
 
 private:
     const dtNavMesh* mesh_ = nullptr;
