@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "animation_support.h"
+#include "game/character/QorAnimatorParameters.h"
 #include "platform/engine/json_file.h"
 
 namespace horde::test {
@@ -101,13 +102,24 @@ TEST(ControllerAssets, ThePlayerControllerHasTheCharacterLayersAndParameters) {
     SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(actorScene("animation/player.json"))) << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
-    const char* layers[] = {"Base", "Legs", "RightArm", "LeftArm", "BothArms", "SwitchWeapon"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(a->GetLayerIndex(layers[i]), i) << layers[i];
-    for (const char* p : {"Moving", "Running", "Speed", "Horizontal", "Vertical", "IdleTurn", "MovingTurn", "Grounded",
-                          "Jumping", "ItemEquiped", "FireMode", "Crouched", "Prone", "Driving", "Die", "Punch", "Roll",
-                          "ReloadRightWeapon", "ReloadLeftWeapon", "PullWeaponSlider", "LandingIntensity",
-                          "ItemWieldingRightHandPoseID", "ItemWieldingLeftHandPoseID", "ItemsWieldingIdentifier"})
-        EXPECT_TRUE(a->HasParameter(p)) << p;
+    // Every name of the character's parameter table is a parameter, and every layer index
+    // is the position of the layer it names ("_LegsLayerIndex": "Legs").
+    const QorAnimatorParameters table;
+    int names = 0, layers = 0;
+    for (const FieldInfo* field : QorAnimatorParameters::staticType().allFields()) {
+        Value v = field->write(&table);
+        if (v.isString()) {
+            EXPECT_TRUE(a->HasParameter(v.asString())) << field->name << " = " << v.asString();
+            ++names;
+        } else {
+            std::string layer = field->name.substr(1, field->name.size() - std::string("_LayerIndex").size());
+            EXPECT_EQ(a->GetLayerIndex(layer), static_cast<int>(v.asNumber())) << field->name;
+            ++layers;
+        }
+    }
+    EXPECT_EQ(names, 24);
+    EXPECT_EQ(layers, 6);
+    EXPECT_EQ(a->layerCount(), 6);
     a->SetBool("Moving", true);
     a->SetBool("Running", true);
     f.simulate(0.5);
