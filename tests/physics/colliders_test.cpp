@@ -81,3 +81,23 @@ TEST(Colliders, StaticMeansNoMovingBodyAndNoTrigger) {
     EXPECT_FALSE(colliderAt(f, "/Cart/Side")->isStatic());
     EXPECT_EQ(colliderAt(f, "/Cart/Side")->attachedRigidbody(), f.find("/Cart")->GetComponent<Rigidbody>());
 }
+
+TEST(Colliders, TheDumpShowsPhysicsFieldsAndState) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+        {"name":"Crate","components":[{"type":"BoxCollider","size":[1,2,1],"isTrigger":true},
+            {"type":"Rigidbody","mass":3,"collisionDetectionMode":"ContinuousSpeculative"}]}]})"))
+        << f.lastError();
+    Value dump = f.world().dump();
+    const Value* objects = dump.find("objects");
+    ASSERT_TRUE(objects && objects->size() == 1);
+    const Value& comps = *(*objects)[0].find("components");
+    ASSERT_EQ(comps.size(), 2u);
+    EXPECT_EQ(comps[0].find("type")->asString(), "BoxCollider");
+    EXPECT_TRUE(comps[0].find("isTrigger")->asBool());
+    EXPECT_EQ(comps[0].find("size")->toJson(), "[1,2,1]");
+    EXPECT_EQ(comps[1].find("mass")->asNumber(), 3);
+    EXPECT_EQ(comps[1].find("collisionDetectionMode")->asString(), "ContinuousSpeculative");
+    EXPECT_NE(comps[1].find("velocity"), nullptr);
+    EXPECT_NE(dump.find("physics"), nullptr);
+}
