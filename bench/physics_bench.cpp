@@ -109,8 +109,9 @@ void BM_Raycast1_3m(benchmark::State& state) {
 }
 
 // 10,000 colliders without bodies (zombies moved by their agents), all walking 5 cm (3 m/s at
-// 60 frames a second) every iteration, then synced.
-void BM_SyncMovedColliders(benchmark::State& state) {
+// 60 frames a second) every iteration, then synced; or none moved (what a sync before a shot
+// costs when the agents' moves were already synced).
+void syncColliders(benchmark::State& state, bool move) {
     World world;
     std::vector<GameObject*> zombies;
     for (int i = 0; i < state.range(0); ++i) {
@@ -122,11 +123,15 @@ void BM_SyncMovedColliders(benchmark::State& state) {
         zombies.push_back(o);
     }
     for (auto _ : state) {
-        for (GameObject* z : zombies) z->transform().setPosition(z->transform().position() + Vector3(0.05f, 0, 0));
+        if (move)
+            for (GameObject* z : zombies) z->transform().setPosition(z->transform().position() + Vector3(0.05f, 0, 0));
         Physics::SyncTransforms();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SyncMovedColliders(benchmark::State& state) { syncColliders(state, true); }
+void BM_SyncUnmovedColliders(benchmark::State& state) { syncColliders(state, false); }
 
 }  // namespace
 
@@ -134,3 +139,4 @@ BENCHMARK(BM_SphereOverlap)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregate
 BENCHMARK(BM_Raycast1000m)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Raycast1_3m)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SyncMovedColliders)->Arg(kSide * kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncUnmovedColliders)->Arg(kSide * kSide)->Unit(benchmark::kMillisecond);

@@ -79,8 +79,10 @@ PhysicsWorld::~PhysicsWorld() {
     for (ColliderState* s : colliders_) {
         removeOwnObject(*s);
         s->index = SIZE_MAX;
+        s->queryId = UINT32_MAX;
         s->member = nullptr;
         s->attached = nullptr;
+        s->world = nullptr;
     }
     for (BodyState* b : bodies_) {
         if (b->body) dynamics_->removeRigidBody(b->body.get());
@@ -88,6 +90,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->members.clear();
         b->followers.clear();
         b->index = SIZE_MAX;
+        b->world = nullptr;
     }
 }
 

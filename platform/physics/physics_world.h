@@ -103,8 +103,7 @@ public:
     /// After navigation and animation, so postUpdate syncs what they moved.
     int order() const override { return 100; }
     void fixedStep(float dt) override;
-    /// After agents and animators moved things: the queries of the next frame see them (Bullet's
-    /// copy of static colliders follows at the next step).
+    /// After agents and animators moved things: the queries of the next frame see them.
     void postUpdate() override { syncTransforms(false); }
     void sceneLoading(Scene&) override { unloading_ = false; }
     void sceneUnloading(Scene&) override;
@@ -117,8 +116,9 @@ public:
     void removeCollider(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
-    /// Brings colliders and bodies up to date with their objects; `bullet`: Bullet's copies of
-    /// moved static colliders too, rather than at the next step.
+    /// Brings colliders and bodies up to date with their objects for queries; `bullet`: Bullet's
+    /// copies of moved static colliders too (otherwise they follow at the next step, where
+    /// contacts need them).
     void syncTransforms(bool bullet = true);
 
     // Queries (queries.cpp).

@@ -187,7 +187,7 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInter
     return !out.empty();
 }
 
-void SyncTransforms() { PhysicsWorld::current().syncTransforms(); }
+void SyncTransforms() { PhysicsWorld::current().syncTransforms(false); }
 Vector3 gravity() { return PhysicsWorld::current().gravity(); }
 void setGravity(Vector3 g) { PhysicsWorld::current().setGravity(g); }
 bool queriesHitTriggers() { return PhysicsWorld::current().queriesHitTriggers; }
