@@ -38,8 +38,17 @@ void CharacterController::dumpExtra(Value& out) const {
 
 namespace {
 
-// The nearest solid collider a sweep meets, skipping the controller itself, its own object's
-// hierarchy, triggers, and surfaces it moves away from.
+// Whether a Bullet object can block the controller: not itself, not a trigger, not part of its
+// own object's hierarchy.
+bool blocks(const btCollisionObject* obj, const btCollisionObject* self, const GameObject* owner) {
+    if (obj == self || !obj->hasContactResponse()) return false;
+    const physics::ObjectLink* link = physics::linkOf(obj);
+    if (!link || link->colliders.empty()) return false;
+    const GameObject* o = link->colliders[0]->gameObject();
+    return !(o == owner || o->transform().IsChildOf(owner->transform()));
+}
+
+// The nearest solid collider a sweep meets, skipping surfaces it moves away from.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self;
     const GameObject* owner;
@@ -47,18 +56,36 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btCollisionObject* s, const GameObject* o, btVector3 from, btVector3 to)
         : ClosestConvexResultCallback(from, to), self(s), owner(o), direction((to - from).normalized()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == self || !obj->hasContactResponse()) return false;
-        const physics::ObjectLink* link = physics::linkOf(obj);
-        if (!link || link->colliders.empty()) return false;
-        const GameObject* o = link->colliders[0]->gameObject();
-        return !(o == owner || o->transform().IsChildOf(owner->transform()));
+        return blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(direction) > -1e-4f) return 1;  // moving along or away from it
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+// The push that takes the capsule out of whatever overlaps it (something moved into it).
+struct OverlapPush : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    const GameObject* owner;
+    btVector3 push{0, 0, 0};
+    OverlapPush(const btCollisionObject* s, const GameObject* o) : self(s), owner(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        btScalar depth = -cp.getDistance();
+        if (depth <= 0) return 0;
+        // The normal points from the second object towards the first.
+        btVector3 out = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        for (int i = 0; i < 3; ++i) {
+            btScalar v = out[i] * depth;
+            if (std::fabs(v) > std::fabs(push[i])) push[i] = v;
+        }
+        return 0;
     }
 };
 
@@ -88,6 +115,17 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     float walkable = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
     Vector3 pos = capsule.center;
     int flags = CollisionFlagsNone;
+
+    // Out of anything that moved into the capsule since the last move.
+    for (int i = 0; i < 3; ++i) {
+        OverlapPush overlap(s.object.get(), gameObject());
+        cw.contactTest(s.object.get(), overlap);
+        Vector3 push = physics::fromBt(overlap.push);
+        if (push.sqrMagnitude() < 1e-8f || !push.isFinite()) break;
+        pos += push;
+        s.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(pos)));
+        cw.updateSingleAabb(s.object.get());
+    }
 
     // Sweeps the capsule from pos along `delta`; moves it as far as it goes (keeping the skin
     // gap) and returns the fraction travelled and the surface normal when something was met.

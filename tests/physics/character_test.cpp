@@ -96,3 +96,15 @@ TEST_F(Character, MeetsTriggersOnBothSides) {
     EXPECT_EQ(ContactLog::count("TriggerExit", "Zone", "Player"), 1);
     EXPECT_GT(ContactLog::count("TriggerStay", "Player", "Zone"), 10);
 }
+
+TEST_F(Character, StepsOutOfWhatMovedIntoIt) {
+    load(R"(,{"name":"Zombie","position":[3,1,0],"components":[{"type":"CapsuleCollider","radius":0.4,"height":2}]})");
+    walk(Vector3::zero(), 5);
+    // The zombie walks into the player (a collider moved by hand, as agents do).
+    f.find("/Zombie")->transform().setPosition(Vector3(0.6f, 1, 0));
+    f.frames(1, 50);
+    cc->Move(Vector3(0, -0.01f, 0));
+    EXPECT_LT(pos().x, -0.25f);  // centres at least radius + radius apart
+    EXPECT_NEAR(pos().y, 0.0f, 0.05f);
+    EXPECT_TRUE(cc->isGrounded());
+}
