@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "platform/window/dev_overlay.h"
 #include "platform/window/gl.h"
+#include "platform/window/hardware_pointer.h"
 #include "platform/window/input_devices.h"
 #include "platform/window/rig_drawing.h"
 #include "platform/window/scene_renderer.h"
@@ -112,6 +113,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     renderer->drawOverlay = [&](Camera& cam, const Matrix4x4& viewProj) { ui.drawWorldCanvases(renderer->flat(), cam, viewProj); };
     renderer->gatherExtra = gatherRigs;
     InputDevices devices;
+    HardwarePointer pointer;
     DevOverlay overlay;
     std::string overlayError;
     if (!overlay.init(sdl.window, sdl.context, overlayError)) Log::Warning(overlayError);
@@ -156,8 +158,13 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         renderer->draw(world, w, h);
-        ui.drawOverlay(renderer->flat(), w, h, world.input().mousePosition);
-        SDL_ShowCursor(ui.drawsPointer() ? SDL_DISABLE : SDL_ENABLE);
+        // The pointer image: the system's pointer where it can show it, else drawn over the UI
+        // with the system pointer hidden.
+        const CursorImage& cursor = Cursor::current();
+        bool systemShows = pointer.update(cursor);
+        bool softwarePointer = cursor.texture && !systemShows;
+        ui.drawOverlay(renderer->flat(), w, h, world.input().mousePosition, softwarePointer);
+        SDL_ShowCursor(softwarePointer ? SDL_DISABLE : SDL_ENABLE);
         overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);
         ++drawn;
         bool finalFrame = options.frames && drawn >= *options.frames;

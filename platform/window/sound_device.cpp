@@ -17,7 +17,7 @@ struct DeviceLock {
 }  // namespace
 
 std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -32,8 +32,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
     d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (d->device_ == 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return nullptr;  // the destructor stops the subsystem again
     }
     d->rate_ = have.freq;
     for (const ClipInfo& c : clipCatalogue())
@@ -44,6 +43,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
 
 SoundDevice::~SoundDevice() {
     if (device_) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // balances open()'s start of it
 }
 
 std::shared_ptr<const std::vector<float>> SoundDevice::samplesFor(const AudioClip& clip) {
@@ -97,24 +97,23 @@ void SoundDevice::setPaused(bool paused) {
     paused_ = paused;
 }
 
-void SoundDevice::gains(const VoiceSettings& s, float& left, float& right) const {
+StereoGain placeVoice(const VoiceSettings& s, Vector3 listener, Quaternion rotation) {
     float volume = std::max(s.volume, 0.0f);
     float blend = Mathf::Clamp01(s.spatialBlend);
     float attenuation = 1, pan = 0;
     if (blend > 0) {
-        Vector3 d = s.position - listenerPosition_;
+        Vector3 d = s.position - listener;
         float dist = d.magnitude();
         float minD = std::max(s.minDistance, 0.01f), maxD = std::max(s.maxDistance, minD);
-        // Inverse distance beyond the full-volume radius, faded to silence at the far limit.
+        // Inverse distance beyond the full-volume radius, faded to silence over the last tenth
+        // before the far limit.
         attenuation = dist <= minD ? 1.0f : minD / dist;
         attenuation *= Mathf::Clamp01((maxD - dist) / std::max(maxD * 0.1f, 1e-3f));
-        if (dist > 1e-4f) pan = Vector3::Dot(d / dist, listenerRotation_ * Vector3::right());
+        if (dist > 1e-4f) pan = Vector3::Dot(d / dist, rotation * Vector3::right());
     }
     float gain = volume * Mathf::Lerp(1.0f, attenuation, blend);
-    float p = pan * blend;  // -1 left .. 1 right, constant power
-    float angle = (p + 1.0f) * 0.25f * Mathf::PI;
-    left = gain * std::cos(angle) * 1.41421356f;
-    right = gain * std::sin(angle) * 1.41421356f;
+    float angle = (pan * blend + 1.0f) * 0.25f * Mathf::PI;  // -1 left .. 1 right, constant power
+    return {gain * std::cos(angle) * 1.41421356f, gain * std::sin(angle) * 1.41421356f};
 }
 
 void SoundDevice::callback(void* self, Uint8* stream, int bytes) {
@@ -126,8 +125,8 @@ void SoundDevice::mix(float* out, int frames) {
     if (paused_) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Playing& p = it->second;
-        float left = 0, right = 0;
-        gains(p.settings, left, right);
+        StereoGain g = placeVoice(p.settings, listenerPosition_, listenerRotation_);
+        float left = g.left, right = g.right;
         const std::vector<float>& s = *p.samples;
         for (int f = 0; f < frames; ++f) {
             if (p.cursor >= s.size()) {

@@ -14,6 +14,15 @@
 
 namespace horde {
 
+struct StereoGain {
+    float left = 0, right = 0;
+};
+
+/// How loud a voice is in each ear of a listener at `position` facing `rotation`: its volume,
+/// inverse-distance attenuation beyond `minDistance` fading to silence at `maxDistance`, and
+/// constant-power panning, the last two by `spatialBlend`.
+StereoGain placeVoice(const VoiceSettings& voice, Vector3 position, Quaternion rotation);
+
 class SoundDevice final : public AudioOutput {
 public:
     /// Opens the default device; nullptr with `error` set when there is none.
@@ -38,8 +47,6 @@ private:
     static void callback(void* self, Uint8* stream, int bytes);
     void mix(float* out, int frames);
     std::shared_ptr<const std::vector<float>> samplesFor(const AudioClip& clip);
-    /// Left and right gains of a voice heard from the listener.
-    void gains(const VoiceSettings& s, float& left, float& right) const;
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 48000;

@@ -56,8 +56,6 @@ void UiRenderer::deliverClicks() {
         if (Button* b = ref.get()) b->OnPointerClick();
 }
 
-bool UiRenderer::drawsPointer() const { return static_cast<bool>(Cursor::current().texture); }
-
 Color UiRenderer::tint(const Graphic& g) const {
     // Buttons tint their own image: brighter under the pointer, darker while pressed, faded when
     // they do not take clicks.
@@ -189,7 +187,7 @@ void UiRenderer::drawWorldCanvases(FlatBatch& batch, Camera& camera, const Matri
     batch.flush();
 }
 
-void UiRenderer::drawOverlay(FlatBatch& batch, int width, int height, Vector2 pointer) {
+void UiRenderer::drawOverlay(FlatBatch& batch, int width, int height, Vector2 pointer, bool drawPointer) {
     UiSystem& ui = UiSystem::current();
     hovered_ = ui.buttonAt(pointer);
     Matrix4x4 ortho;
@@ -209,7 +207,7 @@ void UiRenderer::drawOverlay(FlatBatch& batch, int width, int height, Vector2 po
         drawText(batch, l.text, l.fontSize, l.color, r, 0, 0, false, nullptr);
     }
     const CursorImage& cursor = Cursor::current();
-    if (GLuint tex = cursor.texture ? images_.texture(cursor.texture) : 0) {
+    if (GLuint tex = drawPointer && cursor.texture ? images_.texture(cursor.texture) : 0) {
         int w = cursor.texture.width, h = cursor.texture.height;
         if (w <= 0 || h <= 0) ImageLibrary::namedPixels(cursor.texture.name, w, h);
         batch.setMode(FlatMode::ColorTexture, tex);

@@ -26,10 +26,9 @@ public:
     void deliverClicks();
     /// World-space canvases seen by `camera`.
     void drawWorldCanvases(FlatBatch& batch, Camera& camera, const Matrix4x4& viewProj);
-    /// Overlay canvases, labels and the pointer, over the whole frame of width × height pixels.
-    void drawOverlay(FlatBatch& batch, int width, int height, Vector2 pointer);
-    /// Whether the game draws its own pointer (the system one should hide).
-    bool drawsPointer() const;
+    /// Overlay canvases, labels and (unless the system shows it) the pointer image, over the
+    /// whole frame of width × height pixels.
+    void drawOverlay(FlatBatch& batch, int width, int height, Vector2 pointer, bool drawPointer);
 
 private:
     void drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* toWorld);
