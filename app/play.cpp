@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "platform/web.h"
 #include "platform/window.h"
 
 using namespace horde;
@@ -125,7 +126,11 @@ int runPlay(int argc, char** argv) {
     window.openScene = [scene = headless.scene](World& w, std::string& error) { return openScene(w, scene, error); };
     if (window.frames) window.vsync = false;
     std::string error;
-    switch (RunWindow(window, error)) {
+    // The windowed game fetches from the network; headless runs never do.
+    Web::setDefaultTransport(makeNetworkTransport);
+    WindowResult result = RunWindow(window, error);
+    Web::setDefaultTransport({});
+    switch (result) {
         case WindowResult::Closed: return 0;
         case WindowResult::Failed: return bad(error);
         case WindowResult::NoDisplay:

@@ -8,5 +8,6 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/immediate.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/texture.h"
 #include "platform/ui/ui_system.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/scroll_view.h"
+
 namespace horde {
 
 HORDE_SYSTEM(UiSystem);
@@ -45,15 +47,40 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     return out;
 }
 
-static void walkGraphics(const GameObject& o, const std::function<void(Graphic&)>& fn) {
+namespace {
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void walkGraphics(const GameObject& o, const Rect* clip, const std::function<void(Graphic&, const Rect*)>& fn) {
     if (!o.activeSelf()) return;
+    Rect masked;
+    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        masked = uiFrameOf(o).planeRect();
+        if (clip) masked = intersection(masked, *clip);
+        clip = &masked;
+    }
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(*g);
-    for (auto& child : o.children()) walkGraphics(*child, fn);
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+            if (!clip || overlaps(uiFrameOf(o).planeRect(), *clip)) fn(*g, clip);
+    for (auto& child : o.children()) walkGraphics(*child, clip, fn);
+}
+
+}  // namespace
+
+void UiSystem::forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, const Rect*)>& fn) const {
+    if (canvas.isActiveAndEnabled()) walkGraphics(*canvas.gameObject(), nullptr, fn);
 }
 
 void UiSystem::forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&)>& fn) const {
-    if (canvas.isActiveAndEnabled()) walkGraphics(*canvas.gameObject(), fn);
+    forEachGraphic(canvas, [&](Graphic& g, const Rect*) { fn(g); });
 }
 
 Button* UiSystem::buttonAt(Vector2 point) const {
@@ -61,8 +88,9 @@ Button* UiSystem::buttonAt(Vector2 point) const {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if ((*it)->renderMode != RenderMode::ScreenSpaceOverlay) continue;
         Graphic* top = nullptr;  // the last drawn graphic under the point
-        forEachGraphic(**it, [&](Graphic& g) {
-            if (g.raycastTarget && uiFrameOf(*g.gameObject()).planeRect().Contains(point)) top = &g;
+        forEachGraphic(**it, [&](Graphic& g, const Rect* clip) {
+            if (g.raycastTarget && (!clip || clip->Contains(point)) && uiFrameOf(*g.gameObject()).planeRect().Contains(point))
+                top = &g;
         });
         if (!top) continue;
         Button* b = top->GetComponentInParent<Button>();

@@ -22,7 +22,10 @@ public:
     /// they woke in).
     std::vector<Canvas*> canvasesInDrawOrder() const;
     /// The shown, enabled graphics of a canvas in drawing order (depth first; later on top).
+    /// Graphics wholly outside a RectMask2D above them are left out.
     void forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&)>& fn) const;
+    /// The same, with the rectangle on the canvas plane that masks each graphic (null: none).
+    void forEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, const Rect* clip)>& fn) const;
     /// The button a tap at `screenPoint` (pixels from the bottom-left) reaches, or null: the
     /// topmost graphic under the point that takes hits decides, and a panel over a button
     /// blocks it. Only overlay canvases take taps.

@@ -153,8 +153,25 @@ void UiRenderer::drawText(FlatBatch& batch, const std::string& text, int pixelSi
     for (const GlyphQuad& q : glyphs_) emitQuad(batch, {q.x, q.y, q.w, q.h}, color, q.u0, q.v1, q.u1, q.v0, toWorld);
 }
 
+void UiRenderer::clipTo(FlatBatch& batch, const Rect* clip) {
+    bool same = clip ? clipping_ && clip_ == *clip : !clipping_;
+    if (same) return;
+    batch.flush();
+    clipping_ = clip != nullptr;
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    clip_ = *clip;
+    auto x0 = static_cast<GLint>(std::floor(clip->x)), y0 = static_cast<GLint>(std::floor(clip->y));
+    auto x1 = static_cast<GLint>(std::ceil(clip->x + clip->width)), y1 = static_cast<GLint>(std::ceil(clip->y + clip->height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
 void UiRenderer::drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* toWorld) {
-    UiSystem::current().forEachGraphic(canvas, [&](Graphic& g) {
+    UiSystem::current().forEachGraphic(canvas, [&](Graphic& g, const Rect* clip) {
+        if (!toWorld) clipTo(batch, clip);  // overlay canvases: the plane is the screen
         UiFrame frame = uiFrameOf(*g.gameObject());
         Rect r = frame.planeRect();
         // An element turned about z (a hurt marker pointing at its shooter) turns round its pivot.
@@ -175,6 +192,7 @@ void UiRenderer::drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* t
             drawText(batch, text->text, size, tint(*text), r, index % 3, index / 3, true, place);
         }
     });
+    clipTo(batch, nullptr);
 }
 
 void UiRenderer::drawWorldCanvases(FlatBatch& batch, Camera& camera, const Matrix4x4& viewProj) {

@@ -37,12 +37,16 @@ private:
                   bool wrap, const Matrix4x4* toWorld);
     void emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1, const Matrix4x4* toWorld);
     Color tint(const Graphic& g) const;
+    /// Cuts what follows to `clip` (screen pixels), or stops cutting when null.
+    void clipTo(FlatBatch& batch, const Rect* clip);
 
     Font font_;
     ImageLibrary images_;
     Ref<Button> hovered_, pressed_;
     std::vector<Ref<Button>> clicks_;
     std::vector<GlyphQuad> glyphs_;
+    bool clipping_ = false;
+    Rect clip_;
 };
 
 }  // namespace horde

@@ -57,11 +57,12 @@ TEST(StartUp, StartsTheServicesInOneFrameAndOpensTheMenuFiveSecondsLater) {
     EXPECT_NEAR(menuAt, 5.0, 2 * kFrame);
     EXPECT_EQ(f.world().activeScene().name(), "MainMenu");
 
-    // Log line, analytics, then ads, all in the first frame.
+    // Log line, analytics, then ads, all in the first frame (of the start-up scene).
     std::vector<std::string> order;
     int64_t frame = -1;
     for (const Value& r : f.records()) {
         std::string kind = r.find("kind")->asString();
+        if (kind == "scene" && r.find("event")->asString() == "loaded" && r.find("index")->asNumber() == 1) break;
         if (kind != "log" && kind != "analytics" && kind != "ads") continue;
         order.push_back(kind);
         if (frame < 0) frame = static_cast<int64_t>(r.find("frame")->asNumber());

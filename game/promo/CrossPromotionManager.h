@@ -1,0 +1,26 @@
+// The maker's other games in a menu list: downloads the list when the scene starts and adds one
+// item for each game to the scroll list's content, in the document's order.
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace horde {
+
+class CrossPromotionManager : public Component {
+    HORDE_COMPONENT(CrossPromotionManager)
+public:
+    static constexpr std::string_view k_DataURL = "https://promo.example/horde/games.json";
+
+    Ref<GameObject> gameItemPrefab;  // carries a GameItem and a Button
+    Ref<RectTransform> scrollViewContent;
+
+    void Start() override;
+
+private:
+    Routine DownloadData();
+};
+
+}  // namespace horde

@@ -1,0 +1,36 @@
+#include "game/promo/GameItem.h"
+
+#include "platform/application.h"
+#include "platform/web.h"
+
+namespace horde {
+
+HORDE_REGISTER(GameItem, Component) {
+    t.field("titleText", &GameItem::titleText);
+    t.field("image", &GameItem::image);
+    t.field("descriptionText", &GameItem::descriptionText);
+}
+
+void GameItem::SetUp(CrossPromoGame game) {
+    if (Text* title = titleText.get()) title->setText(game.title);
+    if (Text* description = descriptionText.get()) description->setText(game.description);
+    StartCoroutine(LoadImage(game.image_url, image));
+    if (Button* button = GetComponentInChildren<Button>(true)) {
+        button->onClick.AddListener([self = Ref<GameItem>(this), game] {
+            if (GameItem* item = self.get()) item->OpenStorePage(game);
+        });
+    }
+}
+
+void GameItem::OpenStorePage(const CrossPromoGame& game) { Application::OpenURL("market://details?id=" + game.android_id); }
+
+Routine GameItem::LoadImage(std::string url, Ref<Image> target) {
+    WebRequest request = WebRequest::GetTexture(std::move(url));
+    WebResponse response = co_await request.SendWebRequest();
+    Image* shown = target.get();
+    if (!response.ok() || !shown) co_return;
+    // The whole texture, pivot at its centre: what a sprite of a texture is.
+    shown->sprite = Sprite::Create(response.texture);
+}
+
+}  // namespace horde
