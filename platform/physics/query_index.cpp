@@ -61,6 +61,7 @@ void QueryIndex::remove(uint32_t id) {
     } else {
         packed_[w].dead = true;
         packed_[w].collider = nullptr;
+        boxes_[w].dead = true;
         ++deadInTree_;
     }
     freeIds_.push_back(id);
@@ -73,6 +74,7 @@ void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector
         // Moved alone: take it out of the tree rather than refit the whole tree for it.
         Prim p = packed_[w];
         packed_[w].dead = true;
+        boxes_[w].dead = true;
         ++deadInTree_;
         where_[id] = kLoose | static_cast<uint32_t>(loose_.size());
         loose_.push_back(p);
@@ -84,7 +86,10 @@ void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector
     p.shape = shape;
     p.trigger = trigger;
     p.layer = layer;
-    if (!(w & kLoose)) moved_ = true;
+    if (!(w & kLoose)) {
+        boxes_[w] = boxOf(p);
+        moved_ = true;
+    }
     if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
 }
 
@@ -130,7 +135,11 @@ void QueryIndex::rebuild() {
         if (small > 0) roots_.push_back(build(0, small, 0));
         if (all > small) roots_.push_back(build(small, all, 0));
     }
-    for (size_t i = 0; i < packed_.size(); ++i) where_[packed_[i].id] = static_cast<uint32_t>(i);
+    boxes_.resize(packed_.size());
+    for (size_t i = 0; i < packed_.size(); ++i) {
+        where_[packed_[i].id] = static_cast<uint32_t>(i);
+        boxes_[i] = boxOf(packed_[i]);
+    }
     builtArea_ = 0;
     for (const Node& n : nodes_) builtArea_ += area(n.lo, n.hi);
     moved_ = false;
@@ -175,7 +184,7 @@ void QueryIndex::refit() {
         Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
         if (n.count > 0) {
             for (int i = n.first; i < n.first + n.count; ++i)
-                if (!packed_[i].dead) lo = lower(lo, packed_[i].lo), hi = upper(hi, packed_[i].hi);
+                if (!boxes_[i].dead) lo = lower(lo, boxes_[i].lo), hi = upper(hi, boxes_[i].hi);
         } else {
             const Node& a = nodes_[k + 1];
             const Node& b = nodes_[n.first];

@@ -63,7 +63,17 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<int> roots_;        // the tree of ordinary shapes, then that of large ones
+    /// What the searches test first, beside packed_: four to a leaf in two cache lines.
+    struct Box {
+        Vector3 lo;
+        int32_t layer;
+        Vector3 hi;
+        uint8_t trigger, dead, pad[2];
+    };
+    static Box boxOf(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, {0, 0}}; }
+
     std::vector<Prim> packed_;      // tree order; dead entries stay until the next rebuild
+    std::vector<Box> boxes_;        // packed_'s boxes, same order
     std::vector<Prim> loose_;       // added or moved alone since the last rebuild
     std::vector<uint32_t> where_;   // id → index in packed_, or kLoose | index in loose_
     std::vector<uint32_t> freeIds_;
@@ -122,8 +132,8 @@ void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
         const Node& n = nodes_[e.node];
         if (n.count > 0) {
             for (int i = n.first; i < n.first + n.count; ++i) {
-                const Prim& p = packed_[i];
-                if (!p.dead && detail::rayBox(o, inv, p.lo, p.hi, limit, t)) visit(p);
+                const Box& b = boxes_[i];
+                if (!b.dead && detail::rayBox(o, inv, b.lo, b.hi, limit, t)) visit(packed_[i]);
             }
             continue;
         }
@@ -156,8 +166,8 @@ void QueryIndex::sphere(Vector3 c, float r, Visit visit) const {
         const Node& n = nodes_[stack[--top]];
         if (n.count > 0) {
             for (int i = n.first; i < n.first + n.count; ++i) {
-                const Prim& p = packed_[i];
-                if (!p.dead && detail::boxDistance2(c, p.lo, p.hi) <= r2) visit(p);
+                const Box& b = boxes_[i];
+                if (!b.dead && detail::boxDistance2(c, b.lo, b.hi) <= r2) visit(packed_[i]);
             }
             continue;
         }

@@ -17,11 +17,15 @@ bool fixSize(float& v, float fallback) {
     return false;
 }
 
-// Rotates v by q, skipping the work for the common zero offsets and unturned objects.
-Vector3 turn(Quaternion q, Vector3 v) {
+// Rotates v by q (inline: queries call it in their inner loops), skipping the work for the
+// common zero offsets and unturned objects.
+inline Vector3 turn(Quaternion q, Vector3 v) {
     if ((v.x == 0 && v.y == 0 && v.z == 0) || (q.x == 0 && q.y == 0 && q.z == 0)) return v;
-    return q * v;
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
 }
+inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z, q.w}, v); }
 
 // Axis i (0 x, 1 y, 2 z) of rotation q, a column of its matrix.
 Vector3 axisOf(Quaternion q, int i) {
@@ -287,8 +291,7 @@ bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, floa
             return true;
         }
         case ShapeKind::Box: {
-            Quaternion inv = s.rotation.inverse();
-            Vector3 lo = inv * (o - s.center), ld = inv * d;
+            Vector3 lo = turnBack(s.rotation, o - s.center), ld = turnBack(s.rotation, d);
             const Vector3& h = s.halfExtents;
             if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;
             float tNear = -Mathf::Infinity, tFar = Mathf::Infinity;
@@ -310,7 +313,7 @@ bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, floa
             Vector3 n;
             n[axis] = sign;
             distance = tNear;
-            normal = s.rotation * n;
+            normal = turn(s.rotation, n);
             return true;
         }
         case ShapeKind::Capsule: {
@@ -350,9 +353,9 @@ bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, floa
 Vector3 closestPointOnShape(const WorldShape& s, Vector3 p) {
     switch (s.kind) {
         case ShapeKind::Box: {
-            Vector3 l = s.rotation.inverse() * (p - s.center);
+            Vector3 l = turnBack(s.rotation, p - s.center);
             for (int i = 0; i < 3; ++i) l[i] = Mathf::Clamp(l[i], -s.halfExtents[i], s.halfExtents[i]);
-            return s.center + s.rotation * l;
+            return s.center + turn(s.rotation, l);
         }
         case ShapeKind::Sphere:
         case ShapeKind::Capsule: {
@@ -368,8 +371,16 @@ Vector3 closestPointOnShape(const WorldShape& s, Vector3 p) {
 
 bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius) {
     switch (s.kind) {
-        case ShapeKind::Box:
-            return (closestPointOnShape(s, center) - center).sqrMagnitude() <= radius * radius;
+        case ShapeKind::Box: {
+            // Distance from the centre to the box, in the box's frame.
+            Vector3 l = turnBack(s.rotation, center - s.center);
+            float d2 = 0;
+            for (int i = 0; i < 3; ++i) {
+                float e = std::fabs(l[i]) - s.halfExtents[i];
+                if (e > 0) d2 += e * e;
+            }
+            return d2 <= radius * radius;
+        }
         case ShapeKind::Sphere:
         case ShapeKind::Capsule: {
             Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
