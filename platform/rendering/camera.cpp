@@ -19,7 +19,7 @@ HORDE_REGISTER(Camera, Component) {
 }
 
 HORDE_REGISTER(Light, Component) {
-    t.field("type", &Light::type);
+    t.field("lightType", &Light::type);  // "type" names the component in documents
     t.field("color", &Light::color);
     t.field("intensity", &Light::intensity);
     t.field("range", &Light::range);

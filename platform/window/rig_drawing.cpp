@@ -62,6 +62,7 @@ void push(std::vector<MeshItem>& out, const SkinnedMeshRenderer& r, PrimitiveMes
     it.radius = radius;
     it.layer = r.gameObject()->layer();
     it.castShadows = r.castShadows;
+    it.receiveShadows = r.receiveShadows;
     it.color = look.color;
     it.emission = look.emission;
     out.push_back(it);

@@ -146,6 +146,7 @@ void SceneRenderer::gather(const Camera* main, int height) {
         it.radius = radii[static_cast<size_t>(it.mesh)] * maxScale(it.model);
         it.layer = mr->gameObject()->layer();
         it.castShadows = mr->castShadows;
+        it.receiveShadows = mr->receiveShadows;
         const auto& slots = mr->slots.shared;
         it.color = mr->sharedMaterial()->color;
         it.emission = Color(0, 0, 0, 0);
@@ -192,7 +193,7 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
         for (uint32_t i : b) {
             const MeshItem& it = items_[i];
             std::copy(it.model.m, it.model.m + 16, out);
-            Color c[2] = {it.color, it.emission};
+            Color c[2] = {it.color, {it.emission.r, it.emission.g, it.emission.b, it.receiveShadows ? 1.0f : 0.0f}};
             std::copy(&c[0].r, &c[0].r + 8, out + 16);
             out += kInstanceFloats;
         }
@@ -324,6 +325,10 @@ void SceneRenderer::drawCamera(Camera& camera, int width, int height) {
         std::string i = std::to_string(points);
         glUniform4f(meshProgram_.location(("uPointPosRange[" + i + "]").c_str()), p.x, p.y, p.z, std::fmax(l->range, 1e-3f));
         meshProgram_.set(("uPointColor[" + i + "]").c_str(), rgb(l->color * l->intensity));
+        // Point lights shine all round: a cone whose half angle's cosine is below -1.
+        Vector3 dir = l->transform().forward();
+        float cosHalf = l->type == LightType::Spot ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad) : -2.0f;
+        glUniform4f(meshProgram_.location(("uPointCone[" + i + "]").c_str()), dir.x, dir.y, dir.z, cosHalf);
         ++points;
     }
     meshProgram_.set("uPointCount", points);

@@ -33,6 +33,7 @@ struct MeshItem {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     int layer = 0;
     bool castShadows = true;
+    bool receiveShadows = true;
 };
 
 class SceneRenderer {

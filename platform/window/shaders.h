@@ -16,8 +16,8 @@ layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec3 vEmission;
+flat out vec4 vColor;
+flat out vec4 vEmission;  // rgb glow, a: receives shadows
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -27,7 +27,7 @@ void main() {
     vNormal = m * (aNormal / max(s2, vec3(1e-8)));
     vWorld = world.xyz;
     vColor = iColor;
-    vEmission = iEmission.rgb;
+    vEmission = iEmission;
     gl_Position = uViewProj * world;
 }
 )";
@@ -35,8 +35,8 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;   // colour × intensity
@@ -49,6 +49,7 @@ uniform float uShadowTexel;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
+uniform vec4 uPointCone[4];  // spot lights: the way they shine and the cosine of half their angle
 uniform vec3 uCameraPos;
 uniform vec4 uFog;  // rgb, density (0: none)
 out vec4 fragColor;
@@ -56,7 +57,7 @@ out vec4 fragColor;
 // Shadow coordinates per pixel rather than per vertex: a software renderer shades pixels on
 // every core but vertices on one.
 float shadowFactor(vec3 n) {
-    if (uShadowStrength <= 0.0) return 1.0;
+    if (uShadowStrength <= 0.0 || vEmission.a < 0.5) return 1.0;
     vec4 s = uLightViewProj * vec4(vWorld + n * 0.03, 1.0);
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -81,10 +82,12 @@ void main() {
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
         float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
         float fall = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+        float cone = smoothstep(uPointCone[i].w, mix(uPointCone[i].w, 1.0, 0.2), dot(-l, uPointCone[i].xyz));
+        light += uPointColor[i] * max(dot(n, l), 0.0) * fall * fall * cone;
     }
-    vec3 c = vColor.rgb * light + vEmission;
+    vec3 c = vColor.rgb * light + vEmission.rgb;
     if (uFog.a > 0.0) {
         float f = exp(-pow(uFog.a * length(vWorld - uCameraPos), 2.0));
         c = mix(uFog.rgb, c, f);

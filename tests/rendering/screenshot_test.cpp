@@ -120,3 +120,14 @@ TEST(Screenshot, AHumanoidRigIsDrawnFromItsBonesInSkinAndClothes) {
     Rgb beside = p.mean(500, 250, 40, 60);
     EXPECT_LT(beside.r + beside.g + beside.b, 0.5f) << "nothing beside the body";
 }
+
+TEST(Screenshot, ASpotLightLightsOnlyItsCone) {
+    REQUIRE_SCREENSHOTS();
+    // Straight down from 5 m with a 40 degree cone: a lit disc of 5 × tan 20° = 1.8 m, seen
+    // from 10 m above as about 113 pixels across the middle of the picture.
+    Picture p = shoot("--scene " + std::string(HORDE_SOURCE_DIR) + "/tests/rendering/scenes/spot.json", "spot");
+    EXPECT_GT(p.mean(620, 340, 40, 40).r, 0.8f) << "under the lamp";
+    EXPECT_GT(p.mean(640 + 80, 355, 10, 10).r, 0.5f) << "inside the cone's edge";
+    EXPECT_LT(p.mean(640 + 140, 355, 10, 10).r, 0.05f) << "outside it";
+    EXPECT_LT(p.mean(100, 100, 50, 50).r, 0.05f) << "no ambient light in this scene";
+}
