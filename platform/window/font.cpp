@@ -134,15 +134,29 @@ void Font::layout(std::string_view text, int pixelSize, const TextBox& box, std:
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
         std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        while (box.wrap && box.width > 0 && measure(para, pixelSize) > box.width + 0.5f) {
-            size_t cut = std::string_view::npos;
-            for (size_t sp = para.find(' '); sp != std::string_view::npos; sp = para.find(' ', sp + 1)) {
-                if (measure(para.substr(0, sp), pixelSize) > box.width + 0.5f) break;
-                cut = sp;
+        if (box.wrap && box.width > 0) {
+            // One pass over the paragraph: remember the last space that still fit, and break
+            // there when a glyph crosses the box (a single long word runs over instead).
+            size_t lineStart = 0, lastSpace = std::string_view::npos;
+            float width = 0, widthAtSpace = 0;
+            for (size_t i = 0; i < para.size();) {
+                size_t at = i;
+                uint32_t cp = nextCodepoint(para, i);
+                const Glyph* g = glyph(cp, pixelSize);
+                float advance = g ? g->advance : 0;
+                if (cp == ' ') {
+                    lastSpace = at;
+                    widthAtSpace = width;
+                }
+                if (width + advance > box.width + 0.5f && lastSpace != std::string_view::npos && lastSpace > lineStart) {
+                    lines.push_back(para.substr(lineStart, lastSpace - lineStart));
+                    lineStart = lastSpace + 1;
+                    width -= widthAtSpace + (glyph(' ', pixelSize) ? glyph(' ', pixelSize)->advance : 0);
+                    lastSpace = std::string_view::npos;
+                }
+                width += advance;
             }
-            if (cut == std::string_view::npos || cut == 0) break;  // one long word: let it run over
-            lines.push_back(para.substr(0, cut));
-            para = para.substr(cut + 1);
+            para = para.substr(lineStart);
         }
         lines.push_back(para);
         if (nl == std::string_view::npos) break;
