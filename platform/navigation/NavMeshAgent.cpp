@@ -1,6 +1,6 @@
-#include <cstdio>
 #include <cstring>
 
+#include "platform/navigation/nav_util.h"
 #include "platform/navigation/navigation_system.h"
 
 namespace horde {
@@ -20,13 +20,7 @@ HORDE_REGISTER(NavMeshAgent, Component) {
     t.note("Walks the nav mesh towards its destination, keeping apart from other agents; moves its object after Update.");
 }
 
-namespace {
-std::string describe(Vector3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
-    return buf;
-}
-}  // namespace
+using nav::describe;
 
 NavMeshAgent::NavMeshAgent() = default;
 

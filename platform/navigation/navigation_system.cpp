@@ -148,6 +148,36 @@ bool NavigationSystem::raycast(Vector3 source, Vector3 target, NavMeshHit& hit) 
     return true;
 }
 
+// --- The update -----------------------------------------------------------------------------
+
+void NavigationSystem::postUpdate() {
+    frame_ = World::current().time().frameCount;
+    if (!mesh_) {
+        warnMeshless();
+        flushReports();
+        return;
+    }
+    float dt = Time::deltaTime();
+    placeAgents();
+    resolveDestinations();
+    refreshPaths();
+    steer(dt);  // also brings remaining distances up to date
+    if (dt > 0) {
+        separateAndMove(dt);
+        writeTransforms(dt);
+    }
+    dropUnusedFields();
+    flushReports();
+}
+
+void NavigationSystem::warnMeshless() {
+    for (NavMeshAgent* a : agents_) {
+        if (a->warned_ & WarnedNoMesh) continue;
+        a->warned_ |= WarnedNoMesh;
+        report(NoMesh, *a, "the scene has no nav mesh (a NavMeshSurface bakes one); the agent stays where it is");
+    }
+}
+
 // --- Agents ---------------------------------------------------------------------------------
 
 void NavigationSystem::add(NavMeshAgent& a) {

@@ -42,7 +42,7 @@ TEST_F(BadInputTest, AgentFarFromAnyMeshStaysAndSaysSo) {
     EXPECT_FALSE(a->isOnNavMesh());
     EXPECT_EQ(position(a), Vector3(500, 0, 0));
     EXPECT_EQ(a->remainingDistance(), Mathf::Infinity);
-    EXPECT_EQ(linesContaining(scene, "no nav mesh near (500.00, 0.00, 0.00)"), 1);
+    EXPECT_EQ(linesContaining(scene, "no nav mesh near (500, 0, 0)"), 1);
     // Warped back onto the mesh it walks again.
     EXPECT_TRUE(a->Warp({3, 0, 3}));
     scene.simulate(3);

@@ -1,38 +1,29 @@
-// One navigation update for every agent: place, path, steer, keep apart, move on the mesh.
-// Every loop runs over the agent list in order and every sum is order-free (each agent reads the
-// positions from the start of its phase), so the same scene and input give the same positions.
+// Moving the agents: steering along their paths, keeping apart from each other, stepping over
+// the mesh and writing their objects. Each agent reads only the others' state from before the
+// step, so the order in which agents are visited changes nothing.
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/navigation/nav_util.h"
 #include "platform/navigation/navigation_system.h"
 
 namespace horde {
 
+using nav::flat;
+using nav::flatDistance;
+using nav::nonNegative;
+
 namespace {
-constexpr int kChainPolys = 16;         // polygons of the shared search one refresh strings a path through
-constexpr int kRefreshPeriod = 32;      // frames between an agent's routine path refreshes
-constexpr float kCornerReached = 0.1f;  // metres: a corner this close counts as passed
-constexpr float kArrived = 0.01f;       // metres short of the stopping distance that count as there
+constexpr float kCornerReached = 0.1f;     // metres: a corner this close counts as passed
+constexpr float kArrived = 0.01f;          // metres short of the stopping distance that count as there
 constexpr float kSeparationRange = 1.25f;  // agents closer than this times their radii steer apart
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
 constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
 constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
-constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
-
-Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
-float flatDistance(Vector3 a, Vector3 b) { return flat(a - b).magnitude(); }
-float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
-
-std::string describe(Vector3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return buf;
-}
 
 // A fixed direction for two agents on the very same spot; opposite for the other of the pair.
 Vector3 tieBreak(int i, int j) {
@@ -42,226 +33,6 @@ Vector3 tieBreak(int i, int j) {
     return i < j ? d : -d;
 }
 }  // namespace
-
-void NavigationSystem::postUpdate() {
-    frame_ = World::current().time().frameCount;
-    if (!mesh_) {
-        warnMeshless();
-        flushReports();
-        return;
-    }
-    float dt = Time::deltaTime();
-    placeAgents();
-    resolveDestinations();
-    refreshPaths();
-    steer(dt);  // also brings remaining distances up to date
-    if (dt > 0) {
-        separateAndMove(dt);
-        writeTransforms(dt);
-    }
-    dropUnusedFields();
-    flushReports();
-}
-
-void NavigationSystem::warnMeshless() {
-    for (NavMeshAgent* a : agents_) {
-        if (a->warned_ & WarnedNoMesh) continue;
-        a->warned_ |= WarnedNoMesh;
-        report(NoMesh, *a, "the scene has no nav mesh (a NavMeshSurface bakes one); the agent stays where it is");
-    }
-}
-
-// --- Placing --------------------------------------------------------------------------------
-
-void NavigationSystem::placeAgents() {
-    for (NavMeshAgent* a : agents_) {
-        Vector3 p = a->transform().position();
-        if (!a->placed_ || !((p - a->writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
-            place(*a, p);
-    }
-}
-
-// Puts the agent on the mesh at the point nearest `p` (its object was placed or moved by others).
-void NavigationSystem::place(NavMeshAgent& a, Vector3 p) {
-    a.placed_ = true;
-    a.warned_ &= ~WarnedNoMesh;
-    Snap s = snap(p);
-    if (s.poly < 0) {
-        report(NotPlaced, a, "no nav mesh near " + describe(p) + "; the agent stays off the mesh and does not move");
-        a.polyRef_ = 0;
-        a.poly_ = -1;
-        a.position_ = a.writtenPosition_ = p;
-        return;
-    }
-    if (s.far) report(PlacedNearest, a, describe(p) + " is off the nav mesh; placed at the nearest point " + describe(s.point));
-    putAt(a, s);
-    if (a.hasDestination_) a.destinationDirty_ = true;
-}
-
-void NavigationSystem::putAt(NavMeshAgent& a, const Snap& s) {
-    a.placed_ = true;
-    a.polyRef_ = s.ref;
-    a.poly_ = s.poly;
-    a.position_ = s.point;
-    a.transform().setPosition(s.point);
-    a.writtenPosition_ = a.transform().position();
-    a.refreshWanted_ = true;
-    a.warned_ &= ~WarnedUnreachable;  // from here the destination may be in reach
-}
-
-bool NavigationSystem::warp(NavMeshAgent& a, Vector3 position) {
-    Snap s = snap(position);
-    if (s.poly < 0) {
-        Log::Warning("NavMeshAgent on '" + a.gameObject()->path() + "': cannot warp to " + describe(position) +
-                     ", there is no nav mesh near it");
-        return false;
-    }
-    putAt(a, s);
-    a.velocity_ = Vector3::zero();
-    if (a.hasDestination_) {
-        a.pending_ = true;
-        resolveDestination(a);
-    }
-    return true;
-}
-
-// --- Destinations and paths ---------------------------------------------------------------
-
-void NavigationSystem::dropPath(NavMeshAgent& a) {
-    a.hasPath_ = false;
-    a.pending_ = false;
-    a.cornerCount_ = 0;
-    a.pathPoly_ = -1;
-    a.field_.reset();
-    a.remaining_ = Mathf::Infinity;
-}
-
-void NavigationSystem::resolveDestinations() {
-    for (NavMeshAgent* a : agents_)
-        if (a->destinationDirty_) resolveDestination(*a);
-}
-
-void NavigationSystem::resolveDestination(NavMeshAgent& a) {
-    a.destinationDirty_ = false;
-    if (!a.hasDestination_) return;
-    Snap s = snapDestination(a.requested_);
-    if (s.poly < 0) {
-        if (!(a.warned_ & WarnedDestinationOff))
-            report(DestinationOff, a, "destination " + describe(a.requested_) + " is not near the nav mesh; no path");
-        a.warned_ |= WarnedDestinationOff;
-        a.targetPoly_ = -1;
-        dropPath(a);
-        return;
-    }
-    a.warned_ &= ~WarnedDestinationOff;
-    if (!s.far)
-        a.warned_ &= ~WarnedDestinationNearest;
-    else if (!(a.warned_ & WarnedDestinationNearest)) {
-        a.warned_ |= WarnedDestinationNearest;
-        report(DestinationNearest, a,
-               "destination " + describe(a.requested_) + " is off the nav mesh; heading for the nearest point " +
-                   describe(s.point));
-    }
-    a.target_ = s.point;
-    bool samePoly = s.poly == a.targetPoly_;
-    a.targetPoly_ = s.poly;
-    if (a.hasPath_ && s.poly == a.pathPoly_) return;  // the path stands; its last corner follows
-    if (!a.hasPath_ && samePoly && (a.warned_ & WarnedUnreachable)) return;  // still out of reach
-    // A target that stepped into a bordering polygon (a player walking) keeps the path: it is
-    // straightened at the agent's next refresh, without holding the agent as pending.
-    if (a.hasPath_ && a.pathPoly_ >= 0 && graph_.adjacent(a.pathPoly_, s.poly)) {
-        a.pathPoly_ = s.poly;
-        a.refreshWanted_ = true;
-        return;
-    }
-    a.pending_ = true;
-}
-
-std::shared_ptr<FlowField> NavigationSystem::fieldTo(int poly, Vector3 seed) {
-    std::shared_ptr<FlowField>& f = fields_[poly];
-    if (!f) f = std::make_shared<FlowField>(graph_, poly, seed);
-    return f;
-}
-
-void NavigationSystem::refreshPaths() {
-    // Waiting paths first, then the routine refreshes, each round-robin, within the budget.
-    int budget = kRefreshBudget;
-    size_t n = agents_.size();
-    for (bool pendingPass : {true, false}) {
-        if (n == 0) return;
-        size_t start = refreshCursor_ % n;
-        for (size_t k = 0; k < n && budget > 0; ++k) {
-            size_t i = (start + k) % n;
-            NavMeshAgent& a = *agents_[i];
-            if (pendingPass ? !a.pending_ : !a.refreshWanted_) continue;
-            refreshPath(a);
-            --budget;
-            refreshCursor_ = i + 1;
-        }
-    }
-}
-
-// Strings a path through the next polygons of the shared search: the first corners of the
-// funnel through them, and an estimate of the distance beyond.
-void NavigationSystem::refreshPath(NavMeshAgent& a) {
-    a.refreshWanted_ = false;
-    if (a.poly_ < 0 || a.targetPoly_ < 0 || !a.hasDestination_) {
-        a.pending_ = false;
-        return;
-    }
-    std::shared_ptr<FlowField> f = a.field_ && a.field_->target() == a.targetPoly_ ? a.field_ : fieldTo(a.targetPoly_, a.target_);
-    f->lastUsedFrame = frame_;
-    if (!f->reach(a.poly_)) {
-        if (!(a.warned_ & WarnedUnreachable))
-            report(Unreachable, a,
-                   "destination " + describe(a.requested_) + " cannot be reached from " + describe(a.position_) + "; no path");
-        a.warned_ |= WarnedUnreachable;
-        dropPath(a);
-        return;
-    }
-    a.warned_ &= ~WarnedUnreachable;
-    a.field_ = f;
-    dtPolyRef chain[kChainPolys];
-    int n = 0, i = a.poly_;
-    for (;;) {
-        chain[n++] = graph_.ref(i);
-        if (i == f->target() || n == kChainPolys) break;
-        i = f->next(i);
-    }
-    bool reachesTarget = i == f->target();
-    Vector3 end = reachesTarget ? a.target_ : f->exitPoint(i);
-    constexpr int kPoints = NavMeshAgent::kCorners + 1;  // the funnel starts with the start point
-    float points[kPoints * 3];
-    unsigned char flags[kPoints];
-    int count = 0;
-    dtStatus status = query_->findStraightPath(&a.position_.x, &end.x, chain, n, points, flags, nullptr, &count, kPoints);
-    if (dtStatusFailed(status) || count < 1) {
-        dropPath(a);
-        return;
-    }
-    a.cornerCount_ = 0;
-    for (int k = 1; k < count; ++k) a.corners_[a.cornerCount_++] = Vector3(points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
-    if (a.cornerCount_ == 0) a.corners_[a.cornerCount_++] = end;  // already there
-    bool complete = (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
-    a.cornersReachEnd_ = reachesTarget && complete;
-    Vector3 last = a.corners_[a.cornerCount_ - 1];
-    a.beyondCorners_ = (complete ? 0.0f : Vector3::Distance(last, end)) + (reachesTarget ? 0.0f : f->cost(i));
-    a.pathPoly_ = a.targetPoly_;
-    a.hasPath_ = true;
-    a.pending_ = false;
-}
-
-void NavigationSystem::dropUnusedFields() {
-    constexpr int64_t kKeepFrames = 120;  // a target that comes back soon finds its field ready
-    for (auto it = fields_.begin(); it != fields_.end();) {
-        if (it->second.use_count() == 1 && frame_ - it->second->lastUsedFrame > kKeepFrames)
-            it = fields_.erase(it);
-        else
-            ++it;
-    }
-}
-
-// --- Steering and moving --------------------------------------------------------------------
 
 // What the agent wants this update: its settings (bad values read as 0, with one warning) and
 // the velocity its path asks for.
@@ -297,7 +68,6 @@ void NavigationSystem::steer(float dt) {
         }
         if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
             a.refreshWanted_ = true;
-        if ((a.slot_ + frame_) % kRefreshPeriod == 0) a.refreshWanted_ = true;
 
         float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
         for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
