@@ -28,30 +28,34 @@ public:
     /// order keeps the searches in cache.
     const std::vector<Body>& bodies() const { return sorted_; }
 
-    /// Calls f(body) once for every body filed in the 3 x 3 cells around `p` (and in cells that
-    /// wrap onto them); with cells at least as large as the query range, every body within
-    /// range of `p` is among them.
-    template <class F>
-    void forEachNear(Vector3 p, F&& f) const {
-        int cx = cellOf(p.x), cz = cellOf(p.z);
-        for (int dz = -1; dz <= 1; ++dz) {
+    /// A run of bodies next to each other in the table.
+    struct Span {
+        const Body* begin;
+        const Body* end;
+    };
+    /// The bodies filed in the 3 x 3 cells around `p` (and in cells that wrap onto them), as at
+    /// most 9 runs, the middle row first; returns how many. With cells at least as large as the
+    /// query range, every body within range of `p` is in them.
+    int near(Vector3 p, Span (&out)[9]) const {
+        int cx = cellOf(p.x), cz = cellOf(p.z), n = 0;
+        for (int dz : {0, -1, 1}) {
             uint32_t row = (static_cast<uint32_t>(cz + dz) & mask_) << bits_;
             uint32_t x0 = static_cast<uint32_t>(cx - 1) & mask_;
             if (x0 + 2 <= mask_) {
-                visit(row + x0, row + x0 + 3, f);
+                out[n++] = span(row + x0, row + x0 + 3);
             } else {  // the three cells wrap round the table's edge
                 for (int dx = -1; dx <= 1; ++dx) {
                     uint32_t b = row + (static_cast<uint32_t>(cx + dx) & mask_);
-                    visit(b, b + 1, f);
+                    out[n++] = span(b, b + 1);
                 }
             }
         }
+        return n;
     }
 
 private:
-    template <class F>
-    void visit(uint32_t firstBucket, uint32_t endBucket, F& f) const {
-        for (uint32_t k = start_[firstBucket], e = start_[endBucket]; k < e; ++k) f(sorted_[k]);
+    Span span(uint32_t firstBucket, uint32_t endBucket) const {
+        return {sorted_.data() + start_[firstBucket], sorted_.data() + start_[endBucket]};
     }
     int cellOf(float v) const { return static_cast<int>(std::floor(v * inverseCell_)); }
     uint32_t bucketOf(Vector3 p) const {

@@ -23,6 +23,7 @@ constexpr float kSeparationRange = 1.25f;  // agents closer than this times thei
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
 constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
+constexpr int kMaxVisits = 64;             // neighbours looked at, at most (a dense pack has about 30)
 constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
 
 // A fixed direction for two agents on the very same spot; opposite for the other of the pair.
@@ -111,20 +112,24 @@ void NavigationSystem::separateAndMove(float dt) {
         int contactCount = 0;
         Vector3 heading = m.want.normalized(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
-        grid_.forEachNear(p, [&](const AgentGrid::Body& b) {
-            if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height) return;  // another floor
-            float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
-            float touch = m.radius + b.radius, range = touch * kSeparationRange;
-            if (d2 >= range * range) return;
-            float d = std::sqrt(d2);
-            Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
-            float closeness = 1.0f - d / range;
-            away += dir * closeness;
-            // Someone coming the other way, in front: both keep to their right and pass.
-            if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0) sidestep += right * closeness;
-            if (d < touch) push += dir * (0.5f * (touch - d));
-            if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
-        });
+        AgentGrid::Span spans[9];
+        int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
+        for (int r = 0, runs = grid_.near(p, spans); r < runs; ++r)
+            for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
+                const AgentGrid::Body& b = *nb;
+                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height) continue;  // another floor
+                float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
+                float touch = m.radius + b.radius, range = touch * kSeparationRange;
+                if (d2 >= range * range) continue;
+                float d = std::sqrt(d2);
+                Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
+                float closeness = 1.0f - d / range;
+                away += dir * closeness;
+                // Someone coming the other way, in front: both keep to their right and pass.
+                if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0) sidestep += right * closeness;
+                if (d < touch) push += dir * (0.5f * (touch - d));
+                if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
+            }
 
         // The path's wish, bent away from neighbours, within the acceleration; then nothing of
         // the velocity may go into those touching (a pack queues up, a bump stops).
@@ -162,7 +167,9 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
     for (int k = 0; k < poly->vertCount; ++k) dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
     Vector3 result = to;
     dtPolyRef ref = a.polyRef_;
+    float h = graph_.flatHeight(a.poly_);
     if (!dtPointInPolygon(&to.x, verts, poly->vertCount)) {
+        h = NAN;
         dtPolyRef visited[16];
         int visitedCount = 0;
         float reached[3];
@@ -175,8 +182,8 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
         if (flat(result - to).sqrMagnitude() > 1e-6f)
             a.velocity_ = Vector3::ClampMagnitude(flat(result - from) / dt, flat(a.velocity_).magnitude());
     }
-    float h = 0;
-    result.y = dtStatusSucceed(query_->getPolyHeight(ref, &result.x, &h)) ? h : from.y;
+    if (std::isnan(h) && !dtStatusSucceed(query_->getPolyHeight(ref, &result.x, &h))) h = from.y;
+    result.y = h;
     if (ref != a.polyRef_) {
         a.polyRef_ = ref;
         a.poly_ = graph_.indexOf(ref);
@@ -198,10 +205,11 @@ void NavigationSystem::writeTransforms(float dt) {
         Vector3 v = flat(a->velocity_);
         if (!a->updateRotation || pushed || v.sqrMagnitude() < 0.01f || !std::isfinite(a->angularSpeed)) continue;
         Quaternion q = t.rotation();
-        float yaw = std::atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y)) * Mathf::Rad2Deg;
-        float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
+        Vector3 facing(2 * (q.x * q.z + q.w * q.y), 0, 1 - 2 * (q.x * q.x + q.y * q.y));  // forward, flattened
         bool upright = std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
-        if (std::fabs(turn) < 1e-3f && upright) continue;
+        if (upright && Vector3::Dot(facing, v) > 0.9999999f * v.magnitude()) continue;  // already facing it
+        float yaw = std::atan2(facing.x, facing.z) * Mathf::Rad2Deg;
+        float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
         float step = std::max(0.0f, a->angularSpeed) * dt;
         float half = (yaw + Mathf::Clamp(turn, -step, step)) * 0.5f * Mathf::Deg2Rad;
         t.setRotation(Quaternion(0, std::sin(half), 0, std::cos(half)));

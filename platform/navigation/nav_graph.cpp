@@ -2,9 +2,26 @@
 
 #include <DetourNavMesh.h>
 
+#include <cmath>
+
 namespace horde {
 
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "navigation expects 32-bit polygon references");
+
+namespace {
+// The polygon's height when its corners and its detail points all lie within a centimetre of it.
+float flatHeightOf(const dtMeshTile& tile, const dtPoly& poly) {
+    float h = tile.verts[poly.verts[0] * 3 + 1];
+    for (int k = 1; k < poly.vertCount; ++k)
+        if (std::fabs(tile.verts[poly.verts[k] * 3 + 1] - h) > 0.01f) return NAN;
+    if (tile.detailMeshes) {
+        const dtPolyDetail& d = tile.detailMeshes[&poly - tile.polys];
+        for (unsigned k = 0; k < d.vertCount; ++k)
+            if (std::fabs(tile.detailVerts[(d.vertBase + k) * 3 + 1] - h) > 0.01f) return NAN;
+    }
+    return h;
+}
+}  // namespace
 
 void NavGraph::build(const dtNavMesh& mesh) {
     mesh_ = &mesh;
@@ -20,11 +37,13 @@ void NavGraph::build(const dtNavMesh& mesh) {
         for (int p = 0; p < tile->header->polyCount; ++p) refs_.push_back(base | static_cast<dtPolyRef>(p));
     }
     first_.reserve(refs_.size() + 1);
+    flatHeight_.assign(refs_.size(), NAN);
     for (uint32_t ref : refs_) {
         first_.push_back(static_cast<int32_t>(links_.size()));
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
         mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+        flatHeight_[first_.size() - 1] = flatHeightOf(*tile, *poly);
         if (poly->getType() != DT_POLYTYPE_GROUND) continue;
         for (unsigned int l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
             const dtLink& link = tile->links[l];

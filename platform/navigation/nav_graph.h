@@ -27,6 +27,8 @@ public:
     /// Neighbours of a polygon: links()[first(i) .. first(i + 1)).
     const Link* linksBegin(int i) const { return links_.data() + first_[i]; }
     const Link* linksEnd(int i) const { return links_.data() + first_[i + 1]; }
+    /// The height of a flat polygon (its surface detail within a centimetre), or NaN.
+    float flatHeight(int i) const { return flatHeight_[i]; }
     bool adjacent(int a, int b) const {
         for (const Link* l = linksBegin(a); l != linksEnd(a); ++l)
             if (l->to == b) return true;
@@ -39,6 +41,7 @@ private:
     std::vector<int32_t> tileBase_;  // dense index of each tile's polygon 0
     std::vector<int32_t> first_;
     std::vector<Link> links_;
+    std::vector<float> flatHeight_;
 };
 
 }  // namespace horde

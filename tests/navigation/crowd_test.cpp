@@ -85,6 +85,27 @@ TEST_F(CrowdTest, AHordeClosesInOnAMovingTargetWithoutStacking) {
     EXPECT_EQ(overlapping, 0);  // a pack queues up rather than squeezing into itself
 }
 
+TEST_F(CrowdTest, AWaveSpawnedOnOneSpotSpreadsOut) {
+    ASSERT_TRUE(TriangleSoup().floor(Vector3::zero(), 40, 40).bake());
+    std::vector<NavMeshAgent*> wave;
+    for (int i = 0; i < 300; ++i) wave.push_back(agent({-10, 0, 0}, "Zombie"));
+    for (NavMeshAgent* a : wave) a->SetDestination({10, 0, 0});
+    scene.simulate(15);
+    int overlapping = 0;
+    float meanX = 0, nearest = Mathf::Infinity;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        ASSERT_TRUE(position(wave[i]).isFinite());
+        ASSERT_TRUE(wave[i]->isOnNavMesh());
+        meanX += position(wave[i]).x / wave.size();
+        nearest = std::min(nearest, flatDistance(position(wave[i]), {10, 0, 0}));
+        for (size_t j = i + 1; j < wave.size(); ++j) overlapping += flatDistance(position(wave[i]), position(wave[j])) < 0.8f;
+    }
+    EXPECT_EQ(overlapping, 0);
+    // The head of the wave is there; the body queues behind it, well away from the spawn point.
+    EXPECT_LT(nearest, 0.5f);
+    EXPECT_GT(meanX, -4.0f);
+}
+
 TEST(CrowdDeterminism, SameInputSamePositions) {
     std::vector<Vector3> runs[2];
     for (auto& run : runs) {
