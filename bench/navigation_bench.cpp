@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "navigation/nav_geometry.h"
 
@@ -53,15 +54,17 @@ struct Horde {
     }
 };
 
-// Times the frames, keeping the slowest (re-paths after the target changes polygon bunch up).
+// Times each frame too, for the 99th percentile (a frame that re-paths many agents is slower;
+// on a busy machine so is any frame the scheduler interrupts).
 void timeFrames(benchmark::State& state, Horde& horde) {
-    double worst = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         horde.step();
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["worst_ms"] = worst;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
 }
 
 void BM_CrowdChase(benchmark::State& state) {

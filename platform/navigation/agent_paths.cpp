@@ -111,11 +111,13 @@ void NavigationSystem::resolveDestination(NavMeshAgent& a) {
     a.targetPoly_ = s.poly;
     if (a.hasPath_ && s.poly == a.pathPoly_) return;  // the path stands; its last corner follows
     if (!a.hasPath_ && samePoly && (a.warned_ & WarnedUnreachable)) return;  // still out of reach
-    // A target that stepped into a bordering polygon (a player walking) keeps the path: it is
-    // straightened at the agent's next refresh, without holding the agent as pending.
+    // A target that stepped into a bordering polygon (a player walking) keeps the path, without
+    // holding the agent as pending.
     if (a.hasPath_ && a.pathPoly_ >= 0 && graph_.adjacent(a.pathPoly_, s.poly)) {
         a.pathPoly_ = s.poly;
-        a.refreshWanted_ = true;
+        // Corners that end at the destination may have lost sight of it; the others still lead
+        // the right way and wait for the routine refresh.
+        if (a.cornersReachEnd_) a.refreshWanted_ = true;
         return;
     }
     a.pending_ = true;

@@ -53,7 +53,7 @@ public:
     /// Drops the agent's path (no destination, or none reachable).
     static void dropPath(NavMeshAgent& agent);
     /// Path refreshes one update may do; the rest wait for the next (pending first).
-    static constexpr int kRefreshBudget = 2048;
+    static constexpr int kRefreshBudget = 1024;
 
 private:
     struct Snap {
