@@ -56,7 +56,8 @@ public:
     bool updateRotation = true;     // turns the object to face its motion
 
     /// Heads for `target` (snapped to the mesh). False, with a log line, for a point that is
-    /// not finite. The path is found at the next navigation update (pathPending until then).
+    /// not finite. A target that needs a new path gets it at the next navigation update, and
+    /// pathPending holds until then (docs/navigation.md says which targets need one).
     bool SetDestination(Vector3 target);
     /// The destination as last set (unsnapped), or the agent's position when it has none.
     Vector3 destination() const;

@@ -67,7 +67,7 @@ private:
     Snap snapDestination(Vector3 p);
     void clearMesh();
 
-    // One update, in order (crowd_update.cpp).
+    // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
     void placeAgents();
     void resolveDestinations();
     void warnMeshless();
