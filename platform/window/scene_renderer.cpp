@@ -179,7 +179,7 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
         }
         // Pixels across the item's bounding sphere, as the camera sees it.
         float pixels = it.radius * pixelsPerUnit / std::max((it.centre - eye).magnitude(), 1e-3f);
-        int detail = (pixels > 48 ? 0 : pixels > 16 ? 1 : pixels > 6 ? 2 : 3) + coarser;
+        int detail = (pixels > 64 ? 0 : pixels > 24 ? 1 : pixels > 10 ? 2 : 3) + coarser;
         buckets[static_cast<size_t>(it.mesh) * kDetailLevels + static_cast<size_t>(std::min(detail, kDetailLevels - 1))].push_back(i);
     }
     // One upload for the whole pass (re-specifying a buffer between draws makes a software

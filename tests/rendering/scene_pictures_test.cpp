@@ -59,3 +59,20 @@ TEST(ScenePictures, TheWaveHudShowsItsTexts) {
     EXPECT_GT(p.share(960, 10, 310, 60, kWhite, 0.3f), 0.03f) << "the kill count, top right";
     EXPECT_GT(p.share(440, 170, 400, 100, kWhite, 0.3f), 0.05f) << "the countdown line";
 }
+
+TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    // The render benchmark's crowd: walking rigs with world-space health bars.
+    std::string file = (std::filesystem::temp_directory_path() / ("horde_crowd_" + std::to_string(getpid()) + ".png")).string();
+    std::string output;
+    ASSERT_EQ(playForScreenshot("--bench 60 --frames 3", file, output), 0) << output;
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(p.load(file, error)) << error;
+    std::remove(file.c_str());
+    Rgb ground = p.mean(100, 680, 200, 30);
+    float crowd = 1 - p.share(380, 330, 520, 320, ground, 0.06f);
+    EXPECT_GT(crowd, 0.08f) << "bodies and their shadows cover the crowd's patch of ground";
+    EXPECT_GT(p.share(380, 330, 520, 320, {0.8f, 0.1f, 0.1f}, 0.25f), 0.003f) << "their health bars";
+    EXPECT_LT(1 - p.share(380, 150, 520, 150, ground, 0.06f), 0.01f) << "empty ground beyond them";
+}

@@ -131,3 +131,16 @@ TEST(Screenshot, ASpotLightLightsOnlyItsCone) {
     EXPECT_LT(p.mean(640 + 140, 355, 10, 10).r, 0.05f) << "outside it";
     EXPECT_LT(p.mean(100, 100, 50, 50).r, 0.05f) << "no ambient light in this scene";
 }
+
+TEST(Screenshot, TheDeveloperOverlayShowsItsPanelsOverTheGame) {
+    REQUIRE_SCREENSHOTS();
+    Picture p = shoot("--scene " + kShapes + " --overlay", "overlay");
+    // Panels: frame times top left, the hierarchy below it, the inspector on the right; each a
+    // dark panel with text on it, over the game's sky.
+    for (auto [x, y] : {std::pair{20, 30}, std::pair{20, 370}, std::pair{900, 30}}) {
+        Rgb panel = p.mean(x, y, 300, 120);
+        EXPECT_LT(panel.b, 0.3f) << "a dark panel at " << x << "," << y;
+        EXPECT_GT(p.detail(x, y, 300, 120), 0.005f) << "with text at " << x << "," << y;
+    }
+    EXPECT_GT(p.mean(600, 20, 80, 40).b, 0.5f) << "the game still shows between them";
+}
