@@ -1,0 +1,46 @@
+// Mouse clicks on UI buttons: pressed and released over the same button runs it, once.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/window/ui_renderer.h"
+#include "support/scene_fixture.h"
+
+using namespace horde;
+
+namespace {
+SDL_Event mouse(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    return e;
+}
+}  // namespace
+
+TEST(Clicks, APressAndReleaseOverAButtonRunsItAndADragAwayDoesNot) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadScene(1)) << f.lastError();  // the main menu
+    f.frames(1);
+    UiRenderer ui;
+    Vector2 start{640, 360 + 30}, rate{640, 360 - 80}, nowhere{40, 40};
+
+    ui.handle(mouse(true), start);
+    ui.handle(mouse(false), rate);  // let go over another button
+    ui.deliverClicks();
+    ui.handle(mouse(true), nowhere);
+    ui.handle(mouse(false), start);  // pressed outside every button
+    ui.deliverClicks();
+    EXPECT_FALSE(f.logged("Calling ads from main menu"));
+    EXPECT_TRUE(f.records("url").empty());
+
+    ui.handle(mouse(true), rate);
+    ui.handle(mouse(false), rate);
+    ui.deliverClicks();
+    ui.deliverClicks();  // delivered once
+    EXPECT_EQ(f.records("url").size(), 1u) << "the rate button opened its address once";
+
+    ui.handle(mouse(true), start);
+    ui.handle(mouse(false), start);
+    ui.deliverClicks();
+    EXPECT_TRUE(f.logged("Calling ads from main menu"));
+}
