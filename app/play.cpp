@@ -1,11 +1,16 @@
-// `horde play`: the game in a window. Where there is no display it says so and plays the scene
-// headless instead.
+// `horde play`: the game in a window. Where there is no display it plays the wave mode headless
+// with the autoplay bot at the controls instead.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "app/autoplay.h"
+#include "app/recorder.h"
 #include "app/runner.h"
 #include "platform/web.h"
 #include "platform/window.h"
@@ -13,23 +18,31 @@
 using namespace horde;
 
 static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
-                  [--frames N [--screenshot FILE.png]] [--fps F] [--headless [--seconds S]]
-                  [--bench N]
+                  [--autoplay [--minutes M]] [--record FILE] [--headless [--seconds S] [--trace FILE]]
+                  [--frames N [--screenshot FILE.png]] [--fps F] [--bench N]
 
-Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause).
+Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause). Where there is
+no display it plays headless with the autoplay bot at the controls (as --headless --autoplay).
 
   --scene       scene table index, scene name or document path (default 0)
   --size        window size in pixels (default 1280x720)
   --fullscreen  start fullscreen
   --no-sound    do not open the sound device
   --overlay     start with the developer overlay shown (F1)
+  --seed        seed of the random generator (default 1)
+  --autoplay    a bot plays: through the menus into the wave mode, turning towards the nearest
+                zombie, shooting, reloading and keeping its distance; it prints a line per wave
+                and a summary, and stops after --minutes M of game time (default 1)
+  --record      write the session's input and frame times to FILE as an input script that
+                `horde sim --input FILE` replays
+  --headless    no window: play headless (also the fallback where there is no display);
+                --seconds S sets its length without autoplay (default 8), --trace FILE writes
+                its trace records (docs/sim.md)
   --frames      close after N frames
   --screenshot  write the last frame as a PNG (with --frames)
-  --fps         play every frame as 1/F seconds of game time (reproducible pictures)
-  --seed        seed of the random generator (default 1)
+  --fps         play every frame as 1/F seconds of game time (reproducible pictures; headless
+                runs always do, at 60 by default)
   --bench N     frame times with N zombies in view at 1280x720 (--frames sets the count)
-  --headless    no window: play the scene headless and print its log (also the fallback
-                where there is no display); --seconds S sets its length (default 8)
 )";
 
 int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot);
@@ -45,12 +58,67 @@ static bool number(const char* s, double& out) {
     return end && *end == '\0' && end != s && std::isfinite(out);
 }
 
-static int playHeadless(const RunOptions& opt) {
+namespace {
+
+struct Session {
+    bool autoplay = false;
+    double minutes = 1;
+    std::string recordPath;
+    std::string tracePath;
+    std::unique_ptr<InputRecorder> recorder;
+    AutoplayBot bot;
+    SessionReport report;
+
+    /// Ends the session: the summary, and the recording written out.
+    int finish() {
+        if (autoplay) report.summary();
+        if (recorder) {
+            std::string error;
+            if (!recorder->write(recordPath, error)) return bad(error);
+            std::fprintf(stderr, "horde play: recorded %zu input events to %s\n", recorder->eventCount(), recordPath.c_str());
+        }
+        return 0;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+int playHeadless(RunOptions opt, Session& s) {
+    std::ofstream traceStream;
+    std::ostream* trace = nullptr;
+    if (!s.tracePath.empty()) {
+        traceStream.open(s.tracePath, std::ios::binary);
+        if (!traceStream) return bad(s.tracePath + ": cannot write the trace");
+        trace = &traceStream;
+    }
+    const double dt = 1.0 / opt.fps;
+    if (s.autoplay) {
+        opt.seconds.reset();
+        opt.frames = static_cast<int64_t>(std::llround(s.minutes * 60 * opt.fps));
+        opt.echoLog = false;  // the report prints the warnings and errors
+    }
+    if (!s.recordPath.empty()) s.recorder = std::make_unique<InputRecorder>(opt.scene, opt.seed, opt.fps);
+    bool attached = false;
+    auto last = Clock::now();
+    opt.beforeFrame = [&](World& w) {
+        if (s.recorder && !attached) s.recorder->attach(w), attached = true;
+        if (s.autoplay) s.bot.act(w);
+        if (s.recorder) s.recorder->capture(w);
+    };
+    opt.afterFrame = [&](World& w) {
+        auto now = Clock::now();
+        if (s.recorder) s.recorder->frameDone(dt);
+        if (s.autoplay) s.report.frame(w, std::chrono::duration<double>(now - last).count());
+        last = now;
+        return true;
+    };
     std::string error;
     InputScript none;
-    if (runHeadless(opt, none, nullptr, error) != 0) return bad(error);
-    return 0;
+    if (runHeadless(opt, none, trace, error) != 0) return bad(error);
+    return s.finish();
 }
+
+}  // namespace
 
 int runPlay(int argc, char** argv) {
     RunOptions headless;
@@ -58,8 +126,9 @@ int runPlay(int argc, char** argv) {
     headless.seconds = 8.0;
     WindowOptions window;
     window.world.echoLog = true;
-    bool forceHeadless = false;
+    bool forceHeadless = false, secondsGiven = false, minutesGiven = false;
     int benchZombies = -1;
+    Session s;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -96,7 +165,7 @@ int runPlay(int argc, char** argv) {
             window.screenshotPath = argv[++i];
         } else if (a == "--fps") {
             if (!needs("a rate") || !number(v, d) || d <= 0 || d > 10000) return bad("--fps needs a number above 0");
-            window.fixedFps = d;
+            window.fixedFps = headless.fps = d;
             ++i;
         } else if (a == "--seed") {
             if (!needs("a number") || !number(v, d) || d < 0 || d != std::floor(d)) return bad("--seed needs a whole number");
@@ -106,7 +175,21 @@ int runPlay(int argc, char** argv) {
         } else if (a == "--seconds") {
             if (!needs("a duration") || !number(v, d) || d < 0) return bad("--seconds needs a number >= 0");
             headless.seconds = d;
+            secondsGiven = true;
             ++i;
+        } else if (a == "--minutes") {
+            if (!needs("a duration") || !number(v, d) || d < 0 || d > 10000) return bad("--minutes needs a number >= 0");
+            s.minutes = d;
+            minutesGiven = true;
+            ++i;
+        } else if (a == "--autoplay") {
+            s.autoplay = true;
+        } else if (a == "--record") {
+            if (!needs("a file")) return 2;
+            s.recordPath = argv[++i];
+        } else if (a == "--trace") {
+            if (!needs("a file")) return 2;
+            s.tracePath = argv[++i];
         } else if (a == "--bench") {
             if (!needs("a zombie count") || !number(v, d) || d < 0 || d > 100000 || d != std::floor(d))
                 return bad("--bench needs a zombie count, 0 to 100000");
@@ -119,24 +202,46 @@ int runPlay(int argc, char** argv) {
         }
     }
     if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0) return bad("--screenshot needs --frames N");
-    if (forceHeadless) return playHeadless(headless);
+    if (secondsGiven && !minutesGiven) s.minutes = *headless.seconds / 60;  // bounds autoplay too
+    if (forceHeadless) return playHeadless(headless, s);
+    if (!s.tracePath.empty()) return bad("--trace needs --headless (windowed play is not deterministic)");
     if (benchZombies >= 0) return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
                                                  window.screenshotPath);
 
     window.openScene = [scene = headless.scene](World& w, std::string& error) { return openScene(w, scene, error); };
     if (window.frames) window.vsync = false;
+    if (!s.recordPath.empty())
+        s.recorder = std::make_unique<InputRecorder>(headless.scene, window.world.seed, window.fixedFps > 0 ? window.fixedFps : 60);
+    bool attached = false;
+    double lastEnd = 0;  // unscaled time at the end of the previous frame
+    window.beforeFrame = [&](World& w) {
+        if (s.recorder && !attached) s.recorder->attach(w), attached = true;
+        if (s.autoplay) s.bot.act(w);
+        if (s.recorder) s.recorder->capture(w);
+    };
+    window.afterFrame = [&](World& w, const FrameTiming& timing) {
+        const double end = w.time().unscaledTime;
+        if (s.recorder) s.recorder->frameDone(end - lastEnd);
+        lastEnd = end;
+        if (!s.autoplay) return true;
+        s.report.frame(w, timing.total);
+        return end < s.minutes * 60;
+    };
     std::string error;
-    // The windowed game fetches from the network; headless runs never do.
-    Web::setDefaultTransport(makeNetworkTransport);
+    // The windowed game fetches from the network; headless runs never do, and neither does a
+    // recorded session (its replay is headless, so the answers must be the same).
+    if (s.recordPath.empty()) Web::setDefaultTransport(makeNetworkTransport);
     WindowResult result = RunWindow(window, error);
     Web::setDefaultTransport({});
     switch (result) {
-        case WindowResult::Closed: return 0;
+        case WindowResult::Closed: return s.finish();
         case WindowResult::Failed: return bad(error);
         case WindowResult::NoDisplay:
-            std::fprintf(stderr, "horde play: %s; playing headless instead (horde play --help)\n", error.c_str());
+            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", error.c_str());
             if (!window.screenshotPath.empty()) return bad("no screenshot without a display");
-            return playHeadless(headless);
+            s.autoplay = true;
+            s.recorder.reset();
+            return playHeadless(headless, s);
     }
     return 0;
 }

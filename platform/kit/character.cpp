@@ -1,11 +1,241 @@
 #include "platform/kit/character.h"
 
+#include "platform/animation.h"
+#include "platform/kit/camera_controller.h"
+#include "platform/kit/health.h"
+#include "platform/kit/input.h"
+#include "platform/physics.h"
+
 namespace horde {
 
-HORDE_REGISTER(Weapon, Component) { t.field("TotalBullets", &Weapon::TotalBullets); }
+HORDE_REGISTER(QorInventory, Component) { t.field("ItemToPickUp", &QorInventory::ItemToPickUp); }
 
-HORDE_REGISTER(QorCharacterBrain, Component) { t.field("WeaponInUseRightHand", &QorCharacterBrain::WeaponInUseRightHand); }
+HORDE_REGISTER(QorCharacterBrain, Component) {
+    using B = QorCharacterBrain;
+    t.field("AnimatorParameters", &B::AnimatorParameters);
+    t.field("WeaponInUseRightHand", &B::WeaponInUseRightHand);
+    t.field("WeaponInUseLeftHand", &B::WeaponInUseLeftHand);
+    t.field("HoldableItemInUseRightHand", &B::HoldableItemInUseRightHand);
+    t.field("HoldableItemInUseLeftHand", &B::HoldableItemInUseLeftHand);
+    t.field("Inventory", &B::Inventory);
+    t.field("HumanoidSpine", &B::HumanoidSpine);
+    t.field("PivotItemRotation", &B::PivotItemRotation);
+    t.field("MyPivotCamera", &B::MyPivotCamera);
+    t.field("WalkSpeed", &B::WalkSpeed);
+    t.field("RunSpeed", &B::RunSpeed);
+    t.field("CrouchSpeed", &B::CrouchSpeed);
+    t.field("AimingSpeed", &B::AimingSpeed);
+    t.field("Acceleration", &B::Acceleration);
+    t.field("JumpForce", &B::JumpForce);
+    t.field("TurnSpeed", &B::TurnSpeed);
+    t.field("TimeToDisableFireMode", &B::TimeToDisableFireMode);
+    t.field("LookAtPosition", &B::LookAtPosition);
+    t.field("UpDirection", &B::UpDirection);
+    t.field("FiringMode", &B::FiringMode);
+    t.field("FiringModeIK", &B::FiringModeIK);
+    t.field("CurrentTimeToDisableFireMode", &B::CurrentTimeToDisableFireMode);
+    t.field("IsMoving", &B::IsMoving);
+    t.field("IsRunning", &B::IsRunning);
+    t.field("IsCrouched", &B::IsCrouched);
+    t.field("IsGrounded", &B::IsGrounded);
+    t.field("IsAiming", &B::IsAiming);
+    t.field("IsJumping", &B::IsJumping);
+    t.field("IsDriving", &B::IsDriving);
+    t.field("IsRagdolled", &B::IsRagdolled);
+    t.field("IsDead", &B::IsDead);
+    t.field("IsItemEquiped", &B::IsItemEquiped);
+    t.field("RootMotion", &B::RootMotion);
+    t.field("RootMotionRotation", &B::RootMotionRotation);
+}
 
-HORDE_REGISTER(QorCharacterController, QorCharacterBrain) {}
+HORDE_REGISTER(QorCharacterController, QorCharacterBrain) {
+    t.field("AimAtCrosshair", &QorCharacterController::AimAtCrosshair);
+    t.field("AutoReload", &QorCharacterController::AutoReload);
+}
+
+namespace {
+Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+void QorCharacterBrain::Start() {
+    anim_ = GetComponent<Animator>();
+    if (!anim_) anim_ = GetComponentInChildren<Animator>();
+    body_ = GetComponent<CharacterController>();
+    health_ = GetComponent<QorHealth>();
+    if (!Inventory) Inventory = GetComponent<QorInventory>();
+    if (!HumanoidSpine && anim_)
+        if (Transform* spine = anim_->GetBoneTransform(HumanBodyBones::Spine)) HumanoidSpine = &spine->gameObject();
+    if (!MyPivotCamera) {
+        for (auto* c : World::current().FindObjectsOfType<QorCameraController>())
+            if (c->FollowTarget == gameObject()) MyPivotCamera = c;
+    }
+    const Transform& t = transform();
+    LookAtPosition = t.position() + t.up() * 1.5f + t.forward() * 10.0f;
+    syncHeldItems();
+}
+
+Animator* QorCharacterBrain::animator() const { return anim_.get(); }
+
+void QorCharacterBrain::EquipRightHand(HoldableItem* item) {
+    HoldableItemInUseRightHand = item;
+    WeaponInUseRightHand = dynamic_cast<Weapon*>(item);
+    syncHeldItems();
+}
+
+void QorCharacterBrain::syncHeldItems() {
+    // A weapon set in a hand is that hand's holdable item; a holdable item set in a hand is its
+    // weapon when it is one.
+    auto sync = [](Ref<Weapon>& weapon, Ref<HoldableItem>& item) {
+        if (weapon && item != weapon.get()) item = weapon.get();
+        else if (!weapon && item) weapon = dynamic_cast<Weapon*>(item.get());
+    };
+    sync(WeaponInUseRightHand, HoldableItemInUseRightHand);
+    sync(WeaponInUseLeftHand, HoldableItemInUseLeftHand);
+    IsItemEquiped = HoldableItemInUseRightHand || HoldableItemInUseLeftHand;
+}
+
+void QorCharacterBrain::Tick(const CharacterIntent& intent) {
+    syncHeldItems();
+    if (!IsDead && health_ && (health_->isDead() || health_->Health <= 0)) die();
+    const float dt = Time::deltaTime();
+    if (dt > 0) {
+        if (!IsDead) updateFiring(intent, dt);
+        updateMovement(IsDead ? CharacterIntent{} : intent, dt);
+        pointHeldItems();
+    }
+    updateAnimator();
+}
+
+void QorCharacterBrain::die() {
+    IsDead = true;
+    IsAiming = IsRunning = IsMoving = false;
+    FiringMode = FiringModeIK = false;
+}
+
+void QorCharacterBrain::updateFiring(const CharacterIntent& intent, float dt) {
+    Weapon* weapon = WeaponInUseRightHand.get();
+    const HoldableItem* held = HoldableItemInUseRightHand.get();
+    const bool blocked = held && held->BlockFireMode;
+    IsAiming = intent.aim && IsItemEquiped && !blocked;
+    if (intent.reloadPressed && weapon && weapon->Reload() && anim_) anim_->SetTrigger(AnimatorParameters.ReloadRightWeapon);
+
+    const bool firing = intent.fire && weapon && !blocked;
+    if (IsAiming || firing) {
+        FiringMode = FiringModeIK = true;
+        CurrentTimeToDisableFireMode = 0;
+    } else if (FiringMode) {
+        CurrentTimeToDisableFireMode += dt;
+        if (CurrentTimeToDisableFireMode >= TimeToDisableFireMode) FiringMode = FiringModeIK = false;
+    }
+    if (!firing) return;
+    // Shots leave only once the body has come round towards the aim, never out of its back.
+    const Vector3 toAim = flat(LookAtPosition - transform().position());
+    if (toAim.sqrMagnitude() > 0.01f && Vector3::Angle(flat(transform().forward()), toAim) > 75) return;
+    weapon->Shoot(LookAtPosition, intent.firePressed);
+}
+
+void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) {
+    const Vector3 move = Vector3::ClampMagnitude(flat(intent.move), 1);
+    IsMoving = move.magnitude() > 0.1f;
+    if (intent.crouchPressed && IsGrounded) IsCrouched = !IsCrouched;
+    IsRunning = intent.run && IsMoving && !IsAiming && !IsCrouched && !intent.fire;
+    const float speed = IsCrouched ? CrouchSpeed : IsRunning ? RunSpeed : FiringMode ? AimingSpeed : WalkSpeed;
+    const Vector3 horizontal = Vector3::MoveTowards(flat(velocity_), move * speed, Acceleration * dt);
+
+    Transform& t = transform();
+    if (CharacterController* body = body_.get()) {
+        const bool grounded = body->isGrounded();
+        if (grounded && fallSpeed_ <= 0) fallSpeed_ = -1;  // keeps it pressed onto slopes and steps
+        if (intent.jumpPressed && grounded && !IsCrouched) {
+            fallSpeed_ = JumpForce;
+            IsJumping = true;
+        }
+        fallSpeed_ += Physics::gravity().y * dt;
+        body->Move(horizontal * dt + Vector3::up() * (fallSpeed_ * dt));
+        IsGrounded = body->isGrounded();
+        if (IsGrounded && fallSpeed_ < 0) {
+            fallSpeed_ = 0;
+            IsJumping = false;
+        }
+    } else {
+        t.setPosition(t.position() + horizontal * dt);
+        IsGrounded = true;
+    }
+    velocity_ = horizontal + Vector3::up() * fallSpeed_;
+
+    // In firing mode the body faces the aim; otherwise the way it goes.
+    Vector3 face = FiringMode ? flat(intent.facing) : (IsMoving ? move : Vector3::zero());
+    if (!IsDead && face.sqrMagnitude() > 1e-4f)
+        t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
+}
+
+void QorCharacterBrain::pointHeldItems() {
+    GameObject* pivot = PivotItemRotation.get();
+    if (!pivot) return;
+    Transform& p = pivot->transform();
+    const Vector3 toAim = LookAtPosition - p.position();
+    if (FiringMode && toAim.sqrMagnitude() > 0.04f) p.setRotation(Quaternion::LookRotation(toAim.normalized()));
+    else p.setLocalRotation(Quaternion::identity());
+}
+
+void QorCharacterBrain::updateAnimator() {
+    Animator* a = anim_.get();
+    if (!a) return;
+    const QorAnimatorParameters& p = AnimatorParameters;
+    const Vector3 local = transform().InverseTransformDirection(flat(velocity_));
+    const float scale = WalkSpeed > 0 ? WalkSpeed : 1;
+    a->SetBool(p.Moving, IsMoving);
+    a->SetBool(p.Running, IsRunning);
+    a->SetFloat(p.Speed, flat(velocity_).magnitude());
+    a->SetFloat(p.HorizontalInput, Mathf::Clamp(local.x / scale, -1.0f, 1.0f));
+    a->SetFloat(p.VerticalInput, Mathf::Clamp(local.z / scale, -1.0f, 1.0f));
+    a->SetBool(p.Grounded, IsGrounded);
+    a->SetBool(p.Jumping, IsJumping);
+    a->SetBool(p.ItemEquiped, IsItemEquiped);
+    a->SetBool(p.FireMode, FiringMode);
+    a->SetBool(p.Crouch, IsCrouched);
+    a->SetBool(p.Driving, IsDriving);
+    a->SetBool(p.Dying, IsDead);
+    const HoldableItem* right = HoldableItemInUseRightHand.get();
+    const HoldableItem* left = HoldableItemInUseLeftHand.get();
+    a->SetInteger(p.ItemWieldingRightHandPoseID, right ? right->ItemWieldingPoseID : 0);
+    a->SetInteger(p.ItemWieldingLeftHandPoseID, left ? left->ItemWieldingPoseID : 0);
+    a->SetInteger(p.ItemsWieldingIdentifier, (right ? 1 : 0) + (left ? 1 : 0));
+}
+
+void QorCharacterBrain::OnAnimatorIK(int layerIndex) {
+    Animator* a = anim_.get();
+    if (!a || layerIndex != AnimatorParameters._BaseLayerIndex || a->gameObject() != gameObject()) return;
+    if (FiringModeIK && !IsDead) {
+        a->SetLookAtPosition(LookAtPosition);
+        a->SetLookAtWeight(1, 0.4f, 1, 0, 0.5f);
+    } else {
+        a->SetLookAtWeight(0);
+    }
+}
+
+void QorCharacterBrain::dumpExtra(Value& out) const {
+    out.set("velocity", Value::Array{Value(velocity_.x), Value(velocity_.y), Value(velocity_.z)});
+}
+
+void QorCharacterController::Update() {
+    CharacterIntent in;
+    QorCameraController* cam = MyPivotCamera.get();
+    const Quaternion heading = Quaternion::Euler(0, cam ? cam->currentYaw() : transform().eulerAngles().y, 0);
+    const Vector3 forward = heading * Vector3::forward(), right = heading * Vector3::right();
+    in.move = Vector3::ClampMagnitude(right * QorInput::GetAxis("Horizontal") + forward * QorInput::GetAxis("Vertical"), 1);
+    in.run = QorInput::GetButton(QorInput::Button::Run);
+    in.crouchPressed = QorInput::GetButtonDown(QorInput::Button::Crouch);
+    in.jumpPressed = QorInput::GetButtonDown(QorInput::Button::Jump);
+    in.aim = QorInput::GetButton(QorInput::Button::Aim);
+    in.fire = QorInput::GetButton(QorInput::Button::Fire);
+    in.firePressed = QorInput::GetButtonDown(QorInput::Button::Fire);
+    in.reloadPressed = QorInput::GetButtonDown(QorInput::Button::Reload);
+    if (AimAtCrosshair && cam && !IsDead) LookAtPosition = cam->GetCrosshairPoint();
+    const Vector3 toAim = flat(LookAtPosition - transform().position());
+    in.facing = toAim.sqrMagnitude() > 0.01f ? toAim : forward;
+    if (AutoReload && in.fire && WeaponInUseRightHand && WeaponInUseRightHand->BulletsAmounts <= 0) in.reloadPressed = true;
+    Tick(in);
+}
 
 }  // namespace horde

@@ -160,7 +160,9 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         // 1. Up: the climb of the move plus the lift.
         float before = pos.y;
         if (sweep(Vector3(0, std::max(0.0f, motion.y) + step, 0), &n) && motion.y > 0) flags |= CollisionFlagsAbove;
-        float lifted = pos.y - before;
+        // Only the step lift is undone below; a rising move (a jump) keeps its climb (the lift
+        // is never added to one).
+        float lifted = motion.y > 0 ? 0.0f : pos.y - before;
         // 2. Sideways, sliding along what is met.
         Vector3 remaining = horizontal;
         for (int i = 0; i < 4 && remaining.sqrMagnitude() > 1e-12f; ++i) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/ui_system.h"
+
 namespace horde {
 
 HORDE_REGISTER(Slider, Component) {
@@ -39,6 +41,7 @@ void Slider::LateUpdate() {
 }
 
 void Button::OnPointerClick() {
+    UiSystem::current().clicked(*this);
     if (!interactable || !isActiveAndEnabled()) return;
     onClick.Invoke();
 }

@@ -41,6 +41,13 @@ public:
     void add(Text& t);
     void remove(Text& t);
     void addLabel(GuiLabel label) { labels_.push_back(std::move(label)); }
+
+    /// Sees every click that reaches a button, before the button decides whether to act on it
+    /// (input recorders use it). One observer per world; null removes it.
+    void setClickObserver(std::function<void(Button&)> observer) { clickObserver_ = std::move(observer); }
+    void clicked(Button& b) {
+        if (clickObserver_) clickObserver_(b);
+    }
     void setCursor(CursorImage image) { cursor_ = std::move(image); }
 
     void postUpdate() override;  // before the GUI pass: a new frame of labels
@@ -51,6 +58,7 @@ private:
     std::vector<Text*> texts_;
     std::vector<GuiLabel> labels_;
     CursorImage cursor_;
+    std::function<void(Button&)> clickObserver_;
 };
 
 }  // namespace horde

@@ -88,6 +88,14 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         return WindowResult::NoDisplay;
     }
     sdl.ok = true;
+    // Where no display answers, SDL falls back on its offscreen driver: a window nobody sees.
+    // That counts as no display unless the driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        error = std::string("no display (only SDL's ") + driver + " video driver)";
+        return WindowResult::NoDisplay;
+    }
     if (!openWindow(sdl, options, error)) return WindowResult::NoDisplay;
 
     World world(options.world);

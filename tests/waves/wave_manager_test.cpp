@@ -33,7 +33,7 @@ protected:
             manager->ZombieKilled(manager->waveZombies().front().get());
     }
     void killWave() { kill(manager->waveZombies().size()); }
-    int bullets() { return f.find("/Player/Rifle")->GetComponent<Weapon>()->TotalBullets; }
+    int bullets() { return manager->player->WeaponInUseRightHand->TotalBullets; }
 
     SceneFixture f;
     ZombieWaveManager* manager = nullptr;

@@ -1,0 +1,91 @@
+#include "platform/kit/items.h"
+
+#include <algorithm>
+
+#include "platform/rendering.h"
+
+namespace horde {
+
+HORDE_REGISTER(Item, Component) {
+    t.field("ItemName", &Item::ItemName);
+    t.field("ItemIcon", &Item::ItemIcon);
+    t.field("ItemQuantity", &Item::ItemQuantity);
+    t.field("MaxItemQuantity", &Item::MaxItemQuantity);
+}
+
+HORDE_REGISTER(HoldableItem, Item) {
+    t.field("BlockFireMode", &HoldableItem::BlockFireMode);
+    t.field("ItemWieldingPoseID", &HoldableItem::ItemWieldingPoseID);
+}
+
+HORDE_REGISTER(Weapon, HoldableItem) {
+    t.field("BulletsAmounts", &Weapon::BulletsAmounts);
+    t.field("BulletsPerMagazine", &Weapon::BulletsPerMagazine);
+    t.field("TotalBullets", &Weapon::TotalBullets);
+    t.field("AimMode", &Weapon::AimMode);
+    t.field("ScopeTexture", &Weapon::ScopeTexture);
+    t.field("FireRate", &Weapon::FireRate);
+    t.field("Automatic", &Weapon::Automatic);
+    t.field("ReloadTime", &Weapon::ReloadTime);
+    t.field("BulletPrefab", &Weapon::BulletPrefab);
+    t.field("Muzzle", &Weapon::Muzzle);
+    t.field("MuzzleFlash", &Weapon::MuzzleFlash);
+    t.field("WeaponAudio", &Weapon::WeaponAudio);
+    t.field("ShootClip", &Weapon::ShootClip);
+    t.field("ReloadClip", &Weapon::ReloadClip);
+    t.method("Reload", &Weapon::Reload);
+}
+
+HORDE_REGISTER(MeleeWeapon, HoldableItem) {
+    t.field("MeleeWeaponHealth", &MeleeWeapon::MeleeWeaponHealth);
+    t.field("Damage", &MeleeWeapon::Damage);
+}
+
+Vector3 Weapon::muzzlePosition() const {
+    return Muzzle ? Muzzle->transform().position() : transform().position();
+}
+
+bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
+    if (reloading_ || BulletsAmounts <= 0 || !BulletPrefab) return false;
+    if (!Automatic && !triggerPressed) return false;
+    const double now = World::current().time().time;
+    if (now + 1e-6 < nextShotTime_) return false;
+    // A steady rate at any frame rate: a shot that fell due during this frame counts from when
+    // it was due; after a rest, from now.
+    const double due = nextShotTime_ > now - Time::deltaTime() ? nextShotTime_ : now;
+    nextShotTime_ = due + std::max(FireRate, 0.0f);
+
+    const Vector3 from = muzzlePosition();
+    Vector3 dir = (target - from).normalized();
+    if (dir == Vector3::zero()) dir = Muzzle ? Muzzle->transform().forward() : transform().forward();
+    --BulletsAmounts;
+    Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    if (MuzzleFlash) MuzzleFlash->Play();
+    if (WeaponAudio && ShootClip) WeaponAudio->PlayOneShot(ShootClip);
+    return true;
+}
+
+bool Weapon::Reload() {
+    if (reloading_ || BulletsAmounts >= BulletsPerMagazine || TotalBullets <= 0 || !isActiveAndEnabled()) return false;
+    reloading_ = true;
+    if (WeaponAudio && ReloadClip) WeaponAudio->PlayOneShot(ReloadClip);
+    StartCoroutine(ReloadRoutine());
+    return true;
+}
+
+Routine Weapon::ReloadRoutine() {
+    co_await WaitForSeconds(ReloadTime);
+    const int moved = std::clamp(BulletsPerMagazine - BulletsAmounts, 0, std::max(TotalBullets, 0));
+    BulletsAmounts += moved;
+    TotalBullets -= moved;
+    reloading_ = false;
+}
+
+void Weapon::OnDisable() {
+    // A hidden weapon's routines end; a reload it had started is abandoned.
+    reloading_ = false;
+}
+
+void Weapon::dumpExtra(Value& out) const { out.set("reloading", Value(reloading_)); }
+
+}  // namespace horde
