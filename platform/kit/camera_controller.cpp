@@ -4,6 +4,7 @@
 #include "platform/kit/input.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "platform/ui.h"
 
 namespace horde {
 
@@ -25,6 +26,7 @@ HORDE_REGISTER(QorCameraController, Component) {
     t.field("CameraCollisionLayerMask", &QorCameraController::CameraCollisionLayerMask);
     t.field("CrosshairRaycastLayerMask", &QorCameraController::CrosshairRaycastLayerMask);
     t.field("CrosshairMaxDistance", &QorCameraController::CrosshairMaxDistance);
+    t.field("LockCursor", &QorCameraController::LockCursor);
 }
 
 void QorCameraController::Start() {
@@ -66,7 +68,12 @@ void QorCameraController::readInput() {
     rotxtarget -= vertical * QorInput::GetAxis("Mouse Y") * MouseSensibility;
 }
 
+void QorCameraController::OnDisable() {
+    if (LockCursor) Cursor::SetLocked(false);
+}
+
 void QorCameraController::LateUpdate() {
+    if (LockCursor) Cursor::SetLocked(Time::timeScale() > 0);
     if (!mCamera || !FollowTarget) return;
     readInput();
     // Targets may come in as 0..360 (aim add-ons write look-rotation angles): pitch is kept as a

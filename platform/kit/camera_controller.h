@@ -32,6 +32,9 @@ public:
     LayerMask CameraCollisionLayerMask;   // what the camera may not pass through
     LayerMask CrosshairRaycastLayerMask;  // what the crosshair ray can hit
     float CrosshairMaxDistance = 300;
+    /// Lock the pointer to the window while the game runs (freed whenever time stands still,
+    /// so that menus can be clicked).
+    bool LockCursor = true;
 
     /// The object of the first collider on the centre ray within `distance` (on the layers of
     /// `layerMask`), or null.
@@ -46,6 +49,7 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    void OnDisable() override;
     void dumpExtra(Value& out) const override;
 
 private:

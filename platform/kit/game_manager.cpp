@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/kit/character.h"
 
 namespace horde {
 
 Ref<QorCharacterController> QorGameManager::InstancedPlayer;
 
-HORDE_REGISTER(QorGameManager, Component) { t.field("Player", &QorGameManager::Player); }
+HORDE_REGISTER(QorGameManager, Component) {
+    t.field("Player", &QorGameManager::Player);
+    t.method("Pause", &QorGameManager::Pause);
+    t.method("Resume", &QorGameManager::Resume);
+}
+
+void QorGameManager::Pause() {
+    Time::setTimeScale(0);
+    AudioListener::setPause(true);
+}
+
+void QorGameManager::Resume() {
+    Time::setTimeScale(1);
+    AudioListener::setPause(false);
+}
 
 void QorGameManager::Start() {
     if (!Player) Player = World::current().FindObjectOfType<QorCharacterController>();

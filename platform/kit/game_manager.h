@@ -7,7 +7,8 @@ namespace horde {
 
 class QorCharacterController;
 
-/// Registers the scene's player so that HUD and other code can reach it.
+/// Registers the scene's player so that HUD and other code can reach it, and pauses the game
+/// (scenes bind Pause and Resume to their pause menu's buttons).
 class QorGameManager : public Component {
     HORDE_COMPONENT(QorGameManager)
 public:
@@ -16,6 +17,11 @@ public:
     static Ref<QorCharacterController> InstancedPlayer;
     /// The character to register; the scene's first QorCharacterController when unset.
     Ref<QorCharacterController> Player;
+
+    /// Stops the game: time stands still and every sound holds.
+    void Pause();
+    /// Lets it run again at normal speed, sounds too.
+    void Resume();
 
     void Start() override;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/ui/ui_system.h"
 
 namespace horde {
@@ -18,6 +19,7 @@ HORDE_REGISTER(Slider, Component) {
 HORDE_REGISTER(Button, Component) {
     t.field("onClick", &Button::onClick);
     t.field("interactable", &Button::interactable);
+    t.field("shortcut", &Button::shortcut);
     t.method("OnPointerClick", &Button::OnPointerClick);
 }
 
@@ -46,4 +48,11 @@ void Button::OnPointerClick() {
     onClick.Invoke();
 }
 
+}  // namespace horde
+
+namespace horde {
+void Button::Update() {
+    if (shortcut.empty() || !Input::GetKeyDown(shortcut)) return;
+    if (UiSystem::current().takeShortcut(shortcut, Time::frameCount())) OnPointerClick();
+}
 }  // namespace horde

@@ -1,6 +1,8 @@
 // Controls: sliders and buttons.
 #pragma once
 
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
 
@@ -31,10 +33,14 @@ class Button : public Component {
 public:
     Event onClick;
     bool interactable = true;
+    /// A key ("Escape") whose press works like a click while the button is shown; none when empty.
+    std::string shortcut;
 
     /// A tap or click on the button: runs onClick when the button is interactable, enabled and
     /// shown. (`horde sim`'s click and the window's mouse both arrive here.)
     void OnPointerClick();
+
+    void Update() override;
 };
 
 }  // namespace horde

@@ -22,6 +22,10 @@ namespace Cursor {
 /// Sets the pointer image of the running world (it stays through scene changes).
 void SetCursor(const Texture2D& texture, Vector2 hotspot, CursorMode mode);
 const CursorImage& current();
+/// Locks the pointer to the window and hides it, so that mouse motion only turns the view
+/// ("Mouse X"/"Mouse Y" still report it). The window applies it; headless it is only a flag.
+void SetLocked(bool locked);
+bool locked();
 }  // namespace Cursor
 
 /// One label of the immediate-mode GUI. Rectangles are in pixels from the top-left corner of

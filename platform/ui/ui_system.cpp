@@ -106,6 +106,19 @@ void Cursor::SetCursor(const Texture2D& texture, Vector2 hotspot, CursorMode mod
 }
 
 const CursorImage& Cursor::current() { return UiSystem::current().cursor(); }
+void Cursor::SetLocked(bool locked) { UiSystem::current().setCursorLocked(locked); }
+bool Cursor::locked() { return UiSystem::current().cursorLocked(); }
+
+bool UiSystem::takeShortcut(std::string_view key, int64_t frame) {
+    for (auto& [k, f] : shortcutsTaken_)
+        if (k == key) {
+            if (f == frame) return false;
+            f = frame;
+            return true;
+        }
+    shortcutsTaken_.emplace_back(std::string(key), frame);
+    return true;
+}
 
 void GUI::Label(const Rect& rect, std::string text, int fontSize, Color color) {
     UiSystem::current().addLabel({rect, std::move(text), fontSize, color});

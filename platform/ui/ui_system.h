@@ -49,6 +49,11 @@ public:
         if (clickObserver_) clickObserver_(b);
     }
     void setCursor(CursorImage image) { cursor_ = std::move(image); }
+    void setCursorLocked(bool locked) { cursorLocked_ = locked; }
+    bool cursorLocked() const { return cursorLocked_; }
+    /// A key press taken by a button's shortcut: true the first time in a frame, so that one
+    /// press never works two buttons (a pause button and the resume button it shows).
+    bool takeShortcut(std::string_view key, int64_t frame);
 
     void postUpdate() override;  // before the GUI pass: a new frame of labels
     void render() override;      // texts written directly are traced
@@ -59,6 +64,8 @@ private:
     std::vector<GuiLabel> labels_;
     CursorImage cursor_;
     std::function<void(Button&)> clickObserver_;
+    bool cursorLocked_ = false;
+    std::vector<std::pair<std::string, int64_t>> shortcutsTaken_;  // key, frame
 };
 
 }  // namespace horde

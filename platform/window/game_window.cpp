@@ -134,6 +134,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     int64_t drawn = 0;
     double lastFrameSeconds = 0;
     bool running = true;
+    bool pointerLocked = false;
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -162,6 +163,12 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
             ui.deliverClicks();
             if (options.beforeFrame) options.beforeFrame(world);
         });
+        // The game locks the pointer while the mouse turns the view; the overlay frees it.
+        const bool lock = Cursor::locked() && !overlay.visible();
+        if (lock != pointerLocked) {
+            SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+            pointerLocked = lock;
+        }
         auto drawStart = Clock::now();
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
@@ -170,7 +177,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         // with the system pointer hidden.
         const CursorImage& cursor = Cursor::current();
         bool systemShows = pointer.update(cursor);
-        bool softwarePointer = cursor.texture && !systemShows;
+        bool softwarePointer = cursor.texture && !systemShows && !pointerLocked;
         ui.drawOverlay(renderer->flat(), w, h, world.input().mousePosition, softwarePointer);
         SDL_ShowCursor(softwarePointer ? SDL_DISABLE : SDL_ENABLE);
         overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);

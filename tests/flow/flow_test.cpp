@@ -142,7 +142,7 @@ protected:
 };
 
 TEST_F(PauseMenu, PauseAndResumeSwapThePanelAndTheButton) {
-    click(f, "/Canvas/PauseButton");
+    pause->ShowPauseMenu();  // the handler alone (the scene's button also stops time)
     EXPECT_TRUE(pause->GamePaused);
     EXPECT_TRUE(shown("/Canvas/PausePanel"));
     EXPECT_FALSE(shown("/Canvas/PauseButton"));
