@@ -51,7 +51,11 @@ bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::str
         const Value* v = e.find("value");
         if (!v || !v->isNumber() || !std::isfinite(v->asNumber()))
             return fail(error, at + "/value", "expected a number (usually -1..1)");
-        out.number = static_cast<float>(std::clamp(v->asNumber(), -1.0, 1.0));
+        // Pointer motion axes are unbounded (a window reports what the mouse did in a frame, and
+        // recordings of it must replay as they were); every other axis runs -1..1.
+        const bool motion = out.name == "Mouse X" || out.name == "Mouse Y" || out.name == "Mouse ScrollWheel";
+        const double limit = motion ? 1e6 : 1.0;
+        out.number = static_cast<float>(std::clamp(v->asNumber(), -limit, limit));
         return true;
     }
     if (const Value* m = e.find("mouse")) {

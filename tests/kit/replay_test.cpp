@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/input_script.h"
+
 namespace {
 
 struct Outcome {
@@ -88,4 +90,17 @@ TEST_F(Recording, ADamagedRecordingIsRefusedWithTheFileAndThePlace) {
         EXPECT_NE(r.output.find(path("damaged.json") + ": "), std::string::npos) << c.what << ": " << r.output;
         EXPECT_NE(r.output.find(c.place), std::string::npos) << c.what << ": " << r.output;
     }
+}
+
+TEST(Recording, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
+    // A window reports a fast flick of the mouse as "Mouse X" well beyond 1; its replay must turn
+    // the camera as far.
+    horde::InputScript script;
+    std::string error;
+    ASSERT_TRUE(horde::parseInputScript(R"([{"t": 0, "axis": "Mouse X", "value": 2.5},
+        {"t": 0, "axis": "Mouse Y", "value": -40}, {"t": 0, "axis": "Horizontal", "value": 2.5}])", script, error))
+        << error;
+    EXPECT_FLOAT_EQ(script.events[0].number, 2.5f);
+    EXPECT_FLOAT_EQ(script.events[1].number, -40);
+    EXPECT_FLOAT_EQ(script.events[2].number, 1);
 }
