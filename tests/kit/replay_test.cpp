@@ -92,7 +92,7 @@ TEST_F(Recording, ADamagedRecordingIsRefusedWithTheFileAndThePlace) {
     }
 }
 
-TEST(Recording, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
+TEST(InputScript, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
     // A window reports a fast flick of the mouse as "Mouse X" well beyond 1; its replay must turn
     // the camera as far.
     horde::InputScript script;
