@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,7 +35,16 @@ TEST(Soak, TenMinutesOfAutoplayLogNoErrorAndLeakNothing) {
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("autoplay: 36000 frames, 600.0 s of game time"), std::string::npos) << output;
-    EXPECT_NE(output.find("; 0 errors,"), std::string::npos) << output;
-    for (const char* bad : {"horde: error:", "LeakSanitizer", "AddressSanitizer", "runtime error"})
+    // The only errors allowed are the game's own messages (headless, the menu's cross-promotion
+    // list cannot be fetched).
+    const std::set<std::string> own = {"Failed to download crosspromo data"};
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "horde: error: ";
+        if (line.rfind(prefix, 0) == 0) {
+            EXPECT_TRUE(own.count(line.substr(prefix.size()))) << line;
+        }
+    }
+    for (const char* bad : {"LeakSanitizer", "AddressSanitizer", "runtime error"})
         EXPECT_EQ(output.find(bad), std::string::npos) << bad << "\n" << output;
 }
