@@ -165,7 +165,7 @@ Value Material::toValue() const {
 bool MaterialSlots::fromValue(const Value& v, MaterialSlots& out, ReadContext& ctx) {
     std::vector<std::shared_ptr<Material>> slots;
     std::string error;
-    bool list = v.isArray() && v.size() > 0 && !v[0].isNumber();
+    bool list = v.isArray() && (v.size() == 0 || !v[0].isNumber());  // [] is no material at all
     if (list) {
         for (size_t i = 0; i < v.size(); ++i) {
             std::shared_ptr<Material> m;

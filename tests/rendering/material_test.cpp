@@ -52,6 +52,21 @@ TEST(Material, EverySlotGetsItsOwnCopyAndCopiedObjectsOwnNone) {
     EXPECT_NE(&rc->material(), own[0]) << "and takes its own copy on first use";
 }
 
+TEST(Material, RenderersWithoutMaterialsShareAWhiteDefaultThatNoCopyChanges) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"A","components":[{"type":"MeshRenderer","material":[]}]},
+        {"name":"B","components":[{"type":"MeshRenderer"}]}]})"))
+        << f.lastError();
+    auto* a = f.find("/A")->GetComponent<MeshRenderer>();
+    auto* b = f.find("/B")->GetComponent<MeshRenderer>();
+    EXPECT_EQ(a->materialCount(), 0);
+    EXPECT_EQ(b->sharedMaterial()->color, Color::white());
+    a->material().color = Color::red();
+    EXPECT_EQ(a->materialCount(), 1) << "its own copy takes a slot";
+    EXPECT_EQ(a->sharedMaterial()->color, Color::red());
+    EXPECT_EQ(b->sharedMaterial()->color, Color::white()) << "the default itself is never changed";
+}
+
 TEST(Material, BadDefinitionsAreClearErrors) {
     struct Case {
         const char* material;
