@@ -4,10 +4,12 @@
 
 int runSim(int argc, char** argv);
 int runPlay(int argc, char** argv);
+int runTypes(int argc, char** argv);
 
 static void usage() {
     std::puts("usage: horde play [options]   the game (see horde play --help)\n"
-              "       horde sim [options]    the headless runner (see horde sim --help)");
+              "       horde sim [options]    the headless runner (see horde sim --help)\n"
+              "       horde types [NAME...]  the types scene documents may name (see horde types --help)");
 }
 
 int main(int argc, char** argv) {
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     std::string_view cmd = argv[1];
     if (cmd == "sim") return runSim(argc - 2, argv + 2);
     if (cmd == "play") return runPlay(argc - 2, argv + 2);
+    if (cmd == "types") return runTypes(argc - 2, argv + 2);
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
         usage();
         return 0;

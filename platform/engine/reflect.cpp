@@ -1,6 +1,9 @@
 #include "platform/engine/reflect.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -117,6 +120,14 @@ void MethodInfo::call(Component* self, const std::any& arg) const {
 }
 
 namespace detail {
+
+std::string demangledName(const char* mangled) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return out;
+}
 
 void reportBadArgument(std::string_view method, std::string_view expected) {
     Log::Error("operation " + std::string(method) + " received an argument of the wrong type (expected " +

@@ -84,7 +84,7 @@ struct FieldInfo {
 
 struct MethodInfo {
     std::string name;
-    std::string argType;  // "" for operations without an argument
+    std::string argType;  // the argument's field type name (or C++ type), "" for none
     std::function<void(void* self, const std::any& arg)> invoke;
     /// invoke, with an exception thrown by the operation logged as an error instead of escaping.
     void call(Component* self, const std::any& arg = {}) const;
@@ -170,6 +170,15 @@ bool convertArg(const std::any& in, A& out) {
     return false;
 }
 void reportBadArgument(std::string_view method, std::string_view expected);
+std::string demangledName(const char* mangled);
+/// How an operation's argument type reads in listings: its field type name where it has one.
+template <class D>
+std::string argumentTypeName() {
+    if constexpr (requires { Codec<D>::typeName(); })
+        return Codec<D>::typeName();
+    else
+        return demangledName(typeid(D).name());
+}
 }  // namespace detail
 
 template <class T>
@@ -211,23 +220,22 @@ public:
     TypeBuilder& method(const char* name, R (T::*fn)(A)) {
         MethodInfo m;
         m.name = name;
-        m.argType = typeid(std::decay_t<A>).name();
-        std::string n = name;
-        m.invoke = [fn, n](void* self, const std::any& arg) {
+        m.argType = detail::argumentTypeName<std::decay_t<A>>();
+        m.invoke = [fn, n = m.name, expected = m.argType](void* self, const std::any& arg) {
             using D = std::decay_t<A>;
             if constexpr (std::is_default_constructible_v<D>) {
                 D a{};
                 if (!arg.has_value() || detail::convertArg(arg, a))
                     (detail::fromSelf<T>(self)->*fn)(a);
                 else
-                    detail::reportBadArgument(n, typeid(D).name());
+                    detail::reportBadArgument(n, expected);
             } else {
                 // A record built only by its constructor (a damage record): the message must
                 // carry one.
                 if (auto* a = std::any_cast<D>(&arg))
                     (detail::fromSelf<T>(self)->*fn)(*a);
                 else
-                    detail::reportBadArgument(n, typeid(D).name());
+                    detail::reportBadArgument(n, expected);
             }
         };
         info_.methods.push_back(std::move(m));

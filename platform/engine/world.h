@@ -311,7 +311,11 @@ private:
 // --- Facades for game code -----------------------------------------------------------------
 
 namespace Time {
-inline float deltaTime() { return World::current().time().deltaTime; }
+/// This frame's scaled duration; inside a physics-step update, the step's duration.
+inline float deltaTime() {
+    const TimeState& t = World::current().time();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
 inline float unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }
 inline float fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
 /// Game time in seconds since the run began.

@@ -63,8 +63,9 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    SimRun sim(const std::vector<std::string>& args) {
-        std::string cmd = quote(HORDE_BINARY) + " sim";
+    SimRun sim(const std::vector<std::string>& args) { return horde("sim", args); }
+    SimRun horde(const std::string& command, const std::vector<std::string>& args) {
+        std::string cmd = quote(HORDE_BINARY) + " " + command;
         for (auto& a : args) cmd += " " + quote(a);
         std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
         cmd += " >" + quote(out) + " 2>" + quote(err);
@@ -341,4 +342,30 @@ TEST_F(Sim, MalformedInputScriptsExitTwoNamingTheFileAndPlace) {
         ++count;
     }
     EXPECT_GE(count, 25);
+}
+
+TEST_F(Sim, TypesListsTheRegistry) {
+    SimRun text = horde("types", {"TimedEvent"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("TimedEvent (component)"), std::string::npos);
+    EXPECT_NE(text.out.find("Elapse()"), std::string::npos);
+
+    SimRun json = horde("types", {"--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    Value all;
+    std::string error;
+    ASSERT_TRUE(parseJson(json.out, all, error)) << error;
+    const Value* timed = nullptr;
+    bool hasParameters = false;
+    for (const Value& t : all.asArray()) {
+        if (t.find("name")->asString() == "TimedEvent") timed = &t;
+        hasParameters = hasParameters || t.find("name")->asString() == "QorAnimatorParameters";
+    }
+    EXPECT_TRUE(hasParameters);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(timed->find("fields")->asArray()[0].toJson(), R"({"name":"Delay","type":"float","default":1})");
+
+    SimRun unknown = horde("types", {"TimedEvnt"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err, "horde types: unknown type 'TimedEvnt'; did you mean 'TimedEvent'?\n");
 }
