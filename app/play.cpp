@@ -1,5 +1,6 @@
 // `horde play`: the game in a window. Where there is no display it plays the wave mode headless
 // with the autoplay bot at the controls instead.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -212,6 +213,8 @@ int runPlay(int argc, char** argv) {
     if (window.frames) window.vsync = false;
     if (!s.recordPath.empty())
         s.recorder = std::make_unique<InputRecorder>(headless.scene, window.world.seed, window.fixedFps > 0 ? window.fixedFps : 60);
+    // Frame durations on a grid of 1/65536 s add up exactly, in the window as in the replay.
+    if (s.recorder) window.adjustFrameTime = [](double dt) { return std::max(1.0, std::round(dt * 65536)) / 65536; };
     bool attached = false;
     double lastEnd = 0;  // unscaled time at the end of the previous frame
     window.beforeFrame = [&](World& w) {

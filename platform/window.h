@@ -34,6 +34,9 @@ struct WindowOptions {
     std::optional<int64_t> frames;
     /// Each frame lasts exactly 1/fixedFps seconds of game time (0: the measured frame time).
     double fixedFps = 0;
+    /// Adjusts each measured frame duration before the frame is played (a recorder rounds it so
+    /// that its replay adds up to the very same times).
+    std::function<double(double seconds)> adjustFrameTime;
     /// Written as a PNG after the last frame.
     std::string screenshotPath;
     /// Seed, asset root and log echo of the world.

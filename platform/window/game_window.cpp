@@ -153,6 +153,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         double measured = std::chrono::duration<double>(now - last).count();
         last = now;
         double dt = options.fixedFps > 0 ? 1.0 / options.fixedFps : std::min(measured, 0.25);
+        if (options.adjustFrameTime) dt = options.adjustFrameTime(dt);
 
         Vector2 size = drawableSize(sdl.window);
         auto stepStart = Clock::now();
