@@ -212,6 +212,19 @@ void QorCharacterBrain::OnAnimatorIK(int layerIndex) {
     } else {
         a->SetLookAtWeight(0);
     }
+    // Hands on the grips of what they hold.
+    auto grip = [&](AvatarIKGoal hand, const Ref<GameObject>& at) {
+        GameObject* g = IsDead ? nullptr : at.get();
+        a->SetIKPositionWeight(hand, g ? 1.0f : 0.0f);
+        a->SetIKRotationWeight(hand, g ? 1.0f : 0.0f);
+        if (!g) return;
+        a->SetIKPosition(hand, g->transform().position());
+        a->SetIKRotation(hand, g->transform().rotation());
+    };
+    const HoldableItem* right = HoldableItemInUseRightHand.get();
+    const HoldableItem* left = HoldableItemInUseLeftHand.get();
+    grip(AvatarIKGoal::RightHand, right ? right->RightHandGrip : Ref<GameObject>());
+    grip(AvatarIKGoal::LeftHand, left ? left->LeftHandGrip : right ? right->LeftHandGrip : Ref<GameObject>());
 }
 
 void QorCharacterBrain::dumpExtra(Value& out) const {

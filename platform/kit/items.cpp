@@ -16,6 +16,8 @@ HORDE_REGISTER(Item, Component) {
 HORDE_REGISTER(HoldableItem, Item) {
     t.field("BlockFireMode", &HoldableItem::BlockFireMode);
     t.field("ItemWieldingPoseID", &HoldableItem::ItemWieldingPoseID);
+    t.field("RightHandGrip", &HoldableItem::RightHandGrip);
+    t.field("LeftHandGrip", &HoldableItem::LeftHandGrip);
 }
 
 HORDE_REGISTER(Weapon, HoldableItem) {

@@ -29,6 +29,9 @@ public:
     bool BlockFireMode = false;
     /// The hand pose the animator takes while holding it.
     int ItemWieldingPoseID = 1;
+    /// Where the hands hold it (the inverse-kinematics pass puts them there); none: free hands.
+    Ref<GameObject> RightHandGrip;
+    Ref<GameObject> LeftHandGrip;
 };
 
 /// A firearm: a magazine, rounds in reserve, a fire rate, and bullets copied from a template at
