@@ -1,0 +1,81 @@
+// One zombie's behaviour: senses (hearing, sight), close-range push, turning, chase, attack,
+// damage taken, death and removal. Drives the zombie's own navigation agent and animator.
+#pragma once
+
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+
+namespace horde {
+
+class NavMeshAgent;
+class Animator;
+class AudioSource;
+class Collider;
+class Slider;
+class ZombieWaveManager;
+
+class Zombie_CS : public Component {
+    HORDE_COMPONENT(Zombie_CS)
+public:
+    // Author's choices; start-up copies each into its integer companion unless a spawner has.
+    enum class Movment { Walk = 0, Run = 1 };
+    enum class HealthBar { Hidden = 0, Unhidden = 1 };
+    enum class DestroyED { Enable = 0, Disable = 1 };
+    enum class AttackActivation { Enable = 0, Disable = 1 };
+
+    Ref<NavMeshAgent> ZombieNavMesh;
+    Ref<GameObject> Player;
+    Ref<Animator> Anim;
+    AudioClip attackSound;
+    Ref<AudioSource> audioSource;
+    Ref<ZombieWaveManager> WaveManager;
+    bool isDead = false;
+    Ref<Collider> Locator;
+    bool IsMove = false;
+    bool Ready = false;
+    float Loudness = 1;  // hearing radius, m
+    float ReadyTime = 0;
+    Movment MovementState = Movment::Walk;
+    int NumberMovment = 0;  // 0 walks, 1 runs, anything else stands
+    HealthBar HealthBarState = HealthBar::Hidden;
+    int NumberHealth = 0;  // 0 shows the bar while alive, 1 hides it
+    DestroyED DestroyState = DestroyED::Enable;
+    int NumberDestroy = 0;  // 0: reported and removed after death; otherwise the body stays
+    AttackActivation AttackActivationState = AttackActivation::Enable;
+    int NumberAttackActivation = 0;  // 0: starts having noticed the player
+    float LookAtSpeed = 3;
+    std::string PlayerName;
+    float Damage = 0;    // health points per blow
+    float Health = 100;  // dies at 0 or below
+    float RandomDestroy = 0;  // s between death and removal
+    Ref<Slider> HealthBarUI;
+    float DistanceToPlayer = 0;  // m, as of the previous frame
+    bool Spawn = false;  // a spawner has filled the integer companions
+    Ref<GameObject> Pos;  // eye and reach point
+    bool ChackHit = false;  // has noticed the player
+    bool CanISee = false;
+
+    void Start() override;
+    void Update() override;
+
+    /// Starts the chase at once when the player is closer than `Loudness` m.
+    void MakeNoise(float Loudness);
+    /// The blow, called by the attack animation.
+    void EventAttack();
+    void PlayAttackSounds();
+    /// Receiver of "EnemyDamage": health points to lose.
+    void EnemyDamage(float Damage);
+
+private:
+    void HearingRange();
+    void SeePlayer();
+    void LookAtTarget();
+    void CheckAttack();
+    void Death();
+    Routine TimeToDestroy();
+    bool partsMissing();
+};
+
+}  // namespace horde
