@@ -75,6 +75,10 @@ public:
     virtual void appendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const;
     /// The closest point on (or in) the collider to `position`, in world space.
     Vector3 ClosestPoint(Vector3 position) const;
+    /// Whether Physics::OverlapSphere with these arguments would report this collider: the same
+    /// test, for asking about a known collider without sweeping the scene.
+    bool OverlapsSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all(),
+                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
 
     /// The shape as this collider's fields give it (sizes checked: see docs/physics.md).
     virtual physics::LocalShape localShape() const = 0;

@@ -64,6 +64,27 @@ constexpr float kStopDistance = 1.0f;
 constexpr float kPushSpeed = 5.0f;
 constexpr float kTurnDistance = 2.0f;
 
+// What every zombie asks of the same player in a frame, looked up once a frame.
+struct PlayerParts {
+    Handle player;
+    int64_t frame = -1;
+    std::vector<Collider*> colliders;
+    MakeNoise* noise = nullptr;
+};
+
+const PlayerParts& playerParts(GameObject& player) {
+    static PlayerParts parts;  // the game runs on one thread; handles never repeat
+    const Handle h = ObjectTable::handleOf(&player);
+    if (parts.frame != Time::frameCount() || !(parts.player == h)) {
+        parts.player = h;
+        parts.frame = Time::frameCount();
+        parts.colliders.clear();
+        player.GetComponents(parts.colliders);
+        parts.noise = player.GetComponent<MakeNoise>();
+    }
+    return parts;
+}
+
 const Color kSightLine{0, 1, 1, 1};
 const Color kCheckLine{0, 1, 0, 1};
 const Color kBlowLine{1, 0, 0, 1};
@@ -172,19 +193,22 @@ void Zombie_CS::Update() {
     if (Health <= 0) Death();
     // 12.
     if (Health > 0 && (NumberHealth == 0 || NumberHealth == 1)) HealthBarUI->gameObject()->SetActive(NumberHealth == 0);
-    // 13. Ready first: the component lookup is only worth it near the player.
+    // 13.
     if (Ready) {
-        auto* noise = Player->GetComponent<horde::MakeNoise>();
+        horde::MakeNoise* noise = playerParts(*Player).noise;
         if (noise && noise->Noise) ChackHit = true;
     }
 }
 
 void Zombie_CS::HearingRange() {
     if (!(Loudness > 0)) return;  // a sphere of no size hears nothing
-    static std::vector<Collider*> heard;  // reused by every zombie: the game runs on one thread
-    Physics::OverlapSphereNonAlloc(transform().position(), Loudness, heard);
-    for (Collider* c : heard)
-        if (c->gameObject()->name() == PlayerName) {
+    // The sphere can only find the player through the player's own colliders: asking those is
+    // the same answer as sweeping the crowd around every zombie, at a fraction of the cost.
+    GameObject& player = *Player;
+    if (player.name() != PlayerName) return;
+    const Vector3 self = transform().position();
+    for (Collider* c : playerParts(player).colliders)
+        if (c->OverlapsSphere(self, Loudness)) {
             Ready = true;
             return;
         }

@@ -164,14 +164,21 @@ void Animator::bindController() {
     pendingEvents_.reserve(8);
 }
 
+void Animator::refreshRig() {
+    if (rigSearched_ && (rig_ || (!hadRig_ && rigsWokenAtSearch_ == HumanoidRig::wokenCount()))) return;
+    bindRig();
+}
+
 void Animator::bindRig() {
     rigSearched_ = true;
+    rigsWokenAtSearch_ = HumanoidRig::wokenCount();
     mapped_ = 0;
     boneHandles_.fill(Handle{});
     rigDocument_ = nullptr;
     HumanoidRig* r = GetComponent<HumanoidRig>();
     if (!r) r = gameObject()->GetComponentInChildren<HumanoidRig>(true);
     rig_ = r;
+    hadRig_ = r != nullptr;
     if (!r) return;
     rigDocument_ = r->sharedDocument();
     if (!rigDocument_) return;
@@ -192,14 +199,14 @@ Transform* Animator::boneTransform(int bone) const {
 }
 
 Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
-    if (!rigSearched_ || !rig_) bindRig();
+    refreshRig();
     int b = static_cast<int>(bone);
     if (b < 0 || b >= kHumanBoneCount || !(mapped_ & (BoneMask(1) << b))) return nullptr;
     return boneTransform(b);
 }
 
 bool Animator::isHuman() {
-    if (!rigSearched_ || !rig_) bindRig();
+    refreshRig();
     return mapped_ != 0;
 }
 
@@ -538,7 +545,7 @@ void Animator::evaluate(float dt) {
     if (hasPendingController_) applyPendingController();
     if (!bound_) bindController();
     if (!controller_) return;
-    if (!rigSearched_ || (!mapped_ && !rig_)) bindRig();
+    refreshRig();
     struct Evaluating {
         bool& flag;
         explicit Evaluating(bool& f) : flag(f) { flag = true; }

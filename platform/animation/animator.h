@@ -157,6 +157,8 @@ private:
     void solveIK();
     bool checkIKPass(const char* call);
     Transform* boneTransform(int bone) const;
+    /// Looks for the rig again when it is gone or when a rig has woken since the last look.
+    void refreshRig();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::string boundPath_;  // the `controller` that was read
@@ -177,6 +179,8 @@ private:
 
     Ref<HumanoidRig> rig_;
     bool rigSearched_ = false;
+    bool hadRig_ = false;             // the last look found a rig
+    uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
     BoneMask mapped_ = 0;
     std::array<Handle, kHumanBoneCount> boneHandles_{};
     std::shared_ptr<const RigDocument> rigDocument_;

@@ -79,9 +79,13 @@ public:
     std::shared_ptr<const RigDocument> sharedDocument();
 
     void Awake() override;
+    /// Rigs woken so far in this process: an animator without a rig looks for one again only
+    /// when this has changed, not every frame.
+    static uint64_t wokenCount() { return woken_; }
 
 private:
     void build();
+    static inline uint64_t woken_ = 0;
     bool built_ = false;
     std::shared_ptr<const RigDocument> document_;
     std::array<Ref<GameObject>, kHumanBoneCount> bones_{};

@@ -20,7 +20,10 @@ HumanBodyBones humanBoneFromName(std::string_view name) {
     return HumanBodyBones::LastBone;
 }
 
-void HumanoidRig::Awake() { build(); }
+void HumanoidRig::Awake() {
+    build();
+    ++woken_;
+}
 
 void HumanoidRig::build() {
     // Templates are only copied, never posed: their copies build their own skeletons.

@@ -699,12 +699,22 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
     for (size_t i = 0; i < scene_->roots_.size(); ++i) walk(*scene_->roots_[i]);
 }
 
+static GameObject* findInTree(GameObject& o, const std::function<bool(GameObject&)>& pred) {
+    if (o.destroyed()) return nullptr;
+    if (pred(o)) return &o;
+    for (size_t i = 0; i < o.children().size(); ++i)
+        if (GameObject* found = findInTree(*o.children()[i], pred)) return found;
+    return nullptr;
+}
+
+GameObject* World::findObject(const std::function<bool(GameObject&)>& pred) const {
+    for (size_t i = 0; i < scene_->roots_.size(); ++i)
+        if (GameObject* found = findInTree(*scene_->roots_[i], pred)) return found;
+    return nullptr;
+}
+
 GameObject* World::FindById(uint32_t id) const {
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.instanceId() == id) found = &o;
-    });
-    return found;
+    return findObject([&](GameObject& o) { return o.instanceId() == id; });
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -728,19 +738,11 @@ GameObject* World::Find(std::string_view path) const {
         }
         return nullptr;
     }
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.name_ == path && o.activeInHierarchy()) found = &o;
-    });
-    return found;
+    return findObject([&](GameObject& o) { return o.name_ == path && o.activeInHierarchy(); });
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.tag_ == tag && o.activeInHierarchy()) found = &o;
-    });
-    return found;
+    return findObject([&](GameObject& o) { return o.tag_ == tag && o.activeInHierarchy(); });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {

@@ -189,9 +189,10 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        forEachObject([&](GameObject& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
+        findObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
             found = o.GetComponent<T>();
+            return found != nullptr;
         });
         return found;
     }
@@ -205,6 +206,8 @@ public:
     }
     /// Every object of the scene, depth first in hierarchy order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    /// The first object in that order for which `pred` holds; the walk stops there.
+    GameObject* findObject(const std::function<bool(GameObject&)>& pred) const;
     /// The loaded template at an asset path under the asset root, or a file path (loading it on
     /// first use); nullptr with `error` set when it cannot be loaded.
     GameObject* loadTemplate(const std::string& assetPath, std::string* error = nullptr);

@@ -141,6 +141,21 @@ void PhysicsWorld::overlapSphere(Vector3 center, float radius, LayerMask mask, Q
 
 }  // namespace horde::physics
 
+namespace horde {
+
+bool Collider::OverlapsSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q) const {
+    const physics::ColliderState* s = state();
+    if (!s || !s->world || s->queryId == UINT32_MAX) return false;  // not seen by queries
+    if (!center.isFinite() || !std::isfinite(radius) || radius < 0) return false;
+    if ((s->trigger && !s->world->hitsTriggers(q)) || !mask.contains(s->layer)) return false;
+    physics::Prim p;
+    p.shape = s->placed;
+    p.collider = const_cast<Collider*>(this);
+    return physics::spherePrim(p, center, radius);
+}
+
+}  // namespace horde
+
 // --- The Physics facade ------------------------------------------------------------------------
 
 namespace horde::Physics {

@@ -45,7 +45,13 @@ TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
     open();
     f.simulate(19.9);
     EXPECT_EQ(bullets(), 120);
-    f.simulate(1.2);
+    untilWaveSpawned();
+    // Copies stand at spawn points, unrotated (seen in the frame they appear: then they chase).
+    for (const auto& z : manager->waveZombies()) {
+        EXPECT_EQ(z->transform().rotation(), Quaternion::identity());
+        EXPECT_NEAR(z->transform().position().magnitude(), 24.0f, 1e-4f);
+    }
+    f.simulate(21.1 - f.world().time().unscaledTime);
     EXPECT_NEAR(textAt(f, kCountdown, "Get Ready"), 0.0, 2 * kFrame);
     EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15"), 3.0, 2 * kFrame);
     EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 0"), 18.0, 2 * kFrame);
@@ -60,11 +66,6 @@ TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
     for (const Value& s : spawns) EXPECT_NEAR(s.find("real")->asNumber(), 21.0, 2 * kFrame);
     EXPECT_NEAR(textAt(f, kKilled, "Zombies Killed: 0/5"), 21.0, 2 * kFrame);
     EXPECT_EQ(textsOf(f, "/Canvas/WaveText"), std::vector<std::string>{"Wave 1"});
-    // Copies stand at spawn points, unrotated.
-    for (const auto& z : manager->waveZombies()) {
-        EXPECT_EQ(z->transform().rotation(), Quaternion::identity());
-        EXPECT_NEAR(z->transform().position().magnitude(), 24.0f, 1e-4f);
-    }
 }
 
 TEST_F(WaveScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
