@@ -331,7 +331,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
-    int32_t listIndex_ = -1;  // place in the world's update list
+    int32_t listIndex_ = -1;  // 0 while in the world's update lists, -1 otherwise
+    int32_t hookIndex_[4] = {-1, -1, -1, -1};  // place in each per-frame hook's list (world.h)
 };
 
 }  // namespace horde

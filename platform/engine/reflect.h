@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -90,10 +91,23 @@ struct MethodInfo {
     void call(Component* self, const std::any& arg = {}) const;
 };
 
+/// The per-frame hooks, as bits: a component takes part only in the passes its type overrides.
+enum FrameHook : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kOnGUIHook = 8,
+    kAllFrameHooks = 15,
+};
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     bool isComponent = false;
+    /// FrameHook bits of the hooks this type (or a base) overrides; `cppType` is the class they
+    /// were read from (a subclass without a type of its own takes part in every pass).
+    uint8_t frameHooks = kAllFrameHooks;
+    const std::type_info* cppType = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // components only
     std::vector<FieldInfo> fields;                       // declared order, own fields only
     std::vector<MethodInfo> methods;
@@ -257,10 +271,33 @@ private:
     TypeInfo& info_;
 };
 
+namespace detail {
+// A hook counts as overridden when T's own name for it is not Component's; one T declares but
+// keeps out of reach counts too.
+#define HORDE_FRAME_HOOK_BIT(Hook, Bit)                                                            \
+    if constexpr (requires { &T::Hook; }) {                                                        \
+        if constexpr (!std::is_same_v<decltype(&T::Hook), void (Component::*)()>) bits |= Bit;    \
+    } else {                                                                                       \
+        bits |= Bit;                                                                               \
+    }
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    uint8_t bits = 0;
+    HORDE_FRAME_HOOK_BIT(FixedUpdate, kFixedUpdateHook)
+    HORDE_FRAME_HOOK_BIT(Update, kUpdateHook)
+    HORDE_FRAME_HOOK_BIT(LateUpdate, kLateUpdateHook)
+    HORDE_FRAME_HOOK_BIT(OnGUI, kOnGUIHook)
+    return bits;
+}
+#undef HORDE_FRAME_HOOK_BIT
+}  // namespace detail
+
 template <class T, class Base>
 TypeInfo& registerComponentType(const char* name) {
     TypeInfo& info = TypeRegistry::instance().add(name);
     info.isComponent = true;
+    info.frameHooks = detail::frameHooksOf<T>();
+    info.cppType = &typeid(T);
     if constexpr (!std::is_same_v<Base, Component>) info.base = &Base::staticType();
     if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
     return info;

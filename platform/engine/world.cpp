@@ -184,10 +184,11 @@ void World::callHook(Component& c, void (Component::*hook)(), const char* name) 
     }
 }
 
-void World::runComponents(void (Component::*hook)(), const char* name) {
-    size_t n = components_.size();
+void World::runComponents(int list, void (Component::*hook)(), const char* name) {
+    const std::vector<Component*>& components = hookLists_[list];
+    size_t n = components.size();  // components added by the pass wait for the next one
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
         callHook(*c, hook, name);
     }
@@ -223,7 +224,7 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     int steps = 0;
     while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < 8) {
         time_.inFixedStep = true;
-        runComponents(&Component::FixedUpdate, "FixedUpdate");
+        runComponents(0, &Component::FixedUpdate, "FixedUpdate");
         for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedAccumulator -= time_.fixedDeltaTime;
@@ -232,11 +233,11 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     if (steps == 8) time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(time_.fixedDeltaTime));
 
     startPending();
-    runComponents(&Component::Update, "Update");
+    runComponents(1, &Component::Update, "Update");
     scheduler_->resumeFrame(time_.time, time_.unscaledTime, time_.frameCount);
     for (auto& s : systems_) s->postUpdate();
-    runComponents(&Component::LateUpdate, "LateUpdate");
-    runComponents(&Component::OnGUI, "OnGUI");
+    runComponents(2, &Component::LateUpdate, "LateUpdate");
+    runComponents(3, &Component::OnGUI, "OnGUI");
     for (auto& s : systems_) s->render();
     scheduler_->resumeEndOfFrame();
     flushDestroyed();
@@ -254,20 +255,21 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         loadingInBackground_ = false;
     }
     input_.mouseDelta = {};
-    // Compact the update list now and then.
-    if (components_.size() > 64) {
+    // Compact the update lists now and then.
+    for (int list = 0; list < 4; ++list) {
+        std::vector<Component*>& components = hookLists_[list];
+        if (components.size() <= 64) continue;
         size_t live = 0;
-        for (auto* c : components_) live += c != nullptr;
-        if (live * 2 < components_.size()) {
-            std::vector<Component*> packed;
-            packed.reserve(live);
-            for (auto* c : components_)
-                if (c) {
-                    c->listIndex_ = static_cast<int32_t>(packed.size());
-                    packed.push_back(c);
-                }
-            components_ = std::move(packed);
-        }
+        for (auto* c : components) live += c != nullptr;
+        if (live * 2 >= components.size()) continue;
+        std::vector<Component*> packed;
+        packed.reserve(live);
+        for (auto* c : components)
+            if (c) {
+                c->hookIndex_[list] = static_cast<int32_t>(packed.size());
+                packed.push_back(c);
+            }
+        components = std::move(packed);
     }
     inFrame_ = false;
     g_current = outer ? outer : this;
@@ -490,14 +492,24 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 void World::componentAdded(Component& c) {
     GameObject* o = c.gameObject_;
     if (o->isTemplate_) return;
-    c.listIndex_ = static_cast<int32_t>(components_.size());
-    components_.push_back(&c);
+    c.listIndex_ = 0;
+    const TypeInfo& type = c.typeInfo();
+    uint8_t hooks = type.cppType && *type.cppType == typeid(c) ? type.frameHooks : uint8_t{kAllFrameHooks};
+    for (int list = 0; list < 4; ++list)
+        if (hooks & (1u << list)) {
+            c.hookIndex_[list] = static_cast<int32_t>(hookLists_[list].size());
+            hookLists_[list].push_back(&c);
+        }
     if (building_ == 0 && o->activeInHierarchy()) enableComponent(c);
 }
 
 void World::componentGone(Component& c) {
-    if (c.listIndex_ >= 0 && static_cast<size_t>(c.listIndex_) < components_.size() && components_[c.listIndex_] == &c)
-        components_[c.listIndex_] = nullptr;
+    for (int list = 0; list < 4; ++list) {
+        int32_t i = c.hookIndex_[list];
+        std::vector<Component*>& components = hookLists_[list];
+        if (i >= 0 && static_cast<size_t>(i) < components.size() && components[i] == &c) components[i] = nullptr;
+        c.hookIndex_[list] = -1;
+    }
     c.listIndex_ = -1;
 }
 

@@ -261,7 +261,7 @@ private:
         Handle target;
     };
     void callHook(Component& c, void (Component::*hook)(), const char* name);
-    void runComponents(void (Component::*hook)(), const char* name);
+    void runComponents(int list, void (Component::*hook)(), const char* name);
     void retireComponent(Component& c);  // disable, then OnDestroy; it leaves the update list
     void startPending();
     void flushDestroyed();
@@ -289,7 +289,9 @@ private:
     std::map<std::string, LoadedTemplate> templates_;  // by file
     std::unordered_map<const GameObject*, std::string> templateNames_;
     std::vector<std::string> templatesLoading_;
-    std::vector<Component*> components_;  // live components in creation order (null: removed)
+    /// Per frame hook (FrameHook bit order), the live components that take part, in creation
+    /// order (null: removed).
+    std::vector<Component*> hookLists_[4];
     std::vector<Ref<Component>> toStart_;  // enabled, not yet started
     std::vector<PendingDestroy> pendingDestroy_;
     uint64_t destroySeq_ = 0;
