@@ -85,6 +85,13 @@ const PlayerParts& playerParts(GameObject& player) {
     return parts;
 }
 
+// Animator names as ids, hashed once.
+const int kWalkId = Animator::StringToHash("Walk");
+const int kRunId = Animator::StringToHash("Run");
+const int kAttackId = Animator::StringToHash("Attack");
+const int kDeathId = Animator::StringToHash("Death");
+const int kDeathIntId = Animator::StringToHash("Death_Int");
+
 const Color kSightLine{0, 1, 1, 1};
 const Color kCheckLine{0, 1, 0, 1};
 const Color kBlowLine{1, 0, 0, 1};
@@ -124,6 +131,7 @@ void Zombie_CS::Start() {
 // Without its player, eyes, bar, agent or animator a zombie cannot run: it says so once and
 // switches itself off instead of failing every frame.
 bool Zombie_CS::partsMissing() {
+    if (Player && Pos && HealthBarUI && ZombieNavMesh && Anim) return false;
     std::string missing;
     auto need = [&missing](bool present, const std::string& what) {
         if (!present) missing += (missing.empty() ? "" : ", ") + what;
@@ -133,7 +141,6 @@ bool Zombie_CS::partsMissing() {
     need(HealthBarUI.get(), "the health bar 'HealthBar_Canvas/Slider'");
     need(ZombieNavMesh.get(), "a NavMeshAgent");
     need(Anim.get(), "an Animator");
-    if (missing.empty()) return false;
     Log::Error("Zombie " + name() + " is missing " + missing + "; switched off");
     setEnabled(false);
     return true;
@@ -179,7 +186,7 @@ void Zombie_CS::Update() {
     DistanceToPlayer = d;
     // 10. Movement.
     if (NumberMovment == 0 || NumberMovment == 1) {
-        const char* gait = NumberMovment == 0 ? "Walk" : "Run";
+        const int gait = NumberMovment == 0 ? kWalkId : kRunId;
         if (IsMove) {
             agent.speed = NumberMovment == 0 ? 1.5f : 3.0f;
             agent.SetDestination(player);
@@ -239,13 +246,13 @@ void Zombie_CS::CheckAttack() {
     RaycastHit hit;
     if (castReach(*Pos, hit, kCheckLine)) {
         if (hit.collider->gameObject()->CompareTag(PlayerName)) {
-            Anim->SetBool("Attack", true);
+            Anim->SetBool(kAttackId, true);
             LookAtSpeed = 2;
             IsMove = false;
         }
         return;  // an obstacle in reach changes nothing
     }
-    Anim->SetBool("Attack", false);
+    Anim->SetBool(kAttackId, false);
     if (ChackHit) {
         LookAtSpeed = 3;
         IsMove = true;
@@ -273,10 +280,10 @@ void Zombie_CS::EnemyDamage(float Damage) {
 
 void Zombie_CS::Death() {
     Log::Info("Death called for " + name());
-    Anim->SetBool("Attack", false);
+    Anim->SetBool(kAttackId, false);
     HealthBarUI->gameObject()->SetActive(false);
-    Anim->SetBool("Death", true);
-    Anim->SetInteger("Death_Int", Random::Range(1, 5));
+    Anim->SetBool(kDeathId, true);
+    Anim->SetInteger(kDeathIntId, Random::Range(1, 5));
     ZombieNavMesh->speed = 0;
     if (auto* body = GetComponent<Collider>()) body->setEnabled(false);
     if (Locator) Locator->setEnabled(false);
