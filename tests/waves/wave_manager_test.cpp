@@ -28,9 +28,14 @@ protected:
     void untilWaveSpawned(double limit = 40) {
         for (double t = 0; t < limit && !manager->Gamestarted; t += kFrame) f.frames(1);
     }
+    /// Reports zombies of the wave dead and removes them (left alive, they would go on chasing
+    /// and end the game).
     void kill(size_t count) {
-        for (size_t i = 0; i < count && !manager->waveZombies().empty(); ++i)
-            manager->ZombieKilled(manager->waveZombies().front().get());
+        for (size_t i = 0; i < count && !manager->waveZombies().empty(); ++i) {
+            GameObject* zombie = manager->waveZombies().front().get();
+            manager->ZombieKilled(zombie);
+            f.world().Destroy(zombie);
+        }
     }
     void killWave() { kill(manager->waveZombies().size()); }
     int bullets() { return manager->player->WeaponInUseRightHand->TotalBullets; }
@@ -46,10 +51,12 @@ TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
     f.simulate(19.9);
     EXPECT_EQ(bullets(), 120);
     untilWaveSpawned();
-    // Copies stand at spawn points, unrotated (seen in the frame they appear: then they chase).
+    // Copies stand at spawn points, unrotated (seen in the frame they appear, before they chase;
+    // zombies sharing a point have already stepped apart a little).
     for (const auto& z : manager->waveZombies()) {
         EXPECT_EQ(z->transform().rotation(), Quaternion::identity());
-        EXPECT_NEAR(z->transform().position().magnitude(), 24.0f, 1e-4f);
+        Vector3 p = z->transform().position();
+        EXPECT_NEAR(Vector3(p.x, 0, p.z).magnitude(), 24.0f, 0.5f);
     }
     f.simulate(21.1 - f.world().time().unscaledTime);
     EXPECT_NEAR(textAt(f, kCountdown, "Get Ready"), 0.0, 2 * kFrame);
@@ -81,6 +88,7 @@ TEST_F(WaveScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
     manager->ZombieKilled(third);
     manager->ZombieKilled(third);
     manager->ZombieKilled(nullptr);
+    f.world().Destroy(third);
     EXPECT_EQ(manager->accumulatedZombiesKilled, 5);
     EXPECT_EQ(manager->waveZombies().size(), 2u);
 
