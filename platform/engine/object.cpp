@@ -138,6 +138,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (np) {
         owner_.parent_ = np;
         np->children_.push_back(std::move(self));
+        GameObject::hierarchyChanged();
     } else {
         w.adopt(std::move(self));
     }
@@ -197,7 +198,7 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::computeActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->activeSelf_) return false;
     return !isTemplate_;
@@ -208,6 +209,7 @@ void GameObject::SetActive(bool active) {
     World* w = World::currentOrNull();
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
+    hierarchyChanged();
     if (!w || isTemplate_) return;
     if (w->tracing()) w->trace("active", {{"object", path()}, {"active", active}});
     if (!parentActive) return;

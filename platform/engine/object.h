@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -167,7 +168,17 @@ public:
     void setLayer(int layer) { layer_ = layer & 31; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// It and every ancestor active (never for template objects). Cached until the hierarchy
+    /// changes.
+    bool activeInHierarchy() const {
+        if (activeEpoch_ != hierarchyEpoch_) {
+            activeCache_ = computeActiveInHierarchy();
+            activeEpoch_ = hierarchyEpoch_;
+        }
+        return activeCache_;
+    }
+    /// Engine internal: call after changing a parent link, an own active flag or a template mark.
+    static void hierarchyChanged() { ++hierarchyEpoch_; }
     /// Shows or hides the object; components of objects that become (in)active in the hierarchy
     /// receive their enable/disable hooks, and routines of hidden objects end.
     void SetActive(bool active);
@@ -244,6 +255,7 @@ private:
         for (auto& ch : children_) ch->collectInChildren(out, includeInactive);
     }
     bool deliverMessage(std::string_view method, const std::any& arg);
+    bool computeActiveInHierarchy() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -257,6 +269,9 @@ private:
     World* world_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCache_ = false;
+    static inline uint64_t hierarchyEpoch_ = 1;
 };
 
 class RoutineHandle;
@@ -333,6 +348,9 @@ private:
     bool destroyed_ = false;
     int32_t listIndex_ = -1;  // 0 while in the world's update lists, -1 otherwise
     int32_t hookIndex_[4] = {-1, -1, -1, -1};  // place in each per-frame hook's list (world.h)
+    uint64_t created_ = 0;    // creation order in its world
+    int32_t typeSlot_ = -1;   // place in the world's list of its type…
+    const std::type_info* listedType_ = nullptr;  // …which is this C++ type (gone in ~Component)
 };
 
 }  // namespace horde

@@ -110,6 +110,7 @@ public:
             }))
             return nullptr;
         if (!readMember(v, "set", [&](const Value& x) { return applyOverrides(x, o); })) return nullptr;
+        GameObject::hierarchyChanged();  // its parent link and active flag are set
         return obj;
     }
 
@@ -205,10 +206,10 @@ private:
                 pop();
                 return false;
             }
-            // Reading a field again (an override) replaces its storage: references still
-            // pending from the earlier read would point into freed memory.
+            // An override reads a field again, replacing its storage: references still pending
+            // from the earlier read would point into freed memory. (Only overrides re-read.)
             FieldSlot slot{&c, f};
-            std::erase_if(pending_, [&](const PendingRef& p) { return p.slot == slot; });
+            if (!skipReserved) std::erase_if(pending_, [&](const PendingRef& p) { return p.slot == slot; });
             reading_ = slot;
             bool ok = f->read(static_cast<void*>(&c), value, *this);
             reading_ = {};
@@ -310,12 +311,14 @@ private:
         std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
         copy->parent_ = parent;
+        GameObject::hierarchyChanged();
         return copy;
     }
 
     void markTemplate(GameObject& o) {
         o.isTemplate_ = true;
         o.scene_ = nullptr;
+        GameObject::hierarchyChanged();
         for (auto& c : o.components_) world_.componentGone(*c);
         for (auto& ch : o.children_) markTemplate(*ch);
     }

@@ -394,6 +394,7 @@ void World::unloadScene() {
 void World::switchScene(std::unique_ptr<Scene> next) {
     unloadScene();
     scene_ = std::move(next);
+    GameObject::hierarchyChanged();
     time_.sceneStartTime = time_.time;
     for (auto& s : systems_) s->sceneLoading(*scene_);
     std::vector<Ref<GameObject>> roots;
@@ -458,6 +459,7 @@ void World::registerObject(Object&) {}
 
 void World::adopt(std::unique_ptr<GameObject> root) {
     root->parent_ = nullptr;
+    GameObject::hierarchyChanged();
     root->scene_ = scene_.get();
     root->world_ = this;
     scene_->roots_.push_back(std::move(root));
@@ -470,6 +472,7 @@ std::unique_ptr<GameObject> World::detach(GameObject& o) {
             std::unique_ptr<GameObject> self = std::move(*it);
             list.erase(it);
             o.parent_ = nullptr;
+            GameObject::hierarchyChanged();
             return self;
         }
     return nullptr;
@@ -483,6 +486,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         raw->parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(std::move(o));
+        GameObject::hierarchyChanged();
     } else {
         adopt(std::move(o));
     }
@@ -500,6 +504,11 @@ void World::componentAdded(Component& c) {
             c.hookIndex_[list] = static_cast<int32_t>(hookLists_[list].size());
             hookLists_[list].push_back(&c);
         }
+    c.created_ = ++componentsCreated_;
+    c.listedType_ = &typeid(c);
+    TypeList& typeList = byType_[std::type_index(*c.listedType_)];
+    c.typeSlot_ = static_cast<int32_t>(typeList.components.size());
+    typeList.components.push_back(&c);
     if (building_ == 0 && o->activeInHierarchy()) enableComponent(c);
 }
 
@@ -511,6 +520,70 @@ void World::componentGone(Component& c) {
         c.hookIndex_[list] = -1;
     }
     c.listIndex_ = -1;
+    if (c.typeSlot_ < 0) return;
+    auto it = byType_.find(std::type_index(*c.listedType_));
+    if (it != byType_.end()) {
+        TypeList& list = it->second;
+        auto slot = static_cast<size_t>(c.typeSlot_);
+        if (slot < list.components.size() && list.components[slot] == &c) {
+            list.components[slot] = nullptr;
+            // Packed once mostly empty; the order stays.
+            if (++list.removed > 32 && list.removed * 2 > list.components.size()) {
+                size_t n = 0;
+                for (Component* x : list.components)
+                    if (x) {
+                        x->typeSlot_ = static_cast<int32_t>(n);
+                        list.components[n++] = x;
+                    }
+                list.components.resize(n);
+                list.removed = 0;
+            }
+        }
+    }
+    c.typeSlot_ = -1;
+}
+
+bool World::findable(const Component& c, bool includeInactive) const {
+    if (c.destroyed_) return false;
+    for (const GameObject* o = c.gameObject_; o; o = o->parent_)
+        if (o->destroyPending_) return false;  // on its way out with its subtree
+    return includeInactive || c.gameObject_->activeInHierarchy();
+}
+
+Component* World::firstOfKind(KindTest isKind, bool includeInactive) const {
+    Component* best = nullptr;
+    for (auto& [type, list] : byType_) {
+        Component* sample = nullptr;
+        for (Component* c : list.components)
+            if (c) {
+                sample = c;
+                break;
+            }
+        if (!sample || !isKind(sample)) continue;
+        for (Component* c : list.components) {
+            if (best && c && c->created_ > best->created_) break;  // later than what we have
+            if (c && findable(*c, includeInactive)) {
+                best = c;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+void World::allOfKind(KindTest isKind, bool includeInactive, std::vector<Component*>& out) const {
+    for (auto& [type, list] : byType_) {
+        Component* sample = nullptr;
+        for (Component* c : list.components)
+            if (c) {
+                sample = c;
+                break;
+            }
+        if (!sample || !isKind(sample)) continue;
+        for (Component* c : list.components)
+            if (c && findable(*c, includeInactive)) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->created_ < b->created_; });
 }
 
 void World::enableComponent(Component& c) {
@@ -600,6 +673,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
         comps.emplace_back(c.get(), craw);
     }
     for (auto& ch : src.children_) copyTree(*ch, raw, map, comps);
+    GameObject::hierarchyChanged();
     return raw;
 }
 
@@ -624,6 +698,7 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent, co
     if (parent) {
         raw->parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(std::move(root));
+        GameObject::hierarchyChanged();
     } else {
         adopt(std::move(root));
     }

@@ -185,23 +185,20 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* FindById(uint32_t id) const;
-    /// Components of a type in the scene, in hierarchy order; inactive ones only if asked.
+    /// The first-created component of type T (or derived) in the scene (for a loaded scene:
+    /// in document order); components of inactive objects only if asked.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        findObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return false;
-            found = o.GetComponent<T>();
-            return found != nullptr;
-        });
-        return found;
+        return static_cast<T*>(firstOfKind([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive));
     }
+    /// Every such component, in creation order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Component*> found;
+        allOfKind([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive, found);
         std::vector<T*> out;
-        forEachObject([&](GameObject& o) {
-            if (includeInactive || o.activeInHierarchy()) o.GetComponents(out);
-        });
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(static_cast<T*>(c));
         return out;
     }
     /// Every object of the scene, depth first in hierarchy order.
@@ -262,6 +259,16 @@ private:
     };
     void callHook(Component& c, void (Component::*hook)(), const char* name);
     void runComponents(int list, void (Component::*hook)(), const char* name);
+    /// Live components by their exact C++ type, in creation order (null: removed). One
+    /// component of a list tells whether the whole list is of a kind.
+    struct TypeList {
+        std::vector<Component*> components;
+        size_t removed = 0;
+    };
+    using KindTest = bool (*)(Component*);
+    Component* firstOfKind(KindTest isKind, bool includeInactive) const;
+    void allOfKind(KindTest isKind, bool includeInactive, std::vector<Component*>& out) const;
+    bool findable(const Component& c, bool includeInactive) const;
     void retireComponent(Component& c);  // disable, then OnDestroy; it leaves the update list
     void startPending();
     void flushDestroyed();
@@ -292,6 +299,8 @@ private:
     /// Per frame hook (FrameHook bit order), the live components that take part, in creation
     /// order (null: removed).
     std::vector<Component*> hookLists_[4];
+    std::unordered_map<std::type_index, TypeList> byType_;
+    uint64_t componentsCreated_ = 0;
     std::vector<Ref<Component>> toStart_;  // enabled, not yet started
     std::vector<PendingDestroy> pendingDestroy_;
     uint64_t destroySeq_ = 0;
