@@ -14,6 +14,12 @@ namespace horde {
 namespace {
 World* g_current = nullptr;
 
+// Worlds alive, oldest first: when the current one goes, the newest other one is current.
+std::vector<World*>& liveWorlds() {
+    static std::vector<World*> w;
+    return w;
+}
+
 struct SystemRegistration {
     std::type_index type;
     SystemFactory factory;
@@ -92,7 +98,7 @@ int RandomGenerator::range(int lo, int hi) {
 
 World::World(WorldOptions options)
     : options_(std::move(options)), random_(options_.seed), scheduler_(std::make_unique<Scheduler>()) {
-    previous_ = g_current;
+    liveWorlds().push_back(this);
     g_current = this;
     assetRoot_ = options_.assetRoot.empty() ? findAssetRoot() : options_.assetRoot;
     scene_ = std::make_unique<Scene>();
@@ -114,7 +120,9 @@ World::~World() {
     templateNames_.clear();
     templates_.clear();
     systems_.clear();
-    g_current = previous_;
+    auto& live = liveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = live.empty() ? nullptr : live.back();
 }
 
 World& World::current() {

@@ -318,7 +318,6 @@ private:
     std::unordered_map<std::type_index, System*> systemsByType_;
     uint32_t lastId_ = 0;
     int building_ = 0;  // >0 while a document or a copy is being built: hooks wait
-    World* previous_ = nullptr;
     bool inFrame_ = false;
 };
 

@@ -131,3 +131,17 @@ TEST_F(Scenes, BackgroundLoadsSwitchInALaterFrameWhileTheOldSceneRuns) {
         if (r.find("text")->asString() == "Switch:Update") lastUpdateFrame = static_cast<int>(r.find("frame")->asNumber());
     EXPECT_EQ(lastUpdateFrame, scene[2].find("frame")->asNumber());
 }
+
+TEST(Worlds, TheCurrentWorldOutlivesWorldsEndingInAnyOrder) {
+    auto a = std::make_unique<SceneFixture>();
+    auto b = std::make_unique<SceneFixture>();
+    EXPECT_EQ(&World::current(), &b->world());
+    a.reset();  // the older one first
+    EXPECT_EQ(&World::current(), &b->world());
+    auto c = std::make_unique<SceneFixture>();
+    c.reset();
+    EXPECT_EQ(&World::current(), &b->world());
+    ASSERT_TRUE(b->loadSceneText(R"({"objects":[{"name":"A"}]})"));
+    Log::Info("still here");
+    EXPECT_TRUE(b->logged("still here"));
+}
