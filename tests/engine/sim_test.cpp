@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/engine/json_file.h"
+#include "support/sim_run.h"
 
 using namespace horde;
 namespace fs = std::filesystem;
@@ -21,33 +22,7 @@ const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/engine/data/si
 const std::string kClock = kData + "/clock.json";
 const std::string kField = kData + "/field.json";
 
-struct SimRun {
-    int code = -1;
-    std::string out, err;
-    /// Trace records of one kind (all when empty), parsed from standard output.
-    std::vector<Value> records(const std::string& kind = "") const {
-        std::vector<Value> found;
-        std::istringstream in(out);
-        std::string line, error;
-        while (std::getline(in, line)) {
-            Value v;
-            EXPECT_TRUE(parseJson(line, v, error)) << line;
-            if (kind.empty() || v.find("kind")->asString() == kind) found.push_back(v);
-        }
-        return found;
-    }
-    std::vector<std::string> logTexts() const {
-        std::vector<std::string> texts;
-        for (auto& r : records("log")) texts.push_back(r.find("text")->asString());
-        return texts;
-    }
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test::SimRun;
 
 class Sim : public ::testing::Test {
 protected:
@@ -65,17 +40,7 @@ protected:
     }
     SimRun sim(const std::vector<std::string>& args) { return horde("sim", args); }
     SimRun horde(const std::string& command, const std::vector<std::string>& args) {
-        std::string cmd = quote(HORDE_BINARY) + " " + command;
-        for (auto& a : args) cmd += " " + quote(a);
-        std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-        cmd += " >" + quote(out) + " 2>" + quote(err);
-        SimRun r;
-        int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::string error;
-        readTextFile(out, r.out, error);
-        readTextFile(err, r.err, error);
-        return r;
+        return test::runHorde(command, args, dir_);
     }
     fs::path dir_;
 };

@@ -46,9 +46,10 @@ inline std::string shellQuote(const std::string& s) {
     return q + "'";
 }
 
-/// `horde sim ARGS`, its output kept in files under `dir`.
-inline SimRun runSim(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    std::string cmd = shellQuote(HORDE_BINARY) + " sim";
+/// `horde COMMAND ARGS`, its output kept in files under `dir`.
+inline SimRun runHorde(const std::string& command, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir) {
+    std::string cmd = shellQuote(HORDE_BINARY) + " " + command;
     for (auto& a : args) cmd += " " + shellQuote(a);
     std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
     cmd += " >" + shellQuote(out) + " 2>" + shellQuote(err);
@@ -59,6 +60,11 @@ inline SimRun runSim(const std::vector<std::string>& args, const std::filesystem
     readTextFile(out, r.out, error);
     readTextFile(err, r.err, error);
     return r;
+}
+
+/// `horde sim ARGS`, its output kept in files under `dir`.
+inline SimRun runSim(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+    return runHorde("sim", args, dir);
 }
 
 }  // namespace horde::test
