@@ -16,6 +16,7 @@ HORDE_REGISTER(CoverLookup, Component) {
     t.field("searchRadius", &CoverLookup::searchRadius);
     t.field("minTargetDistance", &CoverLookup::minTargetDistance);
     t.field("hideAngle", &CoverLookup::hideAngle);
+    t.field("avoidTakenSpots", &CoverLookup::avoidTakenSpots);
     t.note("The scene's cover spots, round the box colliders of objects tagged coverTag.");
 }
 
@@ -77,7 +78,7 @@ std::pair<int, Vector3> CoverLookup::GetBestCoverSpot(const StateController& c) 
         if (dist < minTargetDistance) continue;
         // The cover must lie between the spot and the target.
         if (Vector3::Dot(toTarget / dist, s.outward * -1.0f) < cosHide) continue;
-        if (system && system->nearSpot(s.position, c.nearRadius, c.slot())) continue;
+        if (avoidTakenSpots && system && system->nearSpot(s.position, c.nearRadius, c.slot())) continue;
         best = d2;
         out = {s.coverId, s.position};
     }

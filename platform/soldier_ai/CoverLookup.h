@@ -1,8 +1,8 @@
 // The scene's cover registry, on the object tagged "GameController". Every object tagged
 // `coverTag` with a BoxCollider offers spots along the outside of its four upright faces, at
 // `spotSpacing` metres apart and `spotOffset` metres out, placed on the nav mesh. The best spot
-// for a soldier hides it from its personalTarget behind its cover, is not taken by another
-// soldier and is the nearest such spot to it.
+// for a soldier hides it from its personalTarget behind its cover, is not near another
+// soldier's held spot (unless avoidTakenSpots is off) and is the nearest such spot to it.
 #pragma once
 
 #include <utility>
@@ -23,6 +23,7 @@ public:
     float searchRadius = 25;        // metres from the soldier: spots farther away are not considered
     float minTargetDistance = 4;    // metres: spots nearer the target than this are not considered
     float hideAngle = 60;           // degrees: the face must turn to the target within this
+    bool avoidTakenSpots = true;    // skip spots within the soldier's nearRadius of another's held spot
 
     struct Spot {
         Vector3 position;

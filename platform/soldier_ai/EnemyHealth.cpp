@@ -17,16 +17,26 @@ HORDE_REGISTER(EnemyHealth, HealthManager) {
 
 void EnemyHealth::Awake() {
     if (maxHealth <= 0) maxHealth = health;
+    seenHealth_ = health;
 }
 
 void EnemyHealth::TakeDamage(Vector3, Vector3, float damage, Ref<Collider>, Ref<GameObject> origin) {
     if (dead) return;
     health -= damage;
+    Hurt(origin);
+}
+
+void EnemyHealth::Update() {
+    if (!dead && health < seenHealth_) Hurt({});
+}
+
+void EnemyHealth::Hurt(Ref<GameObject> origin) {
+    seenHealth_ = health;
     if (auto* c = GetComponent<StateController>(); c && c->aiActive) {
-        // The soldier feels where the shot came from: the shooter, else its target.
+        // The soldier feels where its target is; without a target, where the shot came from.
         c->variables.feelAlert = true;
-        if (GameObject* o = origin.get()) c->personalTarget = o->transform().position();
-        else if (GameObject* t = c->aimTarget.get()) c->personalTarget = t->transform().position();
+        if (GameObject* t = c->aimTarget.get()) c->personalTarget = t->transform().position();
+        else if (GameObject* o = origin.get()) c->personalTarget = o->transform().position();
     }
     if (health > 0) ShowBillboard();
     else Die();

@@ -1,6 +1,7 @@
 // A soldier's health: hits from "HitCallback" or TakeDamage lower it, alert the soldier to
 // where the shot came from, show the health billboard and size its bar; at 0 the soldier dies
-// once (its brain is switched off, the death animation plays, the billboard hides).
+// once (its brain is switched off, the death animation plays, the billboard hides). Health
+// lowered by other means (a script writing it) counts as a hit in the next frame.
 #pragma once
 
 #include "platform/soldier_ai/HealthManager.h"
@@ -18,10 +19,13 @@ public:
                     Ref<GameObject> origin) override;
 
     void Awake() override;
+    void Update() override;
 
 private:
+    void Hurt(Ref<GameObject> origin);
     void Die();
     void ShowBillboard();
+    float seenHealth_ = 0;  // health after the last hit taken
 };
 
 }  // namespace horde

@@ -57,7 +57,8 @@ void StateController::CoverSpot(Vector3 spot) {
 }
 
 bool StateController::IsNearOtherSpot(Vector3 spot, float margin) const {
-    return system_ && system_->nearSpot(spot, margin);
+    // The soldier's own held spot is not another's: it may move along the same cover.
+    return system_ && system_->nearSpot(spot, margin, slot_);
 }
 
 void StateController::Strafing(bool value) {

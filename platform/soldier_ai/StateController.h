@@ -71,7 +71,7 @@ public:
     /// The held cover spot; positive infinity on all axes when none is held.
     Vector3 CoverSpot() const;
     void CoverSpot(Vector3 spot);
-    /// True when any registered cover spot lies within `margin` metres of `spot`.
+    /// True when another soldier's registered cover spot lies within `margin` metres of `spot`.
     bool IsNearOtherSpot(Vector3 spot, float margin) const;
 
     /// Side-steps with the body turned to personalTarget (animator "Strafe").
