@@ -164,6 +164,38 @@ TEST_F(EngagementStepsTest, BurstAndReloadBoundaries) {
     EXPECT_EQ(c().bullets, c().magBullets);
 }
 
+TEST_F(EngagementStepsTest, AttackDrawsABurstFiresItAtTheTargetAndAnEmptyMagazineEndsIt) {
+    AttackAction attack;
+    const ClassStats& k = *c().classStats;
+    c().personalTarget = Vector3(8, 0, 9);
+    c().variables.currentShots = c().variables.shotsInRound = 0;  // a finished burst of nothing
+    attack.OnEnableAction(c());
+    float round = c().variables.shotsInRound;
+    EXPECT_GE(round, k.minShotsInRound);
+    EXPECT_LE(round, k.maxShotsInRound);
+    EXPECT_EQ(c().variables.currentShots, 0);
+
+    // Weapon down: nothing is fired.
+    attack.Act(c());
+    EXPECT_EQ(c().variables.currentShots, 0);
+
+    // Raised: one shot per fire interval, each a "HitCallback" where it lands.
+    c().Aiming(true);
+    c().bullets = 2;
+    for (int i = 0; i < 40; ++i) {
+        attack.Act(c());
+        f.frames(1);
+    }
+    EXPECT_EQ(c().bullets, 0);
+    EXPECT_EQ(c().variables.currentShots, round) << "the empty magazine ended the burst";
+    EXPECT_TRUE(EndBurstDecision().Decide(c()));
+    EXPECT_LT(f.find("/Player")->GetComponent<SimplePlayerHealth>()->health, 100) << "12 m: the shots land";
+
+    // A new entry after a finished burst draws a new one.
+    attack.OnEnableAction(c());
+    EXPECT_EQ(c().variables.currentShots, 0);
+}
+
 TEST_F(EngagementStepsTest, TargetDeadReadsTheTargetsHealthManagerAndComplainsWithoutOne) {
     TargetDeadDecision dead;
     EXPECT_FALSE(dead.Decide(c()));
