@@ -30,6 +30,7 @@ void AimOnRightJoystickDirection::OnEnable() { crosshair_.take(TPSCharacter.get(
 void AimOnRightJoystickDirection::OnDisable() { crosshair_.giveBack(); }
 
 void AimOnRightJoystickDirection::Start() {
+    QorkitAction::Start();
     cameraController = World::current().FindObjectOfType<QorCameraController>();
 }
 
