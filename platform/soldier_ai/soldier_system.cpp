@@ -23,8 +23,6 @@ void SoldierAISystem::postUpdate() {
     }
 }
 
-void SoldierAISystem::sceneUnloading(Scene&) {}
-
 void SoldierAISystem::add(StateController& c) {
     if (c.slot_ >= 0) return;
     c.slot_ = static_cast<int32_t>(soldiers_.size());

@@ -21,7 +21,6 @@ public:
     /// Before the navigation agents (-10) and the animators (100).
     int order() const override { return -20; }
     void postUpdate() override;
-    void sceneUnloading(Scene&) override;
 
     void add(StateController& c);
     void remove(StateController& c);
