@@ -15,6 +15,7 @@ class Animator;
 class CharacterController;
 class QorCameraController;
 class QorHealth;
+class Vehicle;
 
 /// A character's inventory: what it carries and what lies within reach to pick up.
 class QorInventory : public Component {
@@ -65,7 +66,7 @@ public:
 
     // State, written by the character and read (some written) by add-ons.
     Vector3 LookAtPosition;        // where the character looks and aims
-    Vector3 UpDirection = Vector3::up();
+    Vector3 UpDirection = Vector3::up();  // the character stands along it (gravity add-ons turn it)
     bool FiringMode = false;
     bool FiringModeIK = false;
     float CurrentTimeToDisableFireMode = 0;
@@ -81,6 +82,7 @@ public:
     bool IsItemEquiped = false;
     bool RootMotion = false;
     bool RootMotionRotation = false;
+    Ref<Vehicle> VehicleInArea;  // a free vehicle within reach to get into (DriveVehicles), or none
 
     /// Equips `item` in the right hand (null empties the hand).
     void EquipRightHand(HoldableItem* item);
@@ -99,6 +101,9 @@ private:
     void syncHeldItems();
     void updateFiring(const CharacterIntent& intent, float dt);
     void updateMovement(const CharacterIntent& intent, float dt);
+    /// Movement while UpDirection is tilted away from the world's up: along the ground under the
+    /// feet, falling along -UpDirection.
+    void updateTiltedMovement(Vector3 move, float speed, bool jump, Vector3 up, float dt);
     void updateAnimator();
     void die();
     void pointHeldItems();
