@@ -29,7 +29,7 @@ void GravitySphere::Change(Vector3 center, std::vector<Collider*>& rblist, float
 void GravitySphere::Update() {
     if (!(std::isfinite(Radious) && Radious > 0) || !std::isfinite(Force)) {
         // Told once; a sphere of no size pulls nothing (and would divide by zero).
-        if (!warned_) Log::Warning("GravitySphere " + gameObject()->name() + ": Radious must be a positive number, so it does nothing");
+        if (!warned_) Log::Warning("GravitySphere " + gameObject()->name() + ": Radious must be positive and Force a number; it does nothing");
         warned_ = true;
         return;
     }
