@@ -1,0 +1,141 @@
+// The vehicles scene through `horde sim`: the player walks up to the car, gets in with the
+// interact button and drives off with its hands on the wheel; seated on the bike it rides with
+// its feet down while stopped and on the pedals at speed; the crates fall onto the planetoid and
+// stay there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/engine.h"
+#include "support/sim_run.h"
+
+using namespace horde;
+using namespace horde::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class VehiclesScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("horde_vehicles_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    /// The scene with the player starting seated on the bike.
+    std::string onTheBike() {
+        std::ifstream in(std::string(HORDE_SOURCE_DIR) + "/assets/scenes/vehicles.json");
+        std::string doc((std::istreambuf_iterator<char>(in)), {});
+        const std::string drive = R"("type": "DriveVehicles")";
+        const size_t at = doc.find(drive);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) doc.insert(at + drive.size(), R"(, "VehicleToDrive": "/Bike")");
+        return write("on_the_bike.json", doc);
+    }
+    SimRun run(const std::vector<std::string>& args) {
+        SimRun r = runSim(args, dir_);
+        EXPECT_EQ(r.code, 0) << r.err;
+        for (const Value& e : r.records("log"))
+            EXPECT_EQ(e.find("level")->asString(), "info") << e.find("text")->asString();
+        return r;
+    }
+    fs::path dir_;
+};
+
+/// One dump: each object's position by path, and its components' fields by type.
+struct Dump {
+    explicit Dump(const Value& record) {
+        const Value& objects = *record.find("objects");
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const Value& o = objects[i];
+            objects_[o.find("path")->asString()] = &o;
+        }
+    }
+    Vector3 position(const std::string& path) const {
+        const Value& p = *at(path).find("position");
+        return {static_cast<float>(p[0].asNumber()), static_cast<float>(p[1].asNumber()), static_cast<float>(p[2].asNumber())};
+    }
+    const Value* field(const std::string& path, const std::string& type, const std::string& name) const {
+        const Value& components = *at(path).find("components");
+        for (size_t i = 0; i < components.size(); ++i)
+            if (components[i].find("type")->asString() == type) return components[i].find(name);
+        return nullptr;
+    }
+    /// The path of the player's bone of that name.
+    std::string bone(const std::string& name) const {
+        for (const auto& [path, o] : objects_)
+            if (path.rfind("/Player/", 0) == 0 && o->find("name")->asString() == name) return path;
+        ADD_FAILURE() << "no bone " << name;
+        return "/Player";
+    }
+    float distance(const std::string& a, const std::string& b) const { return Vector3::Distance(position(a), position(b)); }
+
+private:
+    const Value& at(const std::string& path) const {
+        auto it = objects_.find(path);
+        if (it == objects_.end()) {
+            ADD_FAILURE() << "no object " << path;
+            return *objects_.begin()->second;
+        }
+        return *it->second;
+    }
+    std::map<std::string, const Value*> objects_;
+};
+
+}  // namespace
+
+TEST_F(VehiclesScene, InteractNearTheCarAndThrottleDrivesItWithTheHandsOnTheWheel) {
+    const std::string input = write("drive.json", R"([{"t": 0.5, "key": "E", "down": true}, {"t": 0.6, "key": "E", "down": false},
+        {"t": 1, "axis": "Vertical", "value": 1}])");
+    SimRun r = run({"--scene", "Vehicles", "--seconds", "3", "--input", input, "--trace", "-", "--dump-at", "0.9,3"});
+    auto dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    const Dump seated(dumps[0]), driven(dumps[1]);
+    for (const Dump* d : {&seated, &driven}) {
+        ASSERT_NE(d->field("/Player", "QorCharacterController", "IsDriving"), nullptr);
+        EXPECT_TRUE(d->field("/Player", "QorCharacterController", "IsDriving")->asBool());
+        EXPECT_LT(d->distance(d->bone("LeftHand"), "/Car/SteeringWheel/LeftGrip"), 0.03f);
+        EXPECT_LT(d->distance(d->bone("RightHand"), "/Car/SteeringWheel/RightGrip"), 0.03f);
+        EXPECT_LT(d->distance("/Player", "/Car/Seat"), 1e-3f);
+    }
+    EXPECT_GT(driven.position("/Car").z - seated.position("/Car").z, 4.0f) << "2 s of throttle along the car's forward";
+}
+
+TEST_F(VehiclesScene, OnTheBikeTheFeetAreDownWhileStoppedAndOnThePedalsAtSpeed) {
+    const std::string input = write("ride.json", R"([{"t": 0.5, "axis": "Vertical", "value": 1}])");
+    SimRun r = run({"--scene", onTheBike(), "--seconds", "3", "--input", input, "--trace", "-", "--dump-at", "0.4,3"});
+    auto dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    const Dump stopped(dumps[0]), riding(dumps[1]);
+    for (const char* side : {"Left", "Right"}) {
+        const std::string foot = std::string(side) + "Foot", rest = "/Bike/Crank/" + std::string(side) + "Pedal/" + foot;
+        EXPECT_LT(stopped.position(stopped.bone(foot)).y, 0.2f) << side << " foot down on the ground";
+        EXPECT_GT(stopped.distance(stopped.bone(foot), rest), 0.2f) << side;
+        EXPECT_LT(riding.distance(riding.bone(foot), rest), 0.03f) << side << " foot on its pedal";
+        EXPECT_LT(riding.distance(riding.bone(std::string(side) + "Hand"), "/Bike/Handlebar/" + std::string(side) + "Grip"), 0.06f);
+    }
+    EXPECT_GT(riding.position("/Bike").z - stopped.position("/Bike").z, 4.0f);
+}
+
+TEST_F(VehiclesScene, CratesFallOntoThePlanetoidAndComeToRestOnItsSurface) {
+    SimRun r = run({"--scene", "Vehicles", "--seconds", "10", "--trace", "-", "--dump-at", "0,8,10"});
+    auto dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 3u);
+    const Dump start(dumps[0]), settled(dumps[1]), later(dumps[2]);
+    for (const char* crate : {"/Crates/CrateA", "/Crates/CrateB", "/Crates/CrateC", "/Crates/CrateD"}) {
+        EXPECT_GT(start.distance(crate, "/Planetoid"), 4.0f) << crate << " starts in the air";
+        // A 0.5 m box on a 2.5 m sphere: its centre 2.75 m out lying flat, up to 2.93 m on an edge.
+        const float d = settled.distance(crate, "/Planetoid");
+        EXPECT_GT(d, 2.7f) << crate;
+        EXPECT_LT(d, 2.95f) << crate;
+        EXPECT_LT(Vector3::Distance(settled.position(crate), later.position(crate)), 0.01f) << crate << " at rest";
+    }
+}
