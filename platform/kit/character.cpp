@@ -161,6 +161,8 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
         updateTiltedMovement(move, speed, intent.jumpPressed && !IsCrouched, up, dt);
         return;
     }
+    tiltFrame_ = Quaternion::identity();
+    tiltFrameUp_ = Vector3::up();
     Vector3 horizontal = Vector3::MoveTowards(flat(velocity_), move * speed, Acceleration * dt);
     // Root motion: the clips move the body (forced on by animator states that want it).
     if (RootMotion && anim_ && !IsDead) horizontal = flat(anim_->deltaPosition()) / dt;
@@ -201,7 +203,12 @@ void QorCharacterBrain::updateTiltedMovement(Vector3 move, float speed, bool jum
     // The controller's capsule only stands upright, so a tilted body keeps it for contacts and
     // finds its ground with a ray along -up instead.
     Transform& t = transform();
-    Vector3 along = alongPlane(move, up);
+    // The camera-relative wish is carried over the curve by the turns the up has taken since it
+    // left the world's up, so that "forward" keeps going round a planet instead of stalling
+    // where the camera's heading meets the up.
+    tiltFrame_ = Quaternion::FromToRotation(tiltFrameUp_, up) * tiltFrame_;
+    tiltFrameUp_ = up;
+    Vector3 along = alongPlane(tiltFrame_ * move, up);
     if (along.sqrMagnitude() > 1e-8f) along = along.normalized() * move.magnitude();
     const Vector3 tangent = Vector3::MoveTowards(alongPlane(velocity_, up), along * speed, Acceleration * dt);
     if (IsGrounded && jump) {
@@ -232,7 +239,7 @@ void QorCharacterBrain::updateTiltedMovement(Vector3 move, float speed, bool jum
 
     // Stand along up, facing the way it goes (or the aim in firing mode).
     Vector3 face = alongPlane(t.forward(), up);
-    const Vector3 wanted = FiringMode ? alongPlane(flat(LookAtPosition - t.position()), up) : along;
+    const Vector3 wanted = FiringMode ? alongPlane(LookAtPosition - t.position(), up) : along;
     if (face.sqrMagnitude() < 1e-6f) face = alongPlane(Vector3::forward(), up);
     const Quaternion standing = Quaternion::LookRotation(face.normalized(), up);
     t.setRotation(!IsDead && wanted.sqrMagnitude() > 1e-4f

@@ -112,6 +112,8 @@ private:
     Ref<CharacterController> body_;
     Ref<QorHealth> health_;
     Vector3 velocity_;  // world m/s
+    Quaternion tiltFrame_ = Quaternion::identity();  // the turn from the world's up to UpDirection, taken step by step
+    Vector3 tiltFrameUp_ = Vector3::up();
     float fallSpeed_ = 0;
 };
 

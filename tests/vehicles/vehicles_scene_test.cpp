@@ -7,7 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "support/sim_run.h"
@@ -30,15 +33,19 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    /// The scene with the player starting seated on the bike.
-    std::string onTheBike() {
+    /// The scene with the player's object or its DriveVehicles changed by `edit`.
+    std::string variant(const std::string& name, const std::function<void(nlohmann::json& player)>& edit) {
         std::ifstream in(std::string(HORDE_SOURCE_DIR) + "/assets/scenes/vehicles.json");
-        std::string doc((std::istreambuf_iterator<char>(in)), {});
-        const std::string drive = R"("type": "DriveVehicles")";
-        const size_t at = doc.find(drive);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) doc.insert(at + drive.size(), R"(, "VehicleToDrive": "/Bike")");
-        return write("on_the_bike.json", doc);
+        nlohmann::json doc = nlohmann::json::parse(in);
+        for (nlohmann::json& o : doc["objects"])
+            if (o["name"] == "Player") edit(o);
+        return write(name + ".json", doc.dump());
+    }
+    std::string onTheBike() {
+        return variant("on_the_bike", [](nlohmann::json& player) {
+            for (nlohmann::json& c : player["components"])
+                if (c["type"] == "DriveVehicles") c["VehicleToDrive"] = "/Bike";
+        });
     }
     SimRun run(const std::vector<std::string>& args) {
         SimRun r = runSim(args, dir_);
@@ -75,6 +82,11 @@ struct Dump {
             if (path.rfind("/Player/", 0) == 0 && o->find("name")->asString() == name) return path;
         ADD_FAILURE() << "no bone " << name;
         return "/Player";
+    }
+    Quaternion rotation(const std::string& path) const {
+        const Value& r = *at(path).find("rotation");
+        return Quaternion::Euler(static_cast<float>(r[0].asNumber()), static_cast<float>(r[1].asNumber()),
+                                 static_cast<float>(r[2].asNumber()));
     }
     float distance(const std::string& a, const std::string& b) const { return Vector3::Distance(position(a), position(b)); }
 
@@ -138,4 +150,21 @@ TEST_F(VehiclesScene, CratesFallOntoThePlanetoidAndComeToRestOnItsSurface) {
         EXPECT_LT(d, 2.95f) << crate;
         EXPECT_LT(Vector3::Distance(settled.position(crate), later.position(crate)), 0.01f) << crate << " at rest";
     }
+}
+
+TEST_F(VehiclesScene, ThePlayerWalksRoundThePlanetoidStandingOnIt) {
+    const std::string scene = variant("on_the_planetoid", [](nlohmann::json& player) { player["position"] = {30, 7.05, 0}; });
+    const std::string input = write("walk.json", R"([{"t": 0.5, "axis": "Vertical", "value": 1}])");
+    SimRun r = run({"--scene", scene, "--seconds", "8", "--input", input, "--trace", "-", "--dump-at", "1,2,3,4,5,6,7,8"});
+    auto dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 8u);
+    float lowest = 100;
+    for (const Value& record : dumps) {
+        const Dump d(record);
+        const Vector3 out = d.position("/Player") - d.position("/Planetoid");
+        EXPECT_NEAR(out.magnitude(), 2.5f, 0.05f) << "on the surface";
+        EXPECT_LT(Vector3::Angle(d.rotation("/Player") * Vector3::up(), out), 2.0f) << "standing along the outward line";
+        lowest = std::min(lowest, out.y);
+    }
+    EXPECT_LT(lowest, -2.0f) << "round underneath, not stalled at the side";
 }
