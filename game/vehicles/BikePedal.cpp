@@ -24,12 +24,14 @@ void BikePedal::Start() {
 
 void BikePedal::Update() {
     Vehicle* bike = Bike.get();
-    if (!BackWheel || !FootUpOrientator || !bike || !LeftFootTarget || !RightFootTarget || !bike->GroundCheck.IsGrounded)
+    if (!BackWheel || !FootUpOrientator || !bike || !LeftFootTarget || !RightFootTarget ||
+        !bike->GroundCheck.IsGrounded)
         return;
     // A bike without a top speed has no crank ratio: it stays as it is.
     const float top = bike->VehicleEngine.MaxVelocity;
     if (!(top > 0)) return;
-    const float degrees = Time::deltaTime() * BackWheel->motorTorque * (PedalRotateSpeed * bike->GetVehicleCurrentSpeed(1) / top);
+    const float degrees =
+        Time::deltaTime() * BackWheel->motorTorque * (PedalRotateSpeed * bike->GetVehicleCurrentSpeed(1) / top);
     if (!std::isfinite(degrees)) return;
     Transform& crank = transform();
     crank.setLocalRotation(crank.localRotation() * Quaternion::AngleAxis(degrees, Vector3::right()));

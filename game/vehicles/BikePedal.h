@@ -11,9 +11,9 @@ class WheelCollider;
 class BikePedal : public Component {
     HORDE_COMPONENT(BikePedal)
 public:
-    Ref<Vehicle> Bike;                 // found on this object or its ancestors at start
-    Ref<WheelCollider> BackWheel;      // the driven wheel
-    float PedalRotateSpeed = 0.2f;     // crank speed factor
+    Ref<Vehicle> Bike;              // found on this object or its ancestors at start
+    Ref<WheelCollider> BackWheel;   // the driven wheel
+    float PedalRotateSpeed = 0.2f;  // crank speed factor
     Ref<GameObject> RightPedal;
     Ref<GameObject> LeftPedal;
     Ref<GameObject> FootUpOrientator;  // the pedals' up is its up; default the bike's object

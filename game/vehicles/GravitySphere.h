@@ -14,13 +14,13 @@ class Collider;
 class GravitySphere : public Component {
     HORDE_COMPONENT(GravitySphere)
 public:
-    bool Activated = false;             // declared; the sphere acts whatever it holds
-    float Radious = 10;                 // metres of influence
-    float Force = 9.8f;                 // positive pushes away from the centre, negative pulls in
+    bool Activated = false;  // declared; the sphere acts whatever it holds
+    float Radious = 10;      // metres of influence
+    float Force = 9.8f;      // positive pushes away from the centre, negative pulls in
     bool AlignRigidbodies = false;
     float AlignForce = 35;
-    float DistanceToStopAligning = 5;   // bodies closer are not turned; characters closer are
-    bool AlignQorkitCharacters = false; // declared; characters are always aligned
+    float DistanceToStopAligning = 5;    // bodies closer are not turned; characters closer are
+    bool AlignQorkitCharacters = false;  // declared; characters are always aligned
 
     /// The sphere's law, once, for any centre.
     static void Change(Vector3 GravityCenterPosition, float Radious, float GravityForce, bool AlignRigidBodies,

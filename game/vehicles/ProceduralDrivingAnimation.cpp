@@ -47,7 +47,8 @@ void ProceduralDrivingAnimation::OnAnimatorIK(int /*layerIndex*/) {
 void ProceduralDrivingAnimation::DoProceduralDrivingAnimation(Vehicle* vehicle) {
     QorCharacterController* character = TPSCharacter.get();
     Animator* a = anim.get();
-    if (!character || !a || !vehicle || !character->IsDriving || character->IsRagdolled || !vehicle->hasAllTargets()) return;
+    if (!character || !a || !vehicle || !character->IsDriving || character->IsRagdolled || !vehicle->hasAllTargets())
+        return;
     const IKTargetPositions& targets = vehicle->InverseKinematicTargetPositions;
     const DrivingProceduralAnimationWeights& weights = vehicle->AnimationWeights;
     const float spd = Mathf::Clamp(vehicle->GetVehicleCurrentSpeed(1), 0.0f, kTopPoseSpeed);
@@ -70,7 +71,8 @@ void ProceduralDrivingAnimation::DoProceduralDrivingAnimation(Vehicle* vehicle) 
     if (!SpineLean) return;
     const Transform& v = vehicle->transform();
     const Vector3 F = v.forward(), U = v.up(), R = v.right();
-    IK::NormalLookAt(*a, transform().position() + F * 10 + U * 0.6f + R * (sh * 8), weights.LookAtDirectionWeight, 0, 1);
+    IK::NormalLookAt(*a, transform().position() + F * 10 + U * 0.6f + R * (sh * 8), weights.LookAtDirectionWeight, 0,
+                     1);
     const Vector3 forwardAxis = BodyLeanInert::AxisVector(ForwardLeanAxis, InvertForwardLean);
     const Vector3 sideAxis = BodyLeanInert::AxisVector(SidesLeanAxis, InvertSideLean);
     IK::SpineInclination(*a, forwardAxis, spd * 0.25f * sf, weights.FrontalLeanWeight);

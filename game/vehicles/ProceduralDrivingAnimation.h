@@ -13,12 +13,12 @@ class ProceduralDrivingAnimation : public QorkitAction {
 public:
     Ref<DriveVehicles> DriveAbility;
     bool Enabled = true;
-    bool FootPlacer = false;  // feet may go down on the ground when slow (the vehicle must allow it too)
-    Ref<GameObject> LeftFootTargetPosition;   // working foot targets, made at start
+    bool FootPlacer = false;                 // feet may go down on the ground when slow (the vehicle must allow it too)
+    Ref<GameObject> LeftFootTargetPosition;  // working foot targets, made at start
     Ref<GameObject> RightFootTargetPosition;
-    LayerMask GroundLayer;                    // what the foot rays can hit
-    bool SpineLean = true;                    // head look-at and spine leans
-    float LeanDirection = 0.2f;               // side lean axis: world up (0) .. SidesLeanAxis (1)
+    LayerMask GroundLayer;       // what the foot rays can hit
+    bool SpineLean = true;       // head look-at and spine leans
+    float LeanDirection = 0.2f;  // side lean axis: world up (0) .. SidesLeanAxis (1)
     BodyLeanInert::Axis ForwardLeanAxis = BodyLeanInert::Axis::X;
     BodyLeanInert::Axis SidesLeanAxis = BodyLeanInert::Axis::Z;
     bool InvertForwardLean = false;

@@ -165,7 +165,9 @@ private:
     void solveIK();
     bool checkIKPass(const char* call);
     template <class E>
-    static size_t index(E e) { return std::min<size_t>(static_cast<size_t>(e), 3); }
+    static size_t index(E e) {
+        return std::min<size_t>(static_cast<size_t>(e), 3);
+    }
     Transform* boneTransform(int bone) const;
     /// Looks for the rig again when it is gone or when a rig has woken since the last look.
     void refreshRig();

@@ -59,12 +59,14 @@ void DriveVehicles::ExitVehicle() {
     const Vector3 seat = v->InverseKinematicTargetPositions.PlayerLocation
                              ? v->InverseKinematicTargetPositions.PlayerLocation->transform().position()
                              : vt.position();
-    const Vector3 out = v->ExitPoint ? v->ExitPoint->transform().position() : seat - vt.right() * 1.3f + Vector3::up() * 0.2f;
+    const Vector3 out =
+        v->ExitPoint ? v->ExitPoint->transform().position() : seat - vt.right() * 1.3f + Vector3::up() * 0.2f;
     Vector3 heading = vt.forward();
     heading.y = 0;
     Transform& t = transform();
     t.setPosition(out);
-    t.setRotation(heading.sqrMagnitude() > 1e-6f ? Quaternion::LookRotation(heading.normalized()) : Quaternion::identity());
+    t.setRotation(heading.sqrMagnitude() > 1e-6f ? Quaternion::LookRotation(heading.normalized())
+                                                 : Quaternion::identity());
     if (auto* body = GetComponent<CharacterController>()) body->setEnabled(true);
     Physics::SyncTransforms();
 }

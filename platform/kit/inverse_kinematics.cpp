@@ -7,10 +7,10 @@ namespace horde {
 Vector3 BodyLeanInert::AxisVector(Axis axis, bool inverted) {
     Vector3 v;
     switch (axis) {
-        case Axis::X: v = Vector3::right(); break;
-        case Axis::Y: v = Vector3::up(); break;
-        case Axis::Z: v = Vector3::forward(); break;
-        default: return Vector3::zero();
+    case Axis::X: v = Vector3::right(); break;
+    case Axis::Y: v = Vector3::up(); break;
+    case Axis::Z: v = Vector3::forward(); break;
+    default: return Vector3::zero();
     }
     return inverted ? -v : v;
 }
@@ -66,7 +66,8 @@ void QorInverseKinematicExtension::NormalLookAt(Animator& anim, Vector3 position
     anim.SetLookAtWeight(GlobalWeight, BodyWeight, Weight);
 }
 
-void QorInverseKinematicExtension::SpineInclination(Animator& anim, Vector3 Direction, float LeanIntensity, float Weight) {
+void QorInverseKinematicExtension::SpineInclination(Animator& anim, Vector3 Direction, float LeanIntensity,
+                                                    float Weight) {
     Transform* spine = anim.GetBoneTransform(HumanBodyBones::Spine);
     if (!spine) return;
     const Vector3 euler = spine->eulerAngles() + Direction * (Mathf::Clamp01(Weight) * LeanIntensity);

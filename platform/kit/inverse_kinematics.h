@@ -29,8 +29,8 @@ public:
                                float HintWeight);
     static void SetLeftFootOn(Animator& anim, Vector3 IKPositionLeftFoot, Quaternion IKRotationLeftFoot, float IKWeight,
                               Vector3 HintAjust, float HintWeight);
-    static void SetRightFootOn(Animator& anim, Vector3 IKPositionRightFoot, Quaternion IKRotationRightFoot, float IKWeight,
-                               Vector3 HintAjust, float HintWeight);
+    static void SetRightFootOn(Animator& anim, Vector3 IKPositionRightFoot, Quaternion IKRotationRightFoot,
+                               float IKWeight, Vector3 HintAjust, float HintWeight);
     /// Looks at `position`: head weight `Weight`, body `BodyWeight`, overall `GlobalWeight`.
     static void NormalLookAt(Animator& anim, Vector3 position, float Weight, float BodyWeight, float GlobalWeight);
     /// Adds Direction × clamp01(Weight) × LeanIntensity degrees to the spine bone's world Euler

@@ -81,7 +81,8 @@ bool Vehicle::hasWheels() const {
 
 bool Vehicle::hasAllTargets() const {
     const IKTargetPositions& t = InverseKinematicTargetPositions;
-    return t.PlayerLocation && t.LeftHandPositionIK && t.RightHandPositionIK && t.LeftFootPositionIK && t.RightFootPositionIK;
+    return t.PlayerLocation && t.LeftHandPositionIK && t.RightHandPositionIK && t.LeftFootPositionIK &&
+           t.RightFootPositionIK;
 }
 
 void Vehicle::Start() {

@@ -62,10 +62,10 @@ public:
     VehicleGroundCheck GroundCheck;
     IKTargetPositions InverseKinematicTargetPositions;
     DrivingProceduralAnimationWeights AnimationWeights;
-    float EnterRadius = 2.5f;      // metres from the vehicle's origin within which it can be entered
-    Ref<GameObject> ExitPoint;     // where the driver steps out; none: beside the seat, to the left
-    float UprightStiffness = 60;   // bikes: how hard they keep themselves upright, 1/s²
-    float UprightDamping = 12;     // bikes: how fast that roll settles, 1/s
+    float EnterRadius = 2.5f;     // metres from the vehicle's origin within which it can be entered
+    Ref<GameObject> ExitPoint;    // where the driver steps out; none: beside the seat, to the left
+    float UprightStiffness = 60;  // bikes: how hard they keep themselves upright, 1/s²
+    float UprightDamping = 12;    // bikes: how fast that roll settles, 1/s
 
     // State, written by the vehicle.
     float smoothedHorizontal = 0;  // steering, -1 (full left) .. 1 (full right)

@@ -24,11 +24,11 @@ TEST(DrivingPose, HandsOnTheGripsKneesAndLookGrowWithSpeedUpToFifteen) {
         float speed, steering;
         float leftX, rightX;  // knee hints across, in the player's axes (metres)
     } cases[] = {
-        {0, 1, -3 * kW, 3 * kW},           // stopped: no swing whatever the lock
-        {10, 1, -3 * kW, 3 * kW + 3},      // full right at 10: the right knee swings 3 m out
-        {10, -1, -3 * kW - 3, 3 * kW},     // full left at 10
-        {15, 1, -3 * kW, 3 * kW + 4.5f},   // the most there is
-        {20, 1, -3 * kW, 3 * kW + 4.5f},   // treated as 15
+        {0, 1, -3 * kW, 3 * kW},          // stopped: no swing whatever the lock
+        {10, 1, -3 * kW, 3 * kW + 3},     // full right at 10: the right knee swings 3 m out
+        {10, -1, -3 * kW - 3, 3 * kW},    // full left at 10
+        {15, 1, -3 * kW, 3 * kW + 4.5f},  // the most there is
+        {20, 1, -3 * kW, 3 * kW + 4.5f},  // treated as 15
     };
     for (const Case& c : cases) {
         const std::string how = "speed " + std::to_string(c.speed) + ", steering " + std::to_string(c.steering);
@@ -38,19 +38,22 @@ TEST(DrivingPose, HandsOnTheGripsKneesAndLookGrowWithSpeedUpToFifteen) {
         EXPECT_NEAR(t.sled->GetVehicleCurrentSpeed(1), c.speed, 0.01f) << how;
         EXPECT_NEAR(t.sled->smoothedHorizontal, c.steering, 1e-4f) << how;
         Animator& a = *t.anim;
-        for (auto [goal, grip] : {std::pair{AvatarIKGoal::LeftHand, "LeftGrip"}, std::pair{AvatarIKGoal::RightHand, "RightGrip"}}) {
+        for (auto [goal, grip] :
+             {std::pair{AvatarIKGoal::LeftHand, "LeftGrip"}, std::pair{AvatarIKGoal::RightHand, "RightGrip"}}) {
             expectNear(a.GetIKPosition(goal), t.target(grip).position(), 1e-4f, how + ", " + grip);
             EXPECT_LT(Quaternion::Angle(a.GetIKRotation(goal), t.target(grip).rotation()), 0.01f) << how;
             EXPECT_EQ(a.GetIKPositionWeight(goal), 1) << how;
         }
-        expectNear(a.GetIKHintPosition(AvatarIKHint::LeftKnee), t.inPlayerAxes({c.leftX, 0, 10}), 1e-3f, how + ", left knee");
-        expectNear(a.GetIKHintPosition(AvatarIKHint::RightKnee), t.inPlayerAxes({c.rightX, 0, 10}), 1e-3f, how + ", right knee");
+        expectNear(a.GetIKHintPosition(AvatarIKHint::LeftKnee), t.inPlayerAxes({c.leftX, 0, 10}), 1e-3f,
+                   how + ", left knee");
+        expectNear(a.GetIKHintPosition(AvatarIKHint::RightKnee), t.inPlayerAxes({c.rightX, 0, 10}), 1e-3f,
+                   how + ", right knee");
         EXPECT_FLOAT_EQ(a.GetIKHintPositionWeight(AvatarIKHint::LeftKnee), kW) << how;
         // The look point: 10 m ahead along the sled, 0.6 m up, 8 m to the side at full lock.
         const Transform& s = t.sled->transform();
         expectNear(a.GetLookAtPosition(),
-                   t.player->transform().position() + s.forward() * 10 + s.up() * 0.6f + s.right() * (8 * c.steering), 1e-3f,
-                   how + ", look");
+                   t.player->transform().position() + s.forward() * 10 + s.up() * 0.6f + s.right() * (8 * c.steering),
+                   1e-3f, how + ", look");
     }
 }
 
@@ -61,11 +64,8 @@ TEST(DrivingPose, FeetGoDownOnTheGroundWhenSlowAndOntoTheRestsFromSpeedFive) {
         bool ground;  // the foot rays see the ground's layer
         float share;  // of the way from the ground point to the rest
     } cases[] = {
-        {"stopped", 0, true, 0},
-        {"at 2.5, halfway", 2.5f, true, 0.5f},
-        {"at 5", 5, true, 1},
-        {"at 10", 10, true, 1},
-        {"stopped, rays that miss", 0, false, 1},
+        {"stopped", 0, true, 0}, {"at 2.5, halfway", 2.5f, true, 0.5f},    {"at 5", 5, true, 1},
+        {"at 10", 10, true, 1},  {"stopped, rays that miss", 0, false, 1},
     };
     for (const Case& c : cases) {
         DriveTrack t;
@@ -87,12 +87,13 @@ TEST(DrivingPose, FeetGoDownOnTheGroundWhenSlowAndOntoTheRestsFromSpeedFive) {
             if (c.speed >= 5) {
                 EXPECT_LT(Quaternion::Angle(rotation, r.rotation()), 0.1f) << c.how << ": the rest's own rotation";
             } else if (c.ground && c.speed == 0) {
-                EXPECT_LT(Vector3::Angle(rotation * Vector3::up(), Vector3::up()), 0.1f) << c.how << ": flat on the ground";
+                EXPECT_LT(Vector3::Angle(rotation * Vector3::up(), Vector3::up()), 0.1f)
+                    << c.how << ": flat on the ground";
             }
         }
         // The working targets carry the placed feet.
-        expectNear(t.pose->LeftFootTargetPosition->transform().position(), a.GetIKPosition(AvatarIKGoal::LeftFoot), 1e-4f,
-                   c.how);
+        expectNear(t.pose->LeftFootTargetPosition->transform().position(), a.GetIKPosition(AvatarIKGoal::LeftFoot),
+                   1e-4f, c.how);
     }
 }
 
@@ -152,7 +153,8 @@ TEST(DrivingPose, NothingIsPosedUnlessSeatedUnragdolledAndEveryTargetIsThere) {
         DriveTrack t;
         c.spoil(t);
         t.drive(10, 1, 1);
-        for (AvatarIKGoal g : {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand, AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot})
+        for (AvatarIKGoal g :
+             {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand, AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot})
             EXPECT_EQ(t.anim->GetIKPositionWeight(g), 0) << c.how;
     }
 }

@@ -16,12 +16,14 @@ struct Rooted {
     explicit Rooted(const std::string& behaviourFields = "", bool character = true) {
         f.writeFile("animation/rooted.json", R"({"parameters": [{"name": "Go", "type": "bool"}],
           "layers": [{"name": "Base", "states": [{"name": "Idle"},
-              {"name": "Forced", "behaviours": [{"type": "ForceRootMotion")" + behaviourFields + R"(}]}],
+              {"name": "Forced", "behaviours": [{"type": "ForceRootMotion")" +
+                                                 behaviourFields + R"(}]}],
             "transitions": [{"from": "Idle", "to": "Forced", "conditions": ["Go"]},
                             {"from": "Forced", "to": "Idle", "conditions": ["!Go"]}]}]})");
         const std::string brain = character ? R"(, {"type": "QorCharacterBrain"})" : "";
         if (!f.loadSceneText(R"({"objects": [{"name": "Actor", "components": [
-            {"type": "Animator", "controller": "animation/rooted.json"})" + brain + "]}]}"))
+            {"type": "Animator", "controller": "animation/rooted.json"})" +
+                             brain + "]}]}"))
             ADD_FAILURE() << f.lastError();
         actor = f.find("/Actor");
         anim = actor->GetComponent<Animator>();

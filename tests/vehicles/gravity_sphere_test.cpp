@@ -64,7 +64,8 @@ TEST(GravitySphere, TurnsBodiesBeyondTheStopDistanceAndCharactersWithinIt) {
         const std::string character = R"({"name": "Walker", "position": [)" + std::to_string(-c.distance) +
                                       R"(, 0, 0], "components": [{"type": "CharacterController", "center": [0, 0.9, 0],
             "height": 1.8, "radius": 0.3}, {"type": "QorCharacterBrain"}]},)";
-        ASSERT_TRUE(f.loadSceneText(sphereScene(R"(, "AlignRigidbodies": true, "Force": -9.8)", {0, 0, c.distance}, character)))
+        ASSERT_TRUE(
+            f.loadSceneText(sphereScene(R"(, "AlignRigidbodies": true, "Force": -9.8)", {0, 0, c.distance}, character)))
             << f.lastError();
         Transform& ball = f.find("/Ball")->transform();
         const Quaternion before = ball.rotation();
@@ -78,7 +79,8 @@ TEST(GravitySphere, TurnsBodiesBeyondTheStopDistanceAndCharactersWithinIt) {
 
 TEST(GravitySphere, ChangeAppliesTheLawForAnyCentreAndHandsBackEveryCollider) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(sphereScene(R"(, "Radious": 0.01)", {20, 4, 0}, R"({"name": "Wall", "position": [22, 0, 0],
+    ASSERT_TRUE(
+        f.loadSceneText(sphereScene(R"(, "Radious": 0.01)", {20, 4, 0}, R"({"name": "Wall", "position": [22, 0, 0],
         "components": [{"type": "BoxCollider"}]},)")))
         << f.lastError();
     f.frames(1, 50);
@@ -95,7 +97,8 @@ TEST(GravitySphere, ASphereOfNoSizeIsNamedOnceAndMovesNothing) {
         ASSERT_TRUE(f.loadSceneText(sphereScene(fields, {0, 4, 0}))) << f.lastError();
         f.frames(10, 50);
         int warnings = 0;
-        for (const std::string& w : f.logs(LogLevel::Warning)) warnings += w.find("GravitySphere Planet") != std::string::npos;
+        for (const std::string& w : f.logs(LogLevel::Warning))
+            warnings += w.find("GravitySphere Planet") != std::string::npos;
         EXPECT_EQ(warnings, 1) << fields;
         EXPECT_EQ(f.find("/Ball")->GetComponent<Rigidbody>()->velocity().magnitude(), 0) << fields;
     }

@@ -68,7 +68,8 @@ struct Dump {
     }
     Vector3 position(const std::string& path) const {
         const Value& p = *at(path).find("position");
-        return {static_cast<float>(p[0].asNumber()), static_cast<float>(p[1].asNumber()), static_cast<float>(p[2].asNumber())};
+        return {static_cast<float>(p[0].asNumber()), static_cast<float>(p[1].asNumber()),
+                static_cast<float>(p[2].asNumber())};
     }
     const Value* field(const std::string& path, const std::string& type, const std::string& name) const {
         const Value& components = *at(path).find("components");
@@ -88,7 +89,9 @@ struct Dump {
         return Quaternion::Euler(static_cast<float>(r[0].asNumber()), static_cast<float>(r[1].asNumber()),
                                  static_cast<float>(r[2].asNumber()));
     }
-    float distance(const std::string& a, const std::string& b) const { return Vector3::Distance(position(a), position(b)); }
+    float distance(const std::string& a, const std::string& b) const {
+        return Vector3::Distance(position(a), position(b));
+    }
 
 private:
     const Value& at(const std::string& path) const {
@@ -105,7 +108,8 @@ private:
 }  // namespace
 
 TEST_F(VehiclesScene, InteractNearTheCarAndThrottleDrivesItWithTheHandsOnTheWheel) {
-    const std::string input = write("drive.json", R"([{"t": 0.5, "key": "E", "down": true}, {"t": 0.6, "key": "E", "down": false},
+    const std::string input =
+        write("drive.json", R"([{"t": 0.5, "key": "E", "down": true}, {"t": 0.6, "key": "E", "down": false},
         {"t": 1, "axis": "Vertical", "value": 1}])");
     SimRun r = run({"--scene", "Vehicles", "--seconds", "3", "--input", input, "--trace", "-", "--dump-at", "0.9,3"});
     auto dumps = r.records("dump");
@@ -128,11 +132,14 @@ TEST_F(VehiclesScene, OnTheBikeTheFeetAreDownWhileStoppedAndOnThePedalsAtSpeed) 
     ASSERT_EQ(dumps.size(), 2u);
     const Dump stopped(dumps[0]), riding(dumps[1]);
     for (const char* side : {"Left", "Right"}) {
-        const std::string foot = std::string(side) + "Foot", rest = "/Bike/Crank/" + std::string(side) + "Pedal/" + foot;
+        const std::string foot = std::string(side) + "Foot",
+                          rest = "/Bike/Crank/" + std::string(side) + "Pedal/" + foot;
         EXPECT_LT(stopped.position(stopped.bone(foot)).y, 0.2f) << side << " foot down on the ground";
         EXPECT_GT(stopped.distance(stopped.bone(foot), rest), 0.2f) << side;
         EXPECT_LT(riding.distance(riding.bone(foot), rest), 0.03f) << side << " foot on its pedal";
-        EXPECT_LT(riding.distance(riding.bone(std::string(side) + "Hand"), "/Bike/Handlebar/" + std::string(side) + "Grip"), 0.06f);
+        EXPECT_LT(
+            riding.distance(riding.bone(std::string(side) + "Hand"), "/Bike/Handlebar/" + std::string(side) + "Grip"),
+            0.06f);
     }
     EXPECT_GT(riding.position("/Bike").z - stopped.position("/Bike").z, 4.0f);
 }
@@ -153,9 +160,12 @@ TEST_F(VehiclesScene, CratesFallOntoThePlanetoidAndComeToRestOnItsSurface) {
 }
 
 TEST_F(VehiclesScene, ThePlayerWalksRoundThePlanetoidStandingOnIt) {
-    const std::string scene = variant("on_the_planetoid", [](nlohmann::json& player) { player["position"] = {30, 7.05, 0}; });
+    const std::string scene = variant("on_the_planetoid", [](nlohmann::json& player) {
+        player["position"] = {30, 7.05, 0};
+    });
     const std::string input = write("walk.json", R"([{"t": 0.5, "axis": "Vertical", "value": 1}])");
-    SimRun r = run({"--scene", scene, "--seconds", "8", "--input", input, "--trace", "-", "--dump-at", "1,2,3,4,5,6,7,8"});
+    SimRun r =
+        run({"--scene", scene, "--seconds", "8", "--input", input, "--trace", "-", "--dump-at", "1,2,3,4,5,6,7,8"});
     auto dumps = r.records("dump");
     ASSERT_EQ(dumps.size(), 8u);
     float lowest = 100;
@@ -163,7 +173,8 @@ TEST_F(VehiclesScene, ThePlayerWalksRoundThePlanetoidStandingOnIt) {
         const Dump d(record);
         const Vector3 out = d.position("/Player") - d.position("/Planetoid");
         EXPECT_NEAR(out.magnitude(), 2.5f, 0.05f) << "on the surface";
-        EXPECT_LT(Vector3::Angle(d.rotation("/Player") * Vector3::up(), out), 2.0f) << "standing along the outward line";
+        EXPECT_LT(Vector3::Angle(d.rotation("/Player") * Vector3::up(), out), 2.0f)
+            << "standing along the outward line";
         lowest = std::min(lowest, out.y);
     }
     EXPECT_LT(lowest, -2.0f) << "round underneath, not stalled at the side";
