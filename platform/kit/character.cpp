@@ -156,7 +156,18 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     if (intent.crouchPressed && IsGrounded) IsCrouched = !IsCrouched;
     IsRunning = intent.run && IsMoving && !IsAiming && !IsCrouched && !intent.fire;
     const float speed = IsCrouched ? CrouchSpeed : IsRunning ? RunSpeed : FiringMode ? AimingSpeed : WalkSpeed;
-    const Vector3 up = standingUp(UpDirection);
+    Vector3 up = standingUp(UpDirection);
+    if (upHeldFrame_ >= 0 && Time::frameCount() - upHeldFrame_ > 1) {
+        // Out of every gravity point's hold: back to the world's up.
+        up = Quaternion::RotateTowards(Quaternion::identity(), Quaternion::FromToRotation(up, Vector3::up()),
+                                       kUpReturnSpeed * dt) *
+             up;
+        if (Vector3::Angle(up, Vector3::up()) < 0.01f) {
+            up = Vector3::up();
+            upHeldFrame_ = -1;
+        }
+        UpDirection = up;
+    }
     if (Vector3::Angle(up, Vector3::up()) > 0.5f) {
         updateTiltedMovement(move, speed, intent.jumpPressed && !IsCrouched, up, dt);
         return;
@@ -197,6 +208,11 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     Vector3 face = FiringMode ? flat(intent.facing) : (IsMoving ? move : Vector3::zero());
     if (!IsDead && face.sqrMagnitude() > 1e-4f)
         t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
+}
+
+void QorCharacterBrain::HoldUpDirection(Vector3 up) {
+    UpDirection = up;
+    upHeldFrame_ = Time::frameCount();
 }
 
 void QorCharacterBrain::updateTiltedMovement(Vector3 move, float speed, bool jump, Vector3 up, float dt) {

@@ -88,6 +88,10 @@ public:
     void EquipRightHand(HoldableItem* item);
     Animator* animator() const;
     Vector3 velocity() const { return velocity_; }
+    /// A gravity point sets UpDirection to `up` for this frame. Once no point has held it for a
+    /// frame, the character turns back to the world's up (kUpReturnSpeed a second).
+    void HoldUpDirection(Vector3 up);
+    static constexpr float kUpReturnSpeed = 120;  // degrees a second
 
     void Start() override;
     void OnAnimatorIK(int layerIndex) override;
@@ -114,6 +118,7 @@ private:
     Vector3 velocity_;  // world m/s
     Quaternion tiltFrame_ = Quaternion::identity();  // the turn from the world's up to UpDirection, taken step by step
     Vector3 tiltFrameUp_ = Vector3::up();
+    int64_t upHeldFrame_ = -1;  // the last frame a gravity point held UpDirection; -1: none holds it
     float fallSpeed_ = 0;
 };
 

@@ -50,7 +50,7 @@ void QorGravity::AlignQorkitCharacterUpOrientation(Vector3 center, const std::ve
         if (!character) continue;
         const Vector3 out = character->transform().position() - center;
         const float d = out.magnitude();
-        if (d < DistanceToAlign && d >= kNoDirection) character->UpDirection = out / d;
+        if (d < DistanceToAlign && d >= kNoDirection) character->HoldUpDirection(out / d);
     }
 }
 

@@ -26,7 +26,8 @@ public:
                                      float GravityForce, bool AlignRigidBodies, float DistanceToStopAligning,
                                      float AlignForce, const std::vector<std::string>& TagsToIgnore = {});
     /// Each collider's kit character closer than DistanceToAlign to the centre gets its
-    /// UpDirection pointed away from the centre.
+    /// UpDirection pointed away from the centre (held for this frame: a character no point
+    /// holds turns back to the world's up).
     static void AlignQorkitCharacterUpOrientation(Vector3 GravityCenterPosition,
                                                   const std::vector<Collider*>& collidersReturnedBySimulation,
                                                   float DistanceToAlign);

@@ -179,3 +179,19 @@ TEST_F(VehiclesScene, ThePlayerWalksRoundThePlanetoidStandingOnIt) {
     }
     EXPECT_LT(lowest, -2.0f) << "round underneath, not stalled at the side";
 }
+
+TEST_F(VehiclesScene, UpTheRampOntoThePlanetoidAndBackDownStandingStraightAgain) {
+    const std::string scene = variant("below_the_ramp", [](nlohmann::json& player) { player["position"] = {9, 0, 0}; });
+    const std::string input = write("there_and_back.json", R"([{"t": 0.5, "axis": "Horizontal", "value": 1},
+        {"t": 9.3, "axis": "Horizontal", "value": -1}])");
+    SimRun r = run({"--scene", scene, "--seconds", "16", "--input", input, "--trace", "-", "--dump-at", "9.3,16"});
+    auto dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    const Dump there(dumps[0]), back(dumps[1]);
+    const Vector3 out = there.position("/Player") - there.position("/Planetoid");
+    EXPECT_NEAR(out.magnitude(), 2.5f, 0.05f) << "up the ramp, over the bridge and onto the planetoid";
+    EXPECT_GT(Vector3::Angle(there.rotation("/Player") * Vector3::up(), Vector3::up()), 20.0f)
+        << "standing on its curve";
+    EXPECT_LT(back.position("/Player").x, 20.0f) << "back down the ramp";
+    EXPECT_LT(Vector3::Angle(back.rotation("/Player") * Vector3::up(), Vector3::up()), 0.1f) << "upright once off it";
+}
