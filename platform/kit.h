@@ -8,6 +8,7 @@
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/character.h"
 #include "platform/kit/game_manager.h"
+#include "platform/kit/game_mode.h"
 #include "platform/kit/health.h"
 #include "platform/kit/input.h"
 #include "platform/kit/items.h"
