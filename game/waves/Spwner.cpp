@@ -34,13 +34,13 @@ int pick(Choice choice) {
 
 }  // namespace
 
-void Spwner::Start() {
+bool Spwner::setupUsable() {
     // A spawner set up wrongly logs once and stays idle: nothing half right is spawned.
     bool bad = false;
     if (NumberOfZombies < 0) {
         reportSpawnProblem(*this, "NumberOfZombies is " + std::to_string(NumberOfZombies) + ", below 0; nothing spawned");
         bad = true;
-    } else if (NumberOfZombies > 0) {
+    } else if (NumberOfZombies > NumberOfZombieSpawn) {
         bad = reportUnusableLists(*this, {{"Zombie", Zombie}});
         if (!bad && std::any_of(Zombie.begin(), Zombie.end(), [](const Ref<GameObject>& z) { return !z->GetComponent<Zombie_CS>(); })) {
             reportSpawnProblem(*this, "cannot spawn: an entry of Zombie has no Zombie_CS");
@@ -48,11 +48,15 @@ void Spwner::Start() {
         }
     }
     if (bad) setEnabled(false);
+    return !bad;
 }
+
+void Spwner::Start() { setupUsable(); }
 
 void Spwner::Update() {
     if (SpawnTime > 0) SpawnTime -= Time::deltaTime();
-    if (SpawnTime <= 0 && NumberOfZombieSpawn < NumberOfZombies) {
+    // Checked again before each copy: a script may change the list while the spawner runs.
+    if (SpawnTime <= 0 && NumberOfZombieSpawn < NumberOfZombies && setupUsable()) {
         Spawn();
         SpawnTime = Timer;
         NumberOfZombieSpawn += 1;

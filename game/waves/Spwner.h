@@ -48,6 +48,8 @@ public:
 
 private:
     void Spawn();
+    /// False, after one logged error and with the spawner switched off, when it cannot spawn.
+    bool setupUsable();
 };
 
 }  // namespace horde

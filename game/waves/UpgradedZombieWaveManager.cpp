@@ -49,9 +49,10 @@ bool UpgradedZombieWaveManager::setupUsable() const {
 
 Routine UpgradedZombieWaveManager::SpawnWave() {
     const int n = waveSize();
-    // A wave that cannot be spawned as set up spawns nothing rather than part of itself.
-    if (n >= 1 && setupUsable()) {
-        for (int i = 0; i < n; ++i) {
+    // A wave that cannot be spawned as set up spawns nothing rather than part of itself; lists
+    // emptied while it spawns (a script may set them) end it there.
+    if (n >= 1) {
+        for (int i = 0; i < n && setupUsable(); ++i) {
             // The spawn point is drawn before the zombie's type.
             const int point = Random::Range(0, static_cast<int>(zombieSpawnPoints.size()));
             GameObject* source = DecideZombieType();

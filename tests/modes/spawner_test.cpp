@@ -146,3 +146,12 @@ TEST_F(BoxSpawner, ASetupThatCannotSpawnSaysSoOnceAndSpawnsNothing) {
         EXPECT_EQ(f().logs(LogLevel::Error), std::vector<std::string>{c.error});
     }
 }
+
+TEST_F(BoxSpawner, AListEmptiedWhileSpawningStopsTheSpawnerWithOneError) {
+    open(R"(, "NumberOfZombies": 5, "Timer": 1)");
+    play(1.5);  // two out
+    f().find("/Box")->GetComponent<Spwner>()->Zombie.clear();
+    play(5);
+    EXPECT_EQ(zombies.size(), 2u);
+    EXPECT_EQ(f().logs(LogLevel::Error), std::vector<std::string>{"Spwner on /Box: cannot spawn: Zombie is empty"});
+}

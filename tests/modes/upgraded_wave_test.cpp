@@ -148,3 +148,19 @@ TEST_F(UpgradedWave, ASetupThatCannotSpawnSaysSoOnceAndSpawnsNothing) {
         EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
     }
 }
+
+TEST_F(UpgradedWave, ListsEmptiedWhileSpawningEndTheWaveThereWithOneError) {
+    open();
+    f->simulate(2.5);  // three out
+    InputEvent e;
+    e.kind = InputEvent::Kind::Set;
+    e.name = "/Manager";
+    e.component = "UpgradedZombieWaveManager";
+    e.member = "zombieSpawnPoints";
+    e.value = Value::array();
+    e.hasValue = true;
+    applyInputEvent(f->world(), e);
+    f->simulate(6);
+    EXPECT_EQ(f->records("spawn").size(), 3u);
+    EXPECT_EQ(f->logs(LogLevel::Error), std::vector<std::string>{"UpgradedZombieWaveManager on /Manager: cannot spawn: zombieSpawnPoints is empty"});
+}
