@@ -167,3 +167,27 @@ TEST(LevelTriggerMessages, ThePlayerEnteringTogglesOnceAndStayingChecksEveryStep
         EXPECT_TRUE(f.logs(LogLevel::Error).empty());
     }
 }
+
+TEST(ZombieDeathEvents, AZombiesDeathReportsItOnceToTheQuest) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}, {"type": "NavMeshSurface", "layers": [0]}]},
+      {"name": "Player", "tag": "Player", "layer": 9, "position": [0, 0, -15], "components": [
+        {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2}, {"type": "QorHealth"}]},
+      {"name": "Level", "children": [
+        {"template": "templates/zombie_walker.json", "name": "Z1", "position": [3, 0, 5], "tag": "ZombieTag",
+         "components": [{"type": "ZombieDeathEvent", "OnDeath": [{"target": "/Quest", "component": "QuestManagerScript", "method": "KilledAZombie"}]}]},
+        {"template": "templates/zombie_walker.json", "name": "Z2", "position": [-3, 0, 5], "tag": "ZombieTag"}]},
+      {"name": "Objective", "components": [{"type": "Text"}]},
+      {"name": "Stray", "components": [{"type": "ZombieDeathEvent"}]},
+      {"name": "Quest", "components": [{"type": "QuestManagerScript", "LevelsGameObjects": ["/Level"], "ObjectiveText": "/Objective"}]}]})"))
+        << f.lastError();
+    f.frames(2);
+    f.find("/Level/Z1")->SendMessage("EnemyDamage", 500.0f);
+    f.simulate(0.5);
+    f.find("/Level/Z1")->SendMessage("EnemyDamage", 500.0f);  // the dead are not counted again
+    f.simulate(0.5);
+    EXPECT_EQ(textsOf(f, "/Objective"), (std::vector<std::string>{"Objective: Level 1\nZombies Killed: 0 / 2",
+                                                                  "Objective: Level 1\nZombies Killed: 1 / 2"}));
+    EXPECT_EQ(f.logs(LogLevel::Error), std::vector<std::string>{"ZombieDeathEvent on /Stray: the object has no Zombie_CS; switched off"});
+}
