@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/aiming/AimPointMarker.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -79,6 +80,8 @@ Vector3 AimOnRightJoystickDirection::aimDirection() const {
     const Quaternion stick = Quaternion::LookRotation(Vector3(Xinput, 0, Yinput).normalized());
     return (stick * Quaternion::Euler(0, yaw, 0)) * Vector3::forward();
 }
+
+void AimOnRightJoystickDirection::OnDrawGizmos() { DrawAimPointMarker(AimPosition, SidescrollerAimMode); }
 
 void AimOnRightJoystickDirection::dumpExtra(Value& out) const {
     out.set("AimPosition", Value::Array{Value(AimPosition.x), Value(AimPosition.y), Value(AimPosition.z)});

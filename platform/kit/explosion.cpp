@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <unordered_set>
 
 #include "platform/kit/body_part.h"
@@ -31,15 +32,18 @@ void Explosion::sanitise() {
     // A blast from a broken document still goes off, with sane amounts, and says so once.
     auto fix = [this](float& value, float fallback, const char* field) {
         if (std::isfinite(value) && value >= 0) return;
-        if (!reported_)
-            Log::Error("Explosion on '" + name() + "': " + field + " must be a number of 0 or more; " +
-                       std::to_string(static_cast<int>(fallback)) + " is used");
+        if (!reported_) {
+            std::ostringstream text;
+            text << "Explosion on '" << name() << "': " << field << " must be a number of 0 or more; " << fallback
+                 << " is used";
+            Log::Error(text.str());
+        }
         reported_ = true;
         value = fallback;
     };
     fix(Radius, 5, "Radius");
     fix(Force, 12, "Force");
-    fix(UpwardsModifier, 0, "UpwardsModifier");
+    fix(UpwardsModifier, 0.5f, "UpwardsModifier");
     fix(Damage, 100, "Damage");
     fix(EffectLifetime, 3, "EffectLifetime");
 }

@@ -1,9 +1,10 @@
 // Aiming at the pointer: the 3D mode's ray into the scene (hit, sky, kept aim, easing), the side
-// view's plane, and the setups it cannot work with.
+// view's plane, the setups it cannot work with, and the aim point's scene-view marker.
 #include <gtest/gtest.h>
 
 #include "aiming/aim_range.h"
 #include "game/aiming/AimOnMousePosition.h"
+#include "game/aiming/AimOnRightJoystickDirection.h"
 #include "platform/rendering.h"
 
 using namespace horde;
@@ -126,4 +127,35 @@ TEST(PointerAim, HandsTheAimBackToTheCrosshairWhenDisabled) {
     EXPECT_TRUE(r.player->AimAtCrosshair);
     aim->setEnabled(true);
     EXPECT_FALSE(r.player->AimAtCrosshair);
+}
+
+TEST(AimMarkers, BothAimAddOnsMarkTheirAimPointWithTwoRedSquares) {
+    struct Case {
+        const char* component;
+        Vector3* aim;  // the add-on's shared aim point
+        bool inViewPlane;
+    } cases[] = {
+        {R"({"type": "AimOnMousePosition"},)", &AimOnMousePosition::AimPosition, false},
+        {R"({"type": "AimOnMousePosition", "TwoDimensional": true},)", &AimOnMousePosition::AimPosition, true},
+        {R"({"type": "AimOnRightJoystickDirection"},)", &AimOnRightJoystickDirection::AimPosition, false},
+        {R"({"type": "AimOnRightJoystickDirection", "SidescrollerAimMode": true},)", &AimOnRightJoystickDirection::AimPosition, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        AimRangeParts parts;
+        parts.player = c.component;
+        AimRange r(parts);
+        *c.aim = Vector3(1, 2, 3);
+        std::vector<Gizmo> squares;
+        for (const Gizmo& g : Gizmos::Collect(r.f.world()))
+            if (g.color == Color::red()) squares.push_back(g);
+        ASSERT_EQ(squares.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const float across = i == 0 ? 0.1f : 0.5f;
+            EXPECT_EQ(squares[i].shape, Gizmo::Shape::WireCube);
+            EXPECT_EQ(squares[i].center, Vector3(1, 2, 3));
+            EXPECT_EQ(squares[i].size, c.inViewPlane ? Vector3(across, across, 0) : Vector3(across, 0, across));
+        }
+    }
+    AimOnMousePosition::AimPosition = AimOnRightJoystickDirection::AimPosition = Vector3::zero();
 }

@@ -60,10 +60,13 @@ TEST(Explosion, BrokenAmountsAreReportedOnceAndReplaced) {
 ]})")) << f.lastError();
     Explosion* blast = f.find("/Blast")->GetComponent<Explosion>();
     blast->Force = std::nanf("");
+    blast->UpwardsModifier = -1;
     blast->Explode();
     blast->Explode();
-    EXPECT_EQ(f.logs(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"Explosion on 'Blast': Radius must be a number of 0 or more; 5 is used"});
     EXPECT_FLOAT_EQ(blast->Radius, 5);
     EXPECT_FLOAT_EQ(blast->Force, 12);
+    EXPECT_FLOAT_EQ(blast->UpwardsModifier, 0.5f) << "the default";
     EXPECT_LT(f.find("/Near")->GetComponent<QorHealth>()->Health, 100);
 }
