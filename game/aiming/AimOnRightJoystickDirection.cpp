@@ -53,7 +53,7 @@ void AimOnRightJoystickDirection::Update() {
 void AimOnRightJoystickDirection::readStick(QorCharacterController& character) {
     const float x = QorInput::GetAxis("RotateHorizontal");
     const float y = QorInput::GetAxis("RotateVertical");
-    if (std::isnan(x) || std::isnan(y)) return;  // a broken reading changes nothing
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a broken reading changes nothing
     const bool inUse = std::fmin(std::fabs(x), 1.0f) > kDeadZone || std::fmin(std::fabs(y), 1.0f) > kDeadZone;
     if (inUse) {
         IsUsingJoystick = true;
