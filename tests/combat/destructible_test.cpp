@@ -75,6 +75,7 @@ TEST(Destructible, OnlyATaggedBulletOrABodyFasterThanFiveMetresASecondBreaksIt) 
         bool breaks;
     } cases[] = {
         {"an untagged body at 4.9 m/s", "Untagged", 4.9f, false},
+        {"an untagged body at exactly 5 m/s", "Untagged", 5, false},
         {"an untagged body at 5.1 m/s", "Untagged", 5.1f, true},
         {"a slow body tagged Bullet", "Bullet", 1, true},
         {"a slow body tagged bullet", "bullet", 1, false},
