@@ -58,6 +58,29 @@ TEST(PointerAim, ThreeDimensionalModeAimsJustOffWhatThePointerIsOver) {
     }
 }
 
+TEST(PointerAim, AHitRightOnTheWorldsOriginCountsAsNothingHit) {
+    struct Case {
+        const char* fields;
+        bool kept;  // the aim of the first frame stays; else the aim goes to the origin
+    } cases[] = {{"", false}, {R"(, "PreventResetingAimPosition": true)", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept ? "kept" : "reset");
+        AimRange r(withPointerAim(c.fields));
+        // The camera held straight above the origin, looking down on the ground there.
+        r.camera->FollowTarget = nullptr;
+        r.camera->mCamera->transform().setPosition(Vector3(0, 10, 0));
+        r.camera->mCamera->transform().setRotation(Quaternion::Euler(90, 0, 0));
+        r.pointer(Vector2(900, 500));  // some way off the origin
+        r.f.frames(1, 10);
+        const Vector3 first = AimOnMousePosition::AimPosition;
+        ASSERT_GT(first.sqrMagnitude(), 1);
+        ASSERT_NEAR(first.y, 0.1f, 1e-4f) << "on the ground, off its face";
+        r.pointer(kOverWall);  // the screen's centre: the origin itself
+        r.f.frames(1, 10);
+        EXPECT_EQ(AimOnMousePosition::AimPosition, c.kept ? first : Vector3::zero());
+    }
+}
+
 TEST(PointerAim, EasesBySixthsAtSixtyFramesASecond) {
     AimOnMousePosition::AimPosition = Vector3::zero();
     AimRange r(withPointerAim(""));
