@@ -1,8 +1,13 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
 // input, held items and weapons with their bullets, health, the action base for add-ons, the
-// game manager and slow motion.
+// game manager and slow motion, the animator parameter table and the inspector attributes.
 #pragma once
 
+#include "platform/kit/QorAnimatorParameters.h"
+#include "platform/kit/QorButton.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorReadOnly.h"
+#include "platform/kit/QorSubHeader.h"
 #include "platform/kit/action.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/camera_controller.h"

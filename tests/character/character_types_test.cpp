@@ -1,11 +1,14 @@
 // The kit character's animator parameter table and the inspector attributes.
 #include <gtest/gtest.h>
 
-#include "game/character/QorAnimatorParameters.h"
-#include "game/character/QorButton.h"
-#include "game/character/QorHeader.h"
-#include "game/character/QorReadOnly.h"
-#include "game/character/QorSubHeader.h"
+#include <filesystem>
+#include <fstream>
+
+#include "platform/kit/QorAnimatorParameters.h"
+#include "platform/kit/QorButton.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorReadOnly.h"
+#include "platform/kit/QorSubHeader.h"
 #include "support/scene_fixture.h"
 
 using namespace horde;
@@ -147,4 +150,20 @@ TEST(InspectorAttributes, CarryTheirDataOnTheDecoratedFields) {
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"Hero", "components":[{"type":"Decorated", "Health":5}]}]})"));
     f.frames(2);
     EXPECT_EQ(f.find("/Hero")->GetComponent<test::Decorated>()->Health, 5);
+}
+
+// Layers point one way: the kit drives the parameter table, so it and the attributes live in the
+// platform, and nothing under platform/ reaches up into the game.
+TEST(AnimatorParameters, NoPlatformFileIncludesGameCode) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> offenders;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(HORDE_SOURCE_DIR) + "/platform")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("#include", 0) == 0 && line.find("\"game/") != std::string::npos)
+                offenders.push_back(entry.path().string() + ": " + line);
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }

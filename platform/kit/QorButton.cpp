@@ -1,4 +1,4 @@
-#include "game/character/QorButton.h"
+#include "platform/kit/QorButton.h"
 
 namespace horde {
 
