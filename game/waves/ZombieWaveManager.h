@@ -69,7 +69,8 @@ private:
     Routine RestartCoroutine();
     Routine MainMenuCoroutine();
 
-    void spawnOne();
+    /// Copies one zombie into the wave; else names the setting that could not give one.
+    const char* spawnOne();
     void showCountdownLine(bool shown);
 };
 
