@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -85,7 +86,10 @@ struct FieldInfo {
 
 struct MethodInfo {
     std::string name;
-    std::string argType;  // the argument's field type name (or C++ type), "" for none
+    std::string argType;  // the argument's field type name (or C++ type), "" for none; several: "a, b"
+    /// Each argument's type, in order; an operation of two or more takes them as one
+    /// std::vector<std::any> argument.
+    std::vector<std::string> argTypes;
     std::function<void(void* self, const std::any& arg)> invoke;
     /// invoke, with an exception thrown by the operation logged as an error instead of escaping.
     void call(Component* self, const std::any& arg = {}) const;
@@ -167,6 +171,13 @@ bool convertArg(const std::any& in, A& out) {
         out = *p;
         return true;
     }
+    // An object stands for itself or, where a component is wanted, for its component of that type.
+    if constexpr (std::is_pointer_v<D>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<D>>;
+        if constexpr (std::is_base_of_v<Component, P>) {
+            if (auto* g = std::any_cast<GameObject*>(&in)) return *g && (out = (*g)->template GetComponent<P>()) != nullptr;
+        }
+    }
     if constexpr (std::is_arithmetic_v<D>) {
         // Numbers the parameter cannot hold are refused (converting them is undefined).
         auto fits = [](double x) {
@@ -188,10 +199,20 @@ std::string demangledName(const char* mangled);
 /// How an operation's argument type reads in listings: its field type name where it has one.
 template <class D>
 std::string argumentTypeName() {
-    if constexpr (requires { Codec<D>::typeName(); })
+    if constexpr (std::is_pointer_v<D> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, GameObject>)
+        return "object";
+    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<D>>>)
+        return "component " + std::remove_cv_t<std::remove_pointer_t<D>>::staticType().name;
+    else if constexpr (requires { Codec<D>::typeName(); })
         return Codec<D>::typeName();
     else
         return demangledName(typeid(D).name());
+}
+/// One argument of several, converted; false when it cannot be.
+template <class A>
+bool convertOne(const std::any& in, std::decay_t<A>& out) {
+    if (!in.has_value()) return true;  // left at its default
+    return convertArg(in, out);
 }
 }  // namespace detail
 
@@ -235,6 +256,7 @@ public:
         MethodInfo m;
         m.name = name;
         m.argType = detail::argumentTypeName<std::decay_t<A>>();
+        m.argTypes = {m.argType};
         m.invoke = [fn, n = m.name, expected = m.argType](void* self, const std::any& arg) {
             using D = std::decay_t<A>;
             if constexpr (std::is_default_constructible_v<D>) {
@@ -251,6 +273,36 @@ public:
                 else
                     detail::reportBadArgument(n, expected);
             }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    /// An operation of two or more arguments, given as one std::vector<std::any> of them.
+    template <class R, class A, class B, class... More>
+    TypeBuilder& method(const char* name, R (T::*fn)(A, B, More...)) {
+        return operation<A, B, More...>(name, [fn](T& self, A a, B b, More... more) { (self.*fn)(a, b, more...); });
+    }
+    /// A bindable operation that is not a member function (a static one, say): `fn(self, args...)`.
+    template <class... Args, class F>
+    TypeBuilder& operation(const char* name, F fn) {
+        MethodInfo m;
+        m.name = name;
+        (m.argTypes.push_back(detail::argumentTypeName<std::decay_t<Args>>()), ...);
+        for (size_t i = 0; i < m.argTypes.size(); ++i) m.argType += (i ? ", " : "") + m.argTypes[i];
+        m.invoke = [fn, n = m.name, expected = m.argType](void* self, const std::any& arg) {
+            std::tuple<std::decay_t<Args>...> values{};
+            const auto* list = std::any_cast<std::vector<std::any>>(&arg);
+            bool ok = true;
+            if constexpr (sizeof...(Args) == 1) {
+                ok = detail::convertOne<Args...>(list && list->size() == 1 ? (*list)[0] : arg, std::get<0>(values));
+            } else if (arg.has_value()) {
+                ok = list && list->size() == sizeof...(Args) &&
+                     [&]<size_t... I>(std::index_sequence<I...>) {
+                         return (detail::convertOne<Args>((*list)[I], std::get<I>(values)) && ...);
+                     }(std::index_sequence_for<Args...>{});
+            }
+            if (!ok) return detail::reportBadArgument(n, expected);
+            std::apply([&](auto&... a) { fn(*detail::fromSelf<T>(self), a...); }, values);
         };
         info_.methods.push_back(std::move(m));
         return *this;
