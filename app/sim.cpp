@@ -35,10 +35,19 @@ seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends 
                  {"t":1,"axis":"Horizontal","value":1} {"t":1,"mouse":[640,360]}
                  {"t":1,"click":"/Canvas/StartButton"}
                  {"t":1,"call":"/Path","component":"Type","method":"Name"}
+                   (one argument as "value", several as "args":[...]; objects
+                   and components as a path or "#id")
                  {"t":1,"send":"/Path","message":"Name","value":25}
                  {"t":1,"set":"/Path","component":"Type","field":"Name","value":0}
                  {"t":1,"timescale":0}
-               objects by path or by "#id"
+                 {"t":1,"move":"/Path","position":[x,y,z],"rotation":[x,y,z]}
+                 {"t":1,"activate":"/Path","active":false}
+                 {"t":1,"enable":"/Path","component":"Type","enabled":false}
+                 {"t":1,"animator":"/Path","bool"|"int"|"float":"Name","value":v}
+                 {"t":1,"animator":"/Path","trigger":"Name"}
+                 {"t":1,"animator":"/Path","layer":2,"weight":0.5}
+               objects by path or by "#id"; pointer motion turns "Mouse X"/"Mouse Y"
+               by 0.1 a pixel for its frame, as in the window
   --trace      write trace records (JSON Lines) to FILE, or - for standard output; each has
                frame, time (game), real (unscaled), kind: log, scene, ads, analytics, url,
                audio, text, active, spawn, destroy, timescale, dump
