@@ -18,7 +18,7 @@ using namespace horde;
 
 static const char* kSimHelp = R"(usage: horde sim [--scene INDEX|NAME|PATH] [--seconds S | --frames N] [--fps F]
                  [--seed N] [--input FILE] [--trace FILE|-] [--dump-at T[,T...]]
-                 [--screen WxH] [--log] [--assets DIR]
+                 [--screen WxH] [--log] [--assets DIR] [--web DIR]
 
 Plays a scene with no window at a fixed frame duration, deterministically: the same scene,
 seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends at n/F s.
@@ -50,12 +50,18 @@ seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends 
                by 0.1 a pixel for its frame, as in the window
   --trace      write trace records (JSON Lines) to FILE, or - for standard output; each has
                frame, time (game), real (unscaled), kind: log, scene, ads, analytics, url,
-               audio, text, active, spawn, destroy, timescale, dump
+               web, audio, text, active, spawn, destroy, timescale, dump
   --dump-at    add a dump record of every object at the end of the first frame at or after
                each of these unscaled times (0: the scene as it loaded)
   --screen     screen size in pixels (default 1280x720)
   --log        also print log lines to standard error
   --assets     the asset folder holding build.json (default: assets/ found from here)
+  --web        answer web requests from the files of DIR (default: no network): an
+               address's file is the address without "scheme://", each character other
+               than a letter, digit, '.', '-' or '_' made '_' (https://promo.example/a/b.json
+               -> promo.example_a_b.json); DIR/answers.json may set per file name
+               {"status":404, "frames":30, "error":"...", "contentType":"..."}; an address
+               with no file fails as an unknown host
 
 Exit status: 0 after a normal run; 2, with one line on standard error, for bad arguments, a
 bad scene document (file: /json/pointer: problem) or a bad input script. docs/sim.md has it all.
@@ -147,6 +153,10 @@ int runSim(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
                 return bad("--screen needs WxH, e.g. 1280x720");
             opt.screen = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (a == "--web") {
+            const char* v = value("--web");
+            if (!v || !*v) return bad("--web needs a folder");
+            opt.webFolder = v;
         } else if (a == "--assets") {
             const char* v = value("--assets");
             if (!v) return bad("--assets needs a folder");
