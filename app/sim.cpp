@@ -50,7 +50,8 @@ seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends 
                by 0.1 a pixel for its frame, as in the window
   --trace      write trace records (JSON Lines) to FILE, or - for standard output; each has
                frame, time (game), real (unscaled), kind: log, scene, ads, analytics, url,
-               web, audio, text, active, spawn, destroy, timescale, dump
+               web, audio, text, active, spawn, destroy, timescale, dump; a scene's (or a
+               script's) InterstitialSettings make interstitials slow, unavailable or failing
   --dump-at    add a dump record of every object at the end of the first frame at or after
                each of these unscaled times (0: the scene as it loaded)
   --screen     screen size in pixels (default 1280x720)

@@ -11,7 +11,8 @@ using namespace horde;
 
 namespace {
 
-const std::string kClock = std::string(HORDE_SOURCE_DIR) + "/tests/engine/data/sim/clock.json";
+const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/engine/data/sim";
+const std::string kClock = kData + "/clock.json";
 const std::string kWaveScene = "2";  // the wave mode; its first wave is out at 21 s
 
 using Reach = test::SimTest;
@@ -174,4 +175,27 @@ TEST_F(Reach, ATapOnAButtonOfAHiddenPanelSaysItIsInactive) {
     SimRun r = sim({"--scene", kWaveScene, "--seconds", "1", "--input", input, "--trace", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.logTexts().back(), "input: /Canvas/PausePanel/ResumeButton is inactive");
+}
+
+TEST_F(Reach, ScenesAndScriptsTellTheAdsStandInHowInterstitialsGo) {
+    // The scene's settings close an interstitial after half a second; the script then makes
+    // them unavailable, then failing.
+    std::string input = file("ads.json", R"([
+      {"t":0.1, "call":"/Menu", "component":"MainMenuScript", "method":"StartGame"},
+      {"t":1, "set":"/Ads", "component":"InterstitialSettings", "field":"Outcome", "value":"Unavailable"},
+      {"t":1, "call":"/Menu", "component":"MainMenuScript", "method":"StartGame"},
+      {"t":1.5, "set":"/Ads", "component":"InterstitialSettings", "field":"Outcome", "value":"Fails"},
+      {"t":1.5, "call":"/Menu", "component":"MainMenuScript", "method":"StartGame"}])");
+    SimRun r = sim({"--scene", kData + "/menu_ads.json", "--seconds", "2", "--input", input, "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> ads;
+    for (const Value& a : r.records("ads")) {
+        std::string line = std::to_string(a.find("real")->asNumber()).substr(0, 4) + " " + a.find("call")->asString();
+        if (const Value* result = a.find("result"))
+            line += " " + result->asString() + (a.find("callback")->asBool() ? " with callback" : " without callback");
+        ads.push_back(line);
+    }
+    EXPECT_EQ(ads, (std::vector<std::string>{"0.10 ShowInterstitial shown without callback", "0.60 InterstitialClosed",
+                                             "1.00 ShowInterstitial unavailable without callback",
+                                             "1.50 ShowInterstitial failed without callback"}));
 }
