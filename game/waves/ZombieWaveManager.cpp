@@ -15,6 +15,12 @@ HORDE_REGISTER(ZombieWaveManager, Component) {
     t.field("currentWave", &ZombieWaveManager::currentWave);
     t.field("currentZombiesToSpawn", &ZombieWaveManager::currentZombiesToSpawn);
     t.field("timeBetweenWaves", &ZombieWaveManager::timeBetweenWaves);
+    // The live copies by id ("#42"): they share their template's name.
+    t.state("zombies", [](const ZombieWaveManager& m) {
+        Value live = Value::array();
+        for (const Ref<GameObject>& z : m.waveZombies()) live.push(z ? Value("#" + std::to_string(z->instanceId())) : Value());
+        return live;
+    });
     t.field("waveText", &ZombieWaveManager::waveText);
     t.field("waveStartSound", &ZombieWaveManager::waveStartSound);
     t.field("CpuntDownText", &ZombieWaveManager::CpuntDownText);
@@ -29,6 +35,7 @@ HORDE_REGISTER(ZombieWaveManager, Component) {
     t.field("WaveStartedAudio", &ZombieWaveManager::WaveStartedAudio);
     t.field("WaveEndedAudio", &ZombieWaveManager::WaveEndedAudio);
     t.field("accumulatedZombiesKilled", &ZombieWaveManager::accumulatedZombiesKilled);
+    t.state("_gamePauseHandler", [](const ZombieWaveManager& m) { return m.gamePauseHandler(); });
     t.field("player", &ZombieWaveManager::player);
     t.method("ZombieKilled", &ZombieWaveManager::ZombieKilled);
     t.method("Gameover", &ZombieWaveManager::Gameover);
@@ -201,12 +208,6 @@ Routine ZombieWaveManager::MainMenuCoroutine() {
     Time::setTimeScale(1);
     SceneManager::LoadScene(1);
     co_return;
-}
-
-void ZombieWaveManager::dumpExtra(Value& out) const {
-    Value live = Value::array();
-    for (const Ref<GameObject>& z : zombies) live.push(z ? Value(z->path()) : Value());
-    out.set("zombies", std::move(live));
 }
 
 }  // namespace horde

@@ -55,10 +55,11 @@ public:
 
     /// The live zombies of the current wave.
     const std::vector<Ref<GameObject>>& waveZombies() const { return zombies; }
+    /// The scene's pause handler, found when the game starts.
+    const Ref<GamePauseHandler>& gamePauseHandler() const { return _gamePauseHandler; }
 
     void Start() override;
     void Update() override;
-    void dumpExtra(Value& out) const override;
 
 private:
     Routine FirstPlayCountDownCoroutine();

@@ -78,7 +78,12 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     Value defaultValue;
+    /// Run-time state (a private field the behaviour depends on): dumped and listed, never
+    /// read from documents or scripts, never copied (a copy starts with its own).
+    bool runTime = false;
     std::vector<std::shared_ptr<const FieldAttribute>> attributes;  // for the inspector
+    /// Each attribute as `horde types` lists it: {"type", its fields…}.
+    std::vector<Value> attributeValues;
     std::function<bool(void* self, const Value&, ReadContext&)> read;
     std::function<Value(const void* self)> write;
     std::function<void(const void* src, void* dst, const CopyMap&)> copy;
@@ -243,6 +248,34 @@ public:
         return *this;
     }
 
+    /// Run-time state read through `get(const T&)` (a const accessor of a private field, say):
+    /// written in dumps as a field of its type would be, refused in documents and scripts.
+    template <class G>
+    TypeBuilder& state(const char* name, G get) {
+        using F = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.runTime = true;
+        if constexpr (std::is_same_v<F, Value>) {
+            f.typeName = "run-time value";
+            f.write = [get](const void* self) { return get(*detail::fromSelf<T>(self)); };
+        } else {
+            f.typeName = Codec<F>::typeName();
+            f.write = [get](const void* self) { return Codec<F>::write(get(*detail::fromSelf<T>(self))); };
+        }
+        f.read = [n = f.name](void*, const Value&, ReadContext& ctx) {
+            ctx.error("`" + n + "` is run-time state; it cannot be set");
+            return false;
+        };
+        f.copy = [](const void*, void*, const CopyMap&) {};
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            static const T defaults{};
+            f.defaultValue = f.write(detail::asSelf(const_cast<T*>(&defaults)));
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     template <class R>
     TypeBuilder& method(const char* name, R (T::*fn)()) {
         MethodInfo m;
@@ -311,7 +344,18 @@ public:
     template <class A>
     TypeBuilder& attribute(A a) {
         static_assert(std::is_base_of_v<FieldAttribute, A>, "inspector attributes derive from FieldAttribute");
-        if (!info_.fields.empty()) info_.fields.back().attributes.push_back(std::make_shared<const A>(std::move(a)));
+        if (info_.fields.empty()) return *this;
+        FieldInfo& f = info_.fields.back();
+        Value listed = Value::object();
+        if constexpr (requires { A::staticType(); }) {
+            listed.set("type", A::staticType().name);
+            const Value fields = writeFields(A::staticType(), &a);
+            for (const auto& [key, v] : fields.asObject()) listed.set(key, v);
+        } else {
+            listed.set("type", detail::demangledName(typeid(A).name()));
+        }
+        f.attributeValues.push_back(std::move(listed));
+        f.attributes.push_back(std::make_shared<const A>(std::move(a)));
         return *this;
     }
     TypeBuilder& note(std::string text) {

@@ -138,13 +138,19 @@ TEST(InspectorAttributes, CarryTheirDataOnTheDecoratedFields) {
              {"QorHeader", {"text"}},
              {"QorSubHeader", {"text"}},
              {"QorReadOnly", {"ConditionPropertyName", "Inverse", "DisableOnFalse"}},
-             {"QorButton", {"methodName", "labelText"}}}) {
+             {"QorButton", {"methodName", "labelText", "classType"}}}) {  // classType as run-time state
         const TypeInfo* t = TypeRegistry::instance().find(name);
         ASSERT_NE(t, nullptr) << name;
         std::vector<std::string> names;
         for (auto* fi : t->allFields()) names.push_back(fi->name);
         EXPECT_EQ(names, fields) << name;
     }
+    EXPECT_TRUE(TypeRegistry::instance().find("QorButton")->findField("classType")->runTime);
+    const std::vector<Value>& listed = health->attributeValues;
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].toJson(), R"({"type":"QorHeader","text":"Health"})");
+    EXPECT_EQ(listed[2].toJson(),
+              R"({"type":"QorButton","methodName":"Heal","labelText":"Heal now","classType":"Decorated"})");
     // And change nothing in play: the decorated component loads and runs as any other.
     test::SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"Hero", "components":[{"type":"Decorated", "Health":5}]}]})"));

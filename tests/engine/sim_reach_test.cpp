@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/json_file.h"
 #include "support/sim_run.h"
 
 using namespace horde;
@@ -66,6 +67,16 @@ TEST_F(Reach, CallsTakeObjectsByPathOrIdAndSeveralArguments) {
               (std::vector<std::string>{"Zombies Killed: 1/5", "Zombies Killed: 2/5"}));
     auto dump = r.records("dump");
     ASSERT_EQ(dump.size(), 1u);
+    // The wave manager's run-time state: the live list without the two killed, the pause handler.
+    const Value* manager = dumpedComponent(dump[0], "/GameManager", "ZombieWaveManager");
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::string> live;
+    for (const Value& z : manager->find("zombies")->asArray()) live.push_back(z.asString());
+    std::vector<std::string> expected;
+    for (size_t i = 2; i < spawns.size(); ++i) expected.push_back("#" + std::to_string(static_cast<int>(spawns[i].find("id")->asNumber())));
+    EXPECT_EQ(live, expected);
+    EXPECT_EQ(manager->find("_gamePauseHandler")->asString(), "/PauseHandler");
+    EXPECT_FALSE(dump[0].find("debugLines")->asArray().empty());  // the zombies' sight lines
     const Value* health = dumpedComponent(dump[0], "/Player", "QorHealth");
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->find("Health")->asNumber(), health->find("MaxHealth")->asNumber() - 25);
@@ -198,4 +209,58 @@ TEST_F(Reach, ScenesAndScriptsTellTheAdsStandInHowInterstitialsGo) {
     EXPECT_EQ(ads, (std::vector<std::string>{"0.10 ShowInterstitial shown without callback", "0.60 InterstitialClosed",
                                              "1.00 ShowInterstitial unavailable without callback",
                                              "1.50 ShowInterstitial failed without callback"}));
+}
+
+TEST_F(Reach, DumpsShowRunTimeStateThatScenesAndScriptsCannotSet) {
+    // A shot at the range: the target's health keeps the damage record as it came.
+    std::string fire = file("fire.json", R"([{"t":1, "button":"Fire1", "down":true}, {"t":1.05, "button":"Fire1", "down":false},
+      {"t":1.1, "set":"/Targets/Target B", "component":"RangeTarget", "field":"lastDamageInfo", "value":null}])");
+    SimRun range = sim({"--scene", std::string(HORDE_SOURCE_DIR) + "/assets/scenes/shooting_range.json", "--seconds",
+                        "1.2", "--input", fire, "--dump-at", "1.2", "--trace", "-"});
+    ASSERT_EQ(range.code, 0) << range.err;
+    auto dump = range.records("dump");
+    ASSERT_EQ(dump.size(), 1u);
+    const Value* target = dumpedComponent(dump[0], "/Targets/Target B", "RangeTarget");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->find("lastDamageInfo")->toJson(),
+              R"({"location":[0,1.6,23.85],"direction":[0,0,1],"damage":10,"bodyPart":"/Targets/Target B","origin":null})");
+    EXPECT_TRUE(dumpedComponent(dump[0], "/Targets/Target A", "RangeTarget")->find("lastDamageInfo")->isNull());
+    // The player's health label of the frame's immediate-mode pass.
+    EXPECT_EQ(dump[0].find("guiLabels")->toJson(), R"([{"text":"100","rect":[0,660,30,30],"fontSize":50,"color":[1,1,1,1]}])");
+    EXPECT_EQ(range.logTexts().back(),
+              "input: set /Targets/Target B RangeTarget.lastDamageInfo: `lastDamageInfo` is run-time state; it cannot be set");
+
+    // The menu's pointer image and its hot spot.
+    SimRun menu = sim({"--scene", "1", "--frames", "0", "--dump-at", "0", "--trace", "-"});
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    EXPECT_EQ(menu.records("dump")[0].find("pointer")->toJson(),
+              R"({"image":{"name":"crosshair","width":32,"height":32},"hotspot":[16,16],"mode":"Auto","locked":false})");
+
+    // A document cannot set run-time state either.
+    std::string scene = file("scene.json", R"({"objects": [{"name": "Waves", "components": [
+      {"type": "ZombieWaveManager", "zombies": []}]}]})");
+    SimRun bad = sim({"--scene", scene, "--frames", "1"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "horde sim: " + scene + ": /objects/0/components/0/zombies: `zombies` is run-time state; it cannot be set\n");
+}
+
+TEST_F(Reach, TypesMarkRunTimeFieldsAndListInspectorAttributes) {
+    SimRun r = horde("types", {"--json", "ZombieWaveManager", "Weapon"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Value types;
+    std::string error;
+    ASSERT_TRUE(parseJson(r.out, types, error)) << error;
+    auto field = [&](size_t type, const std::string& name) -> const Value* {
+        for (const Value& f : types[type].find("fields")->asArray())
+            if (f.find("name")->asString() == name) return &f;
+        return nullptr;
+    };
+    ASSERT_NE(field(0, "zombies"), nullptr);
+    EXPECT_TRUE(field(0, "zombies")->find("runTime")->asBool());
+    EXPECT_TRUE(field(0, "_gamePauseHandler")->find("runTime")->asBool());
+    EXPECT_EQ(field(0, "currentWave")->find("runTime"), nullptr);
+    EXPECT_EQ(field(1, "BulletsAmounts")->find("attributes")->toJson(),
+              R"([{"type":"QorButton","methodName":"Reload","labelText":"Reload","classType":"Weapon"}])");
+    SimRun text = horde("types", {"ZombieWaveManager"});
+    EXPECT_NE(text.out.find("(run-time)"), std::string::npos);
 }
