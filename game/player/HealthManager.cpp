@@ -18,6 +18,7 @@ HORDE_REGISTER(HealthManager, Component) {
         return v;
     });
     t.method("HitCallback", &HealthManager::HitCallback);
+    t.method("TakeDamage", &HealthManager::TakeDamage);
 }
 
 void HealthManager::HitCallback(DamageInfo damageInfo) {

@@ -262,6 +262,7 @@ std::any toArgument(const Value& v) {
                                static_cast<float>(v[2].asNumber()));
             return {};
         }
+        case Value::Kind::Object: return v;  // a record, read as the operation's argument type
         default: return {};
     }
 }

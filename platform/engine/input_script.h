@@ -49,7 +49,7 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
 void applyInputEvent(World& world, const InputEvent& e);
 
 /// Converts a script value into a message or call argument (number → double, string, bool,
-/// [x,y,z] → Vector3).
+/// [x,y,z] → Vector3, an object → itself, read later as a record argument).
 std::any toArgument(const Value& v);
 
 /// Converts a script value into an argument of `type` (a MethodInfo argument type): for an

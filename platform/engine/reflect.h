@@ -169,6 +169,9 @@ const T* fromSelf(const void* p) {
     return fromSelf<T>(const_cast<void*>(p));
 }
 
+/// Reads a script's value with `read`; references in it resolve at once in the running world.
+bool readArgument(const std::function<bool(ReadContext&)>& read);
+
 template <class A>
 bool convertArg(const std::any& in, A& out) {
     using D = std::decay_t<A>;
@@ -182,6 +185,23 @@ bool convertArg(const std::any& in, A& out) {
         if constexpr (std::is_base_of_v<Component, P>) {
             if (auto* g = std::any_cast<GameObject*>(&in)) return *g && (out = (*g)->template GetComponent<P>()) != nullptr;
         }
+    }
+    // An object stands for a reference to itself, or to its component of the referenced type.
+    if constexpr (requires { typename D::Referenced; }) {
+        using P = typename D::Referenced;
+        if (auto* g = std::any_cast<GameObject*>(&in)) {
+            if (!*g) return out = nullptr, true;
+            if constexpr (std::is_same_v<P, GameObject>) return out = *g, true;
+            else {
+                out = (*g)->template GetComponent<P>();
+                return static_cast<bool>(out);
+            }
+        }
+    }
+    // A record (a JSON object of its fields) is read as a scene document writes it.
+    if constexpr (requires { D::staticType(); } && !std::is_base_of_v<Component, D>) {
+        if (auto* v = std::any_cast<Value>(&in))
+            return readArgument([&](ReadContext& ctx) { return Codec<D>::read(*v, out, ctx); });
     }
     if constexpr (std::is_arithmetic_v<D>) {
         // Numbers the parameter cannot hold are refused (converting them is undefined).

@@ -214,7 +214,9 @@ TEST_F(Reach, ScenesAndScriptsTellTheAdsStandInHowInterstitialsGo) {
 TEST_F(Reach, DumpsShowRunTimeStateThatScenesAndScriptsCannotSet) {
     // A shot at the range: the target's health keeps the damage record as it came.
     std::string fire = file("fire.json", R"([{"t":1, "button":"Fire1", "down":true}, {"t":1.05, "button":"Fire1", "down":false},
-      {"t":1.1, "set":"/Targets/Target B", "component":"RangeTarget", "field":"lastDamageInfo", "value":null}])");
+      {"t":1.1, "set":"/Targets/Target B", "component":"RangeTarget", "field":"lastDamageInfo", "value":null},
+      {"t":1.1, "call":"/Targets/Target C", "component":"RangeTarget", "method":"TakeDamage",
+       "args":[[0, 1, 0], [0, 0, 1], 12, "/Targets/Target C", "/Player"]}])");
     SimRun range = sim({"--scene", std::string(HORDE_SOURCE_DIR) + "/assets/scenes/shooting_range.json", "--seconds",
                         "1.2", "--input", fire, "--dump-at", "1.2", "--trace", "-"});
     ASSERT_EQ(range.code, 0) << range.err;
@@ -225,6 +227,8 @@ TEST_F(Reach, DumpsShowRunTimeStateThatScenesAndScriptsCannotSet) {
     EXPECT_EQ(target->find("lastDamageInfo")->toJson(),
               R"({"location":[0,1.6,23.85],"direction":[0,0,1],"damage":10,"bodyPart":"/Targets/Target B","origin":null})");
     EXPECT_TRUE(dumpedComponent(dump[0], "/Targets/Target A", "RangeTarget")->find("lastDamageInfo")->isNull());
+    // Damage dealt directly, as the soldiers' attack does, with a collider and an origin by path.
+    EXPECT_EQ(dumpedComponent(dump[0], "/Targets/Target C", "RangeTarget")->find("health")->asNumber(), 30 - 12);
     // The player's health label of the frame's immediate-mode pass.
     EXPECT_EQ(dump[0].find("guiLabels")->toJson(), R"([{"text":"100","rect":[0,660,30,30],"fontSize":50,"color":[1,1,1,1]}])");
     EXPECT_EQ(range.logTexts().back(),

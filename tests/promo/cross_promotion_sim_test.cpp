@@ -136,3 +136,23 @@ TEST_F(PromoSim, AMissingFolderOrBadAnswersStopTheRun) {
         EXPECT_EQ(r.err.rfind("horde sim: " + path + ": /", 0), 0u) << r.err;
     }
 }
+
+TEST_F(PromoSim, AScriptSetsUpAnItemWithARecordOfItsOwn) {
+    file(kDocumentFile, "[" + game("Dead Road", "games.horde.road", "road.png") + "]");
+    SimRun first = sim({"--scene", "1", "--frames", "3", "--web", (dir_ / "web").string(), "--trace", "-"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(first.records("spawn").size(), 1u);
+    std::string item = "#" + std::to_string(static_cast<int>(first.records("spawn")[0].find("id")->asNumber()));
+    std::string input = file("setup.json", R"([
+      {"t":0.2, "call":")" + item + R"(", "component":"GameItem", "method":"SetUp",
+       "value":{"title":"Night Shift", "android_id":"games.horde.night", "description":"Hold the store"}},
+      {"t":0.3, "call":")" + item + R"(", "component":"GameItem", "method":"SetUp", "value":{"title":3}}])");
+    SimRun r = sim({"--scene", "1", "--seconds", "0.5", "--web", (dir_ / "web").string(), "--input", input, "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> titles;
+    for (const Value& t : r.records("text"))
+        if (t.find("object")->asString() == std::string(kItem) + "/Title") titles.push_back(t.find("text")->asString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Dead Road", "Night Shift"}));
+    ASSERT_EQ(errors(r).size(), 1u);  // the record that is not one
+    EXPECT_NE(errors(r)[0].find("SetUp"), std::string::npos) << errors(r)[0];
+}
