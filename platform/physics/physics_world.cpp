@@ -355,6 +355,7 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     ++insertsSinceBalance_;
     if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
     s.category = category;
+    if (category == kBodyTrigger || category == kCharacter) meeters_.push_back(&s);
 }
 
 void PhysicsWorld::removeOwnObject(ColliderState& s) {
@@ -363,7 +364,10 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
         s.bulletBehind = false;
     }
     if (!s.object) return;
-    if (dynamics_) dynamics_->removeRigidBody(s.object.get());
+    if (s.category == kBodyTrigger || s.category == kCharacter)
+        meeters_.erase(std::find(meeters_.begin(), meeters_.end(), &s));
+    if (dynamics_ && !s.away) dynamics_->removeRigidBody(s.object.get());
+    forgetRoaming(s);
     s.object.reset();
     s.category = 0;
 }
@@ -403,6 +407,7 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return;
     index(s);
+    if (s.category == kStatic && s.shape.kind != ShapeKind::Mesh && !s.roaming) roam(s);
     if (!deferBullet_ || s.category != kStatic) {
         moveObject(s);
     } else if (!s.bulletBehind) {
@@ -415,7 +420,7 @@ void PhysicsWorld::moveObject(ColliderState& s) {
     btTransform t = toBt(s.placed.center, s.placed.rotation);
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
-    dynamics_->updateSingleAabb(s.object.get());
+    if (!s.away) dynamics_->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::catchUpBullet() {
@@ -655,6 +660,7 @@ void PhysicsWorld::fixedStep(float dt) {
     for (BodyState* b : bodies_)
         if (!b->dynamic) applyKinematicVelocity(*b, dt);
     for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);
+    placeRoaming(dt);
     dynamics_->stepSimulation(dt, 0);
     index_.beginBatch();
     for (size_t i = 0; i < bodies_.size(); ++i) writeBack(*bodies_[i]);

@@ -65,6 +65,9 @@ struct ColliderState {
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
     bool bulletBehind = false;      // moved, but Bullet's copy waits for the next step
+    bool roaming = false;           // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;              // roaming, and out of Bullet's world for now
+    uint32_t nearStamp = 0;         // the last placement of roaming shapes that found it near
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;
@@ -150,6 +153,8 @@ public:
     WorldShape place(const ColliderState& s, const Pose& pose) const;
     /// Places a registered collider again from scratch (its body, category and shape).
     void attach(ColliderState& s);
+    /// Puts every roaming shape within the box into Bullet's world (a character about to sweep).
+    void bringNear(Vector3 lo, Vector3 hi);
 
 private:
     friend class ::horde::CharacterController;
@@ -171,6 +176,13 @@ private:
     void moveObject(ColliderState& s);
     void catchUpBullet();
     void unindex(ColliderState& s);
+    // Roaming static shapes (roaming.cpp).
+    void roam(ColliderState& s);
+    void placeRoaming(float dt);
+    void nearBox(Vector3 lo, Vector3 hi);
+    void bringIn(ColliderState& s);
+    void sendAway(ColliderState& s);
+    void forgetRoaming(ColliderState& s);
     /// A collider leaves the world: the colliders it touched get their exit events now.
     void endContactsOf(Collider& c);
 
@@ -183,6 +195,9 @@ private:
 
     QueryIndex index_;
     std::vector<ColliderState*> bulletBehind_;
+    std::vector<ColliderState*> roamingIn_;  // roaming shapes in Bullet's world
+    std::vector<ColliderState*> meeters_;    // body triggers and characters: they meet static shapes
+    uint32_t nearStamp_ = 0;
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
     std::vector<BodyState*> bodies_;
