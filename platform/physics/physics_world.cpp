@@ -418,9 +418,13 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 
 void PhysicsWorld::moveObject(ColliderState& s) {
     btTransform t = toBt(s.placed.center, s.placed.rotation);
+    if (s.away) {  // Bullet's object is not touched until it comes in
+        s.awayPose = t;
+        return;
+    }
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
-    if (!s.away) dynamics_->updateSingleAabb(s.object.get());
+    dynamics_->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::catchUpBullet() {

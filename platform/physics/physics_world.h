@@ -68,6 +68,7 @@ struct ColliderState {
     bool roaming = false;           // a static shape that moves: in Bullet's world only near what meets it
     bool away = false;              // roaming, and out of Bullet's world for now
     uint32_t nearStamp = 0;         // the last placement of roaming shapes that found it near
+    btTransform awayPose;           // while away: the pose Bullet's copy takes when it comes in
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;

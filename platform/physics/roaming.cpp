@@ -7,9 +7,9 @@
 // - before each step, every roaming shape within kNear m (plus the body's travel in two steps)
 //   of a rigid body, body trigger or character's box is in the world, and every other one out;
 // - before a character sweeps, every roaming shape within kNear m of its sweep comes in.
-// Bullet's copy of the pose is kept current either way, so a shape that comes in stands where it
-// would have stood had it never left; pairs form only between overlapping boxes, so what Bullet
-// reports is the same.
+// Bullet's copy of the pose is kept (in the collider's state, where it is cheap to write) as if
+// the shape had never left, so it comes in where it would have stood; pairs form only between
+// overlapping boxes, so what Bullet reports is the same.
 #include "platform/physics/physics_world.h"
 
 namespace horde::physics {
@@ -31,6 +31,8 @@ void PhysicsWorld::forgetRoaming(ColliderState& s) {
 }
 
 void PhysicsWorld::bringIn(ColliderState& s) {
+    s.object->setWorldTransform(s.awayPose);
+    s.object->setInterpolationWorldTransform(s.awayPose);
     dynamics_->addRigidBody(s.object.get(), s.category, pairMask(s.category));
     ++insertsSinceBalance_;
     s.away = false;
@@ -39,6 +41,7 @@ void PhysicsWorld::bringIn(ColliderState& s) {
 
 void PhysicsWorld::sendAway(ColliderState& s) {
     dynamics_->removeRigidBody(s.object.get());
+    s.awayPose = s.object->getWorldTransform();
     s.away = true;
 }
 
