@@ -355,7 +355,7 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     ++insertsSinceBalance_;
     if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
     s.category = category;
-    if (category == kBodyTrigger || category == kCharacter) meeters_.push_back(&s);
+    if (meets(category)) meeters_.push_back(&s);
 }
 
 void PhysicsWorld::removeOwnObject(ColliderState& s) {
@@ -364,7 +364,7 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
         s.bulletBehind = false;
     }
     if (!s.object) return;
-    if (s.category == kBodyTrigger || s.category == kCharacter)
+    if (meets(s.category))
         meeters_.erase(std::find(meeters_.begin(), meeters_.end(), &s));
     if (dynamics_ && !s.away) dynamics_->removeRigidBody(s.object.get());
     forgetRoaming(s);
@@ -407,7 +407,7 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return;
     index(s);
-    if (s.category == kStatic && s.shape.kind != ShapeKind::Mesh && !s.roaming) roam(s);
+    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming) roam(s);
     if (!deferBullet_ || s.category != kStatic) {
         moveObject(s);
     } else if (!s.bulletBehind) {

@@ -39,6 +39,8 @@ enum Category : int {
     kCharacter = 32,     // a character controller's capsule
 };
 int pairMask(int category);
+/// Whether a collider of this category meets static shapes and triggers without being a body.
+inline bool meets(int category) { return category == kBodyTrigger || category == kCharacter || category == kKinematic; }
 
 /// What a Bullet object stands for (its user pointer).
 struct ObjectLink {
@@ -197,7 +199,7 @@ private:
     QueryIndex index_;
     std::vector<ColliderState*> bulletBehind_;
     std::vector<ColliderState*> roamingIn_;  // roaming shapes in Bullet's world
-    std::vector<ColliderState*> meeters_;    // body triggers and characters: they meet static shapes
+    std::vector<ColliderState*> meeters_;    // see meets()
     uint32_t nearStamp_ = 0;
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;

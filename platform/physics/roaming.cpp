@@ -1,11 +1,12 @@
-// Roaming static shapes: colliders without a rigid body that move (zombies' bodies and locators,
-// anything an agent or a script carries about). Bullet pairs such a shape only with rigid bodies
-// and body triggers, and a character's sweeps stop at it; everything else about it (rays,
-// overlaps) is answered by the query index. So it stays out of Bullet's world, where keeping
-// thousands of moving boxes filed costs most of a crowd's physics, and comes in only while one
-// of those is near:
+// Roaming static shapes: colliders and triggers without a rigid body that move (zombies' bodies
+// and locators, bullets, anything an agent or a script carries about). Bullet pairs such a shape
+// only with rigid bodies, body triggers, kinematic colliders and characters (pairMask), and a
+// character's sweeps stop at it; everything else about it (rays, overlaps) is answered by the
+// query index. So it stays out of Bullet's world, where keeping thousands of moving boxes filed
+// costs most of a crowd's physics, and comes in only while one of those is near:
 // - before each step, every roaming shape within kNear m (plus the body's travel in two steps)
-//   of a rigid body, body trigger or character's box is in the world, and every other one out;
+//   of a rigid body's box, or kNearMover m of the box of a collider that meets them, is in the
+//   world, and every other one out;
 // - before a character sweeps, every roaming shape within kNear m of its sweep comes in.
 // Bullet's copy of the pose is kept (in the collider's state, where it is cheap to write) as if
 // the shape had never left, so it comes in where it would have stood; pairs form only between
@@ -15,8 +16,8 @@
 namespace horde::physics {
 
 namespace {
-constexpr float kNear = 1.0f;           // m around a body's box
-constexpr float kNearCharacter = 2.0f;  // m around a character's: it moves in Update, between steps
+constexpr float kNear = 1.0f;       // m around a body's box
+constexpr float kNearMover = 2.0f;  // m around a collider that meets them: fewer comings and goings
 }  // namespace
 
 void PhysicsWorld::roam(ColliderState& s) {
@@ -73,7 +74,7 @@ void PhysicsWorld::placeRoaming(float dt) {
     };
     for (BodyState* b : bodies_)
         if (b->body && b->body->isInWorld()) near(*b->body, kNear + 2 * dt * static_cast<float>(b->body->getLinearVelocity().length()));
-    for (ColliderState* s : meeters_) near(*s->object, s->category == kCharacter ? kNearCharacter : kNear);
+    for (ColliderState* s : meeters_) near(*s->object, kNearMover);
     // What nothing came near goes out.
     size_t kept = 0;
     for (ColliderState* s : roamingIn_) {
