@@ -18,3 +18,5 @@ run wave_mode --scene 2 --seconds 40 --dump-at 10,21,30
 run startup --scene 0 --seconds 8 --dump-at 6
 run shooting_range --scene 3 --seconds 10 --dump-at 9
 run simple_character --scene 4 --seconds 10 --dump-at 9
+run side_range --scene 5 --seconds 10 --dump-at 9
+run vehicles --scene 6 --seconds 15 --dump-at 5,14
