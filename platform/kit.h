@@ -12,6 +12,7 @@
 #include "platform/kit/drive_vehicles.h"
 #include "platform/kit/explosion.h"
 #include "platform/kit/game_manager.h"
+#include "platform/kit/game_mode.h"
 #include "platform/kit/gravity.h"
 #include "platform/kit/health.h"
 #include "platform/kit/input.h"
