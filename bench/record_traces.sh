@@ -20,3 +20,7 @@ run shooting_range --scene 3 --seconds 10 --dump-at 9
 run simple_character --scene 4 --seconds 10 --dump-at 9
 run side_range --scene 5 --seconds 10 --dump-at 9
 run vehicles --scene 6 --seconds 15 --dump-at 5,14
+run upgraded_mode --scene 7 --seconds 30 --dump-at 10,29
+run legacy_mode --scene 8 --seconds 30 --dump-at 10,29
+run level_mode --scene 9 --seconds 30 --dump-at 10,29
+run skirmish --scene 10 --seconds 30 --dump-at 10,29
