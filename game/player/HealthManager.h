@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/kit/damager.h"
 
 namespace horde {
 
-class HealthManager : public Component {
+class HealthManager : public Component, public DamageReceiver {
     HORDE_COMPONENT(HealthManager)
 public:
     /// One hit, made by the shooter and handed over with "HitCallback"; nobody keeps it.
@@ -30,6 +31,8 @@ public:
                             Ref<GameObject> origin) {}
     /// Receiver of "HitCallback": hands the record to TakeDamage, dead or not.
     void HitCallback(DamageInfo damageInfo);
+    /// A kit damager's blow, as TakeDamage (no body part).
+    void ReceiveDamage(float damage, Vector3 point, Vector3 direction, GameObject* origin) override;
 };
 
 }  // namespace horde

@@ -18,6 +18,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("HoldableItemInUseRightHand", &B::HoldableItemInUseRightHand);
     t.field("HoldableItemInUseLeftHand", &B::HoldableItemInUseLeftHand);
     t.field("Inventory", &B::Inventory);
+    t.field("VehicleInArea", &B::VehicleInArea);
     t.field("HumanoidSpine", &B::HumanoidSpine);
     t.field("PivotItemRotation", &B::PivotItemRotation);
     t.field("MyPivotCamera", &B::MyPivotCamera);

@@ -47,6 +47,8 @@ public:
     Ref<HoldableItem> HoldableItemInUseRightHand;
     Ref<HoldableItem> HoldableItemInUseLeftHand;
     Ref<QorInventory> Inventory;
+    /// The object of the vehicle within reach to drive, or none (the drive ability sets it).
+    Ref<GameObject> VehicleInArea;
 
     // Body parts and pivots.
     Ref<GameObject> HumanoidSpine;      // the spine bone; taken from the rig when unset
