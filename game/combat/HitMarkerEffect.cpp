@@ -46,8 +46,6 @@ void HitMarkerEffect::Awake() {
     HitSound = GetComponent<AudioSource>();
     HitImage = GetComponent<Image>();
     if (Text* text = DamageText.get()) text->color = Color::clear();
-    if (!HitImage) Log::Warning("HitMarkerEffect on " + gameObject()->path() + ": no Image on the object, so no flash and no hit sound");
-    if (!HitSound) Log::Warning("HitMarkerEffect on " + gameObject()->path() + ": no AudioSource on the object, so no hit sounds");
 }
 
 void HitMarkerEffect::HitCheck(const std::string& CollidedObjectTag, const std::string& BulletOwnerTag,

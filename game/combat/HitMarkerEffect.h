@@ -31,7 +31,7 @@ public:
     Color ClearWhite{1, 1, 1, 0};
     bool ShowDamage = false;
     AudioClip CriticalDamageAudioClip;
-    Ref<Text> DamageText;  // optional: the damage number
+    Ref<Text> DamageText;       // optional: the damage number
     float CriticalHitMax = 50;  // damage strictly above it is critical
     float TextFadeSpeed = 3;    // number fade, interpolation factor per second
     Color NormalHitColor = Color::white();

@@ -59,9 +59,12 @@ bool UIElementToWorldPosition::SetUIWorldPosition(GameObject* UIElement, Vector3
 
 void UIElementToWorldPosition::Start() {
     cam = Camera::main();
-    if (!cam) Log::Warning("UIElementToWorldPosition on " + gameObject()->path() + ": there is no main camera to place it with");
+    if (!cam)
+        Log::Warning("UIElementToWorldPosition on " + gameObject()->path() +
+                     ": there is no main camera to place it with");
     if (!GetComponent<RectTransform>())
-        Log::Warning("UIElementToWorldPosition on " + gameObject()->path() + ": the object has no RectTransform to place");
+        Log::Warning("UIElementToWorldPosition on " + gameObject()->path() +
+                     ": the object has no RectTransform to place");
 }
 
 void UIElementToWorldPosition::Update() {

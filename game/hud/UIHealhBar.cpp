@@ -46,13 +46,8 @@ void UIHealhBar::Start() {
         GameObject* player = World::current().FindWithTag("Player");
         HealthComponent = player ? player->GetComponent<QorHealth>() : nullptr;
     }
-    if (!HealthComponent)
-        Log::Warning("UIHealhBar on " + gameObject()->path() + ": no QorHealth to follow" +
-                (IsPlayerHealthBar ? " (no object tagged \"Player\" with one)" : " (HealthComponent is not set)"));
-    if (Image* image = HealthBarImage.get())
-        oldFillAmount = image->fillAmount;
-    else
-        Log::Warning("UIHealhBar on " + gameObject()->path() + ": no HealthBarImage to fill");
+    // Without a bar the frame does nothing, so there is nothing to remember.
+    if (Image* image = HealthBarImage.get()) oldFillAmount = image->fillAmount;
 }
 
 void UIHealhBar::Update() {

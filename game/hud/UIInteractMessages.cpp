@@ -26,11 +26,13 @@ constexpr float kMargin = 20;
 
 void UIInteractMessages::Start() {
     if (!PickUpMessageObject)
-        Log::Warning("UIInteractMessages on " + gameObject()->path() + ": no PickUpMessageObject to show the prompt with");
+        Log::Warning("UIInteractMessages on " + gameObject()->path() +
+                     ": no PickUpMessageObject to show the prompt with");
 }
 
 void UIInteractMessages::show(bool shown) {
-    if (GameObject* prompt = PickUpMessageObject.get(); prompt && prompt->activeSelf() != shown) prompt->SetActive(shown);
+    if (GameObject* prompt = PickUpMessageObject.get(); prompt && prompt->activeSelf() != shown)
+        prompt->SetActive(shown);
 }
 
 void UIInteractMessages::Update() {
@@ -57,7 +59,8 @@ void UIInteractMessages::Update() {
     if (item && PickUpMessageObject && PickUpMessageObject->activeInHierarchy() && SetMessagePositionToItemPosition)
         UIElementToWorldPosition::SetUIWorldPosition(PickUpMessageObject.get(), item->transform().position(), Offset,
                                                      kClamp, kMargin);
-    if (Text* text = WarningText.get(); text && ShowItemNameOnText && item) text->setText(PickUpLabelText + item->ItemName);
+    if (Text* text = WarningText.get(); text && ShowItemNameOnText && item)
+        text->setText(PickUpLabelText + item->ItemName);
 }
 
 }  // namespace horde

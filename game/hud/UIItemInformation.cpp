@@ -29,20 +29,6 @@ void write(const Ref<Text>& text, std::string value) {
 }
 }  // namespace
 
-void UIItemInformation::Start() {
-    std::string missing;
-    auto need = [&](bool present, const char* name) {
-        if (!present) missing += std::string(missing.empty() ? "" : ", ") + name;
-    };
-    need(bool(Icon), "Icon");
-    need(bool(ItemName), "ItemName");
-    need(bool(ItemQuantity), "ItemQuantity");
-    need(bool(BulletLabel), "BulletLabel");
-    need(bool(BulletQuantity), "BulletQuantity");
-    need(bool(ItemHealth), "ItemHealth");
-    if (!missing.empty()) Log::Warning("UIItemInformation on " + gameObject()->path() + ": not set: " + missing + "; those parts stay as they are");
-}
-
 void UIItemInformation::showBulletLabel(bool shown) {
     if (GameObject* label = BulletLabel.get(); label && label->activeSelf() != shown) label->SetActive(shown);
 }
@@ -54,10 +40,6 @@ void UIItemInformation::fill(float amount) {
 void UIItemInformation::Update() {
     if (!Player) {
         Player = QorGameManager::InstancedPlayer;
-        if (!Player && !warnedNoPlayer_) {
-            warnedNoPlayer_ = true;
-            Log::Warning("UIItemInformation on " + gameObject()->path() + ": no player registered by a QorGameManager yet");
-        }
         return;  // a player found draws from the next frame on
     }
     const QorCharacterController& player = *Player;
@@ -84,10 +66,8 @@ void UIItemInformation::Update() {
         return;
     }
     showBulletLabel(false);
-    if (const auto* melee = dynamic_cast<const MeleeWeapon*>(item))
-        fill(melee->MeleeWeaponHealth / 100);
-    else
-        fill(ratio(static_cast<float>(item->ItemQuantity), static_cast<float>(item->MaxItemQuantity)));
+    if (const auto* melee = dynamic_cast<const MeleeWeapon*>(item)) fill(melee->MeleeWeaponHealth / 100);
+    else fill(ratio(static_cast<float>(item->ItemQuantity), static_cast<float>(item->MaxItemQuantity)));
 }
 
 }  // namespace horde

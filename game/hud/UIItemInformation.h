@@ -16,23 +16,21 @@ class Text;
 class UIItemInformation : public Component {
     HORDE_COMPONENT(UIItemInformation)
 public:
-    Ref<HoldableItem> CurrentItem;         // run-time: the item in the right hand this frame
-    Ref<QorCharacterController> Player;    // run-time: the kit's registered player
-    Sprite EmptySprite;                    // icon of the empty hand
+    Ref<HoldableItem> CurrentItem;       // run-time: the item in the right hand this frame
+    Ref<QorCharacterController> Player;  // run-time: the kit's registered player
+    Sprite EmptySprite;                  // icon of the empty hand
     Ref<Image> Icon;
     Ref<Text> ItemName;
     Ref<Text> ItemQuantity;
-    Ref<GameObject> BulletLabel;           // the ammunition group, shown for firearms only
+    Ref<GameObject> BulletLabel;  // the ammunition group, shown for firearms only
     Ref<Text> BulletQuantity;
-    Ref<Image> ItemHealth;                 // a filled image, 0..1
+    Ref<Image> ItemHealth;  // a filled image, 0..1
 
-    void Start() override;
     void Update() override;
 
 private:
     void showBulletLabel(bool shown);
     void fill(float amount);
-    bool warnedNoPlayer_ = false;
 };
 
 }  // namespace horde

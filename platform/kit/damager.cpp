@@ -31,7 +31,8 @@ void Damager::OnTriggerEnter(Collider& other) { DealDamage(other, other.ClosestP
 void Damager::OnCollisionEnter(const Collision& collision) {
     Collider* other = collision.collider.get();
     if (!other) return;
-    DealDamage(*other, collision.contacts.empty() ? other->ClosestPoint(transform().position()) : collision.contacts[0].point);
+    DealDamage(*other,
+               collision.contacts.empty() ? other->ClosestPoint(transform().position()) : collision.contacts[0].point);
 }
 
 bool Damager::DealDamage(Collider& target, Vector3 point) {

@@ -17,7 +17,7 @@ HORDE_REGISTER(Text, Graphic) {
 
 HORDE_REGISTER(Image, Graphic) {
     t.field("sprite", &Image::sprite);
-    t.field("imageType", &Image::type);  // "type" names the component in documents
+    t.field("imageType", &Image::imageType);
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillAmount", &Image::fillAmount);

@@ -49,7 +49,7 @@ class Image : public Graphic {
     HORDE_COMPONENT(Image)
 public:
     Sprite sprite;  // none: a flat rectangle of `color`
-    ImageType type = ImageType::Simple;  // the field "imageType" in documents and dumps
+    ImageType imageType = ImageType::Simple;  // not `type`, which names the component in documents
     FillMethod fillMethod = FillMethod::Radial360;
     /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: the starting edge.
     int fillOrigin = 0;
