@@ -88,7 +88,8 @@ float click(float t, float, Noise&, float&) { return 0.5f * std::sin(kTau * 1800
 
 float tick(float t, float, Noise& n, float&) {
     // A short bright tick: a high blip with a grain of noise on its front.
-    return 0.45f * std::sin(kTau * 2600.0f * t) * envelope(t, 0.0005f, 0.015f) + 0.2f * n.next() * envelope(t, 0.0003f, 0.004f);
+    float blip = std::sin(kTau * 2600.0f * t) * envelope(t, 0.0005f, 0.015f);
+    return 0.45f * blip + 0.2f * n.next() * envelope(t, 0.0003f, 0.004f);
 }
 
 float ping(float t, float, Noise&, float&) {
