@@ -1,14 +1,16 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
 // input, held items and weapons with their bullets, damagers, health, the action base for
-// add-ons, the game manager and slow motion. Bullets and damagers report their hits to one
-// listener (hit_report.h).
+// add-ons, the game manager and slow motion, body parts that take a share of a character's
+// damage, and blasts. Bullets and damagers report their hits to one listener (hit_report.h).
 #pragma once
 
 #include "platform/kit/action.h"
+#include "platform/kit/body_part.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/character.h"
 #include "platform/kit/damager.h"
+#include "platform/kit/explosion.h"
 #include "platform/kit/game_manager.h"
 #include "platform/kit/health.h"
 #include "platform/kit/hit_report.h"
