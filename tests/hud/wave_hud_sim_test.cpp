@@ -126,3 +126,37 @@ TEST_F(WaveHud, AMissShowsNothingAndTheBarAndPanelShowFromTheStart) {
     EXPECT_EQ(dumped(dump, "/Canvas/HealthBar/Fill", "Image")->find("fillAmount")->asNumber(), 1) << "full health";
     EXPECT_TRUE(withObject(r, "text", "/Canvas/HealthText").empty()) << "the bar replaces the plain health text";
 }
+
+TEST_F(WaveHud, TheAmmunitionBoxesThatLandAfterAWaveGlow) {
+    // Wave 1 cleared at 22 s by a script (its copies' ids read off a first run); the boxes land
+    // then and pulse once their first interval of 1.5 s has passed.
+    SimRun first = runSim({"--scene", "2", "--seconds", "21.5", "--trace", "-"}, dir_);
+    ASSERT_EQ(first.code, 0) << first.err;
+    std::string script = "[";
+    for (const Value& s : first.records("spawn"))
+        script += std::string(script.size() > 1 ? "," : "") + R"({"t": 22, "send": "#)" +
+                  std::to_string(static_cast<int64_t>(s.find("id")->asNumber())) +
+                  R"(", "message": "EnemyDamage", "value": 150})";
+    const std::string input = (dir_ / "clear.json").string();
+    std::ofstream(input) << script << "]";
+    SimRun r =
+        runSim({"--scene", "2", "--seconds", "23.8", "--input", input, "--dump-at", "23.7", "--trace", "-"}, dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<Value> dumps = r.records("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    int boxes = 0;
+    for (const Value& o : dumps[0].find("objects")->asArray()) {
+        if (o.find("name")->asString() != "AmmoBox") continue;
+        ++boxes;  // the three share a path: read each one's own entry
+        const Value* renderer = nullptr;
+        for (const Value& c : o.find("components")->asArray())
+            if (c.find("type")->asString() == "MeshRenderer") renderer = &c;
+        ASSERT_TRUE(renderer);
+        const Value& material = renderer->find("material")->asArray().at(0);
+        EXPECT_EQ(material.find("keywords")->asArray().at(0).asString(), "_EMISSION");
+        std::vector<float> glow = numbers(material.find("colors")->find("_EmissionColor"));
+        ASSERT_EQ(glow.size(), 4u);
+        EXPECT_GT(glow[0], 0.1f) << "mid-pulse";
+    }
+    EXPECT_EQ(boxes, 3);
+}
