@@ -47,7 +47,7 @@ void UIInteractMessages::Update() {
         gameObject()->SetActive(false);  // a player without an inventory never picks anything up
         return;
     }
-    if (GameObject* vehicle = player->VehicleInArea.get(); vehicle && !player->IsDriving) {
+    if (Vehicle* vehicle = player->VehicleInArea.get(); vehicle && !player->IsDriving) {
         show(true);
         UIElementToWorldPosition::SetUIWorldPosition(PickUpMessageObject.get(), vehicle->transform().position(),
                                                      VehicleOffset, kClamp, kMargin);

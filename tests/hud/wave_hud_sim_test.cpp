@@ -160,3 +160,14 @@ TEST_F(WaveHud, TheAmmunitionBoxesThatLandAfterAWaveGlow) {
     }
     EXPECT_EQ(boxes, 3);
 }
+
+TEST_F(WaveHud, TheVehicleSceneShowsTheDrivePromptOverTheCarInReach) {
+    SimRun r = runSim({"--scene", "Vehicles", "--seconds", "0.5", "--trace", "-"}, dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto texts = withObject(r, "text", "/Canvas/InteractMessages/Prompt");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].find("text")->asString(), "TO DRIVE");
+    auto shown = withObject(r, "active", "/Canvas/InteractMessages/Prompt");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().find("active")->asBool());
+}

@@ -121,7 +121,7 @@ const char* kPrompts = R"({"objects": [
   {"name": "Player", "tag": "Player", "components": [{"type": "CharacterController"}, {"type": "QorCharacterController"},
     {"type": "QorInventory", "PickUpRange": 0}]},
   {"name": "Rifle", "position": [2, 0.5, 3], "components": [{"type": "Item", "ItemName": "Rifle"}]},
-  {"name": "Car", "position": [-3, 0, 4]},
+  {"name": "Car", "position": [-3, 0, 4], "components": [{"type": "Vehicle"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
     {"name": "Prompt", "active": false, "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
   {"name": "Messages", "components": [{"type": "UIInteractMessages", "PickUpMessageObject": "/Canvas/Prompt",
@@ -163,7 +163,7 @@ TEST(InteractPrompts, AnItemInReachShowsItsNameOverItAndAVehicleWinsUnlessDrivin
     EXPECT_EQ(p.text(), "[HOLD] TO PICK UP Rifle");
     EXPECT_TRUE(p.over(Vector3(2, 1.5f, 3))) << "over the item, raised by the offset";
 
-    p.player->VehicleInArea = p.f.find("/Car");
+    p.player->VehicleInArea = p.f.find("/Car")->GetComponent<Vehicle>();
     p.f.frames(1);
     EXPECT_EQ(p.text(), "TO DRIVE") << "a vehicle and an item in reach: the vehicle";
     EXPECT_TRUE(p.over(Vector3(-3, 2, 4)));
@@ -184,7 +184,7 @@ TEST(InteractPrompts, WithoutTheNameTheVehicleTextStaysAndWithoutAnInventoryThey
     Prompts p;
     p.messages->ShowItemNameOnText = false;
     p.messages->SetMessagePositionToItemPosition = false;
-    p.player->VehicleInArea = p.f.find("/Car");
+    p.player->VehicleInArea = p.f.find("/Car")->GetComponent<Vehicle>();
     p.f.frames(1);
     EXPECT_EQ(p.text(), "TO DRIVE");
     p.player->VehicleInArea = nullptr;
