@@ -13,6 +13,7 @@ const std::vector<ClipInfo>& clipCatalogue() {
         {"zombie_attack", 0.4f, "a zombie's blow lands: a dull thud"},
         {"hit_marker", 0.08f, "a shot lands: a short bright tick"},
         {"critical_hit", 0.3f, "a heavy shot lands: a high ringing double ping"},
+        {"reload_click", 0.2f, "a magazine snapping home: a short click"},
     };
     return clips;
 }
