@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/QorButton.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/character.h"
 #include "platform/rendering.h"
@@ -23,7 +24,7 @@ HORDE_REGISTER(HoldableItem, Item) {
 }
 
 HORDE_REGISTER(Weapon, HoldableItem) {
-    t.field("BulletsAmounts", &Weapon::BulletsAmounts);
+    t.field("BulletsAmounts", &Weapon::BulletsAmounts).attribute(QorButton("Reload", &t.type(), "Reload"));
     t.field("BulletsPerMagazine", &Weapon::BulletsPerMagazine);
     t.field("TotalBullets", &Weapon::TotalBullets);
     t.field("AimMode", &Weapon::AimMode);

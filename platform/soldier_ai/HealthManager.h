@@ -2,6 +2,8 @@
 // soldiers'. Shooters reach it through the "HitCallback" message or call TakeDamage directly.
 #pragma once
 
+#include <optional>
+
 #include "platform/engine.h"
 #include "platform/kit/damager.h"
 
@@ -33,6 +35,12 @@ public:
     void HitCallback(DamageInfo damageInfo);
     /// A kit damager's blow, as TakeDamage (no body part).
     void ReceiveDamage(float damage, Vector3 point, Vector3 direction, GameObject* origin) override;
+
+    /// The record the last "HitCallback" brought, as it came (none before the first).
+    const std::optional<DamageInfo>& lastDamageInfo() const { return lastDamageInfo_; }
+
+private:
+    std::optional<DamageInfo> lastDamageInfo_;
 };
 
 }  // namespace horde
