@@ -49,7 +49,8 @@ class Image : public Graphic {
     HORDE_COMPONENT(Image)
 public:
     Sprite sprite;  // none: a flat rectangle of `color`
-    ImageType imageType = ImageType::Simple;  // not `type`, which names the component in documents
+    /// Not `type`, which names the component in documents.
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: the starting edge.
     int fillOrigin = 0;
