@@ -276,6 +276,7 @@ public:
     /// written in dumps as a field of its type would be, refused in documents and scripts.
     template <class G>
     TypeBuilder& state(const char* name, G get) {
+        refuseCollision(name);
         using F = std::decay_t<std::invoke_result_t<G, const T&>>;
         FieldInfo f;
         f.name = name;

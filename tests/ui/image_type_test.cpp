@@ -60,4 +60,6 @@ TEST(ComponentKeys, ARegistrationWhoseFieldCollidesIsRefused) {
     EXPECT_THROW(t.field("color", &Probe::color), std::logic_error) << "a field of the base type";
     t.field("fine", &Probe::fine);
     EXPECT_THROW(t.field("fine", &Probe::fine), std::logic_error) << "registered twice";
+    EXPECT_THROW(t.state("type", [](const Probe&) { return 0; }), std::logic_error) << "run-time state alike";
+    EXPECT_THROW(t.state("fine", [](const Probe&) { return 0; }), std::logic_error);
 }
