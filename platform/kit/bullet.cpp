@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/kit/body_part.h"
+#include "platform/kit/hit_report.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -13,6 +14,7 @@ HORDE_REGISTER(Bullet, Component) {
     t.field("Speed", &Bullet::Speed);
     t.field("LifeTime", &Bullet::LifeTime);
     t.field("HitLayers", &Bullet::HitLayers);
+    t.field("Owner", &Bullet::Owner);
     t.method("DestroyBullet", &Bullet::DestroyBullet);
 }
 
@@ -68,9 +70,9 @@ void Bullet::Update() {
         if (!h.collider || h.collider->transform().IsChildOf(t)) continue;
         bool hasParts = false;
         if (std::optional<RaycastHit> part = throughBodyParts(*h.collider->gameObject(), ray, step, hasParts))
-            return strike(*part->collider, part->point);
+            return strike(*part->collider, part->point, *h.collider->gameObject());
         if (hasParts) continue;  // through the broad shape, past every part
-        return strike(*h.collider, h.point);
+        return strike(*h.collider, h.point, *h.collider->gameObject());
     }
     t.setPosition(from + dir * step);
 }
@@ -87,11 +89,15 @@ void deliverTriggerEnter(const Ref<GameObject>& receiver, const Ref<Collider>& o
 }
 }  // namespace
 
-void Bullet::strike(Collider& target, Vector3 point) {
+void Bullet::strike(Collider& target, Vector3 point, const GameObject& character) {
     transform().setPosition(point);
     spent_ = true;
     Ref<Collider> other(&target);
     Ref<Collider> self = collider_;
+    // The hit is the character's (a body part is named by its character's tag), for what the
+    // part deals.
+    DamageableBodyPart* part = target.gameObject()->GetComponent<DamageableBodyPart>();
+    ReportHit(character.tag(), ShooterTag(Owner.get()), point, part ? part->scaled(BulletDamage) : BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
