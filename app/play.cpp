@@ -1,6 +1,7 @@
 // `horde play`: the game in a window. Where there is no display it plays the wave mode headless
 // with the autoplay bot at the controls instead.
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +62,18 @@ static bool number(const char* s, double& out) {
 
 namespace {
 
+// SIGINT and SIGTERM end the session like the window's close button: after the current frame,
+// with the summary printed and the recording written.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+void catchStopSignals() {
+    struct sigaction a {};
+    a.sa_handler = onStopSignal;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, nullptr);
+    sigaction(SIGTERM, &a, nullptr);
+}
+
 struct Session {
     bool autoplay = false;
     double minutes = 1;
@@ -111,7 +124,7 @@ int playHeadless(RunOptions opt, Session& s) {
         if (s.recorder) s.recorder->frameDone(dt);
         if (s.autoplay) s.report.frame(w, std::chrono::duration<double>(now - last).count());
         last = now;
-        return true;
+        return stopSignal == 0;
     };
     std::string error;
     InputScript none;
@@ -203,6 +216,7 @@ int runPlay(int argc, char** argv) {
         }
     }
     if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0) return bad("--screenshot needs --frames N");
+    catchStopSignals();
     if (secondsGiven && !minutesGiven) s.minutes = *headless.seconds / 60;  // bounds autoplay too
     if (forceHeadless) return playHeadless(headless, s);
     if (!s.tracePath.empty()) return bad("--trace needs --headless (windowed play is not deterministic)");
@@ -226,6 +240,7 @@ int runPlay(int argc, char** argv) {
         const double end = w.time().unscaledTime;
         if (s.recorder) s.recorder->frameDone(end - lastEnd);
         lastEnd = end;
+        if (stopSignal) return false;
         if (!s.autoplay) return true;
         s.report.frame(w, timing.total);
         return end < s.minutes * 60;

@@ -74,6 +74,7 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
         real = frameTime;
         dumpsDue(real);
         if (options.afterFrame && !options.afterFrame(world)) break;
+        if (world.quitRequested()) break;  // the game quit (a Quit button)
     }
     if (trace) trace->flush();
     return 0;

@@ -1,11 +1,28 @@
-// The application platform: handing addresses to the system.
+// The application platform: handing addresses to the system, and quitting.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine.h"
+
+namespace horde {
+
+/// A Quit button's target: scenes bind a button's click to `Quit`.
+class ApplicationQuit : public Component {
+    HORDE_COMPONENT(ApplicationQuit)
+public:
+    void Quit();
+};
+
+}  // namespace horde
+
 namespace horde::Application {
+
+/// Ends the game after this frame (the window closes, `horde sim` ends the run with exit 0);
+/// logged as "Quit requested".
+void Quit();
 
 /// Hands `url` to the opener when its scheme is https, http or market (traced as a `url`
 /// record); any other address is refused with a warning in the log.

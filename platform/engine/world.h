@@ -168,6 +168,9 @@ public:
     void requestSceneAsync(int index);
     Scene& activeScene() { return *scene_; }
     int sceneIndexByName(std::string_view name) const;
+    /// Asks whoever runs the world (window, runner) to end after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // --- Objects ---------------------------------------------------------------------------
     /// A new empty object at the scene root (or under `parent`), active, woken at once.
@@ -252,6 +255,7 @@ public:
 private:
     friend class SceneLoader;
     friend class DocumentBuilder;
+    bool quitRequested_ = false;
     struct PendingDestroy {
         double at;
         uint64_t seq;

@@ -196,6 +196,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         timing.drawCalls = renderer->stats.drawCalls;
         timing.meshes = renderer->stats.instances;
         if (options.afterFrame && !options.afterFrame(world, timing)) running = false;
+        if (world.quitRequested()) running = false;  // the game's Quit button
         if (finalFrame) running = false;
     }
     return WindowResult::Closed;
