@@ -115,6 +115,7 @@ World::World(WorldOptions options)
 
 World::~World() {
     g_current = this;
+    flushEcho();
     unloadScene();
     scheduler_->stopAll();
     templateNames_.clear();
@@ -852,9 +853,39 @@ GameObject* World::mainCamera() const { return FindWithTag("MainCamera"); }
 
 // --- Log, trace, dump ---------------------------------------------------------------------
 
-void World::log(LogLevel level, std::string text) {
-    static const char* names[] = {"info", "warning", "error"};
-    if (options_.echoLog) std::cerr << "[" << names[static_cast<int>(level)] << "] " << text << "\n";
+namespace {
+const char* const kLevelNames[] = {"info", "warning", "error"};
+}
+
+void World::echo(LogLevel level, const std::string& line) {
+    if (line == lastEcho_ && level == lastEchoLevel_) {
+        ++echoRepeats_;
+        return;
+    }
+    flushEcho();
+    std::cerr << "[" << kLevelNames[static_cast<int>(level)] << "] " << line << "\n";
+    lastEcho_ = line;
+    lastEchoLevel_ = level;
+    echoRepeats_ = 0;
+}
+
+void World::flushEcho() {
+    if (echoRepeats_ > 0)
+        std::cerr << "[" << kLevelNames[static_cast<int>(lastEchoLevel_)] << "] " << lastEcho_ << " (repeated "
+                  << echoRepeats_ << (echoRepeats_ == 1 ? " time)\n" : " times)\n");
+    echoRepeats_ = 0;
+}
+
+void World::log(LogLevel level, std::string text, const Component* source) {
+    if (options_.echoLog && source) echo(level, source->typeInfo().name + ": " + text);
+    logLine(level, std::move(text), !source);
+}
+
+void World::log(LogLevel level, std::string text) { logLine(level, std::move(text), true); }
+
+void World::logLine(LogLevel level, std::string text, bool echoed) {
+    const char* const* names = kLevelNames;
+    if (options_.echoLog && echoed) echo(level, text);
     if (tracing()) trace("log", {{"level", names[static_cast<int>(level)]}, {"text", text}});
     logLines_.push_back({level, std::move(text), time_.frameCount, time_.time});
 }

@@ -221,6 +221,9 @@ public:
 
     // --- Services --------------------------------------------------------------------------
     void log(LogLevel level, std::string text);
+    /// The same; the console names `source` ("[info] ZombieWaveManager: 13") where the text
+    /// alone would not say where it comes from. Traces and captured lines keep the text only.
+    void log(LogLevel level, std::string text, const Component* source);
     const std::vector<LogLine>& logLines() const { return logLines_; }
     RandomGenerator& random() { return random_; }
     InputState& input() { return input_; }
@@ -256,6 +259,13 @@ private:
     friend class SceneLoader;
     friend class DocumentBuilder;
     bool quitRequested_ = false;
+    /// Writes a line to the console, collapsing runs of the same line into one count.
+    void echo(LogLevel level, const std::string& line);
+    void flushEcho();
+    void logLine(LogLevel level, std::string text, bool echoed);
+    std::string lastEcho_;
+    LogLevel lastEchoLevel_ = LogLevel::Info;
+    int64_t echoRepeats_ = 0;
     struct PendingDestroy {
         double at;
         uint64_t seq;
@@ -357,6 +367,9 @@ inline float value() { return World::current().random().value(); }
 
 namespace Log {
 inline void Info(std::string text) { World::current().log(LogLevel::Info, std::move(text)); }
+inline void Info(std::string text, const Component* source) {
+    World::current().log(LogLevel::Info, std::move(text), source);
+}
 inline void Warning(std::string text) { World::current().log(LogLevel::Warning, std::move(text)); }
 inline void Error(std::string text) { World::current().log(LogLevel::Error, std::move(text)); }
 }  // namespace Log
