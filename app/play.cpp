@@ -136,10 +136,10 @@ int playHeadless(RunOptions opt, Session& s) {
 
 int runPlay(int argc, char** argv) {
     RunOptions headless;
-    headless.echoLog = true;
+    headless.echoLog = headless.collapseEcho = true;
     headless.seconds = 8.0;
     WindowOptions window;
-    window.world.echoLog = true;
+    window.world.echoLog = window.world.collapseEcho = true;
     bool forceHeadless = false, secondsGiven = false, minutesGiven = false;
     int benchZombies = -1;
     Session s;

@@ -30,6 +30,7 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
     wo.assetRoot = options.assetRoot;
     wo.seed = options.seedGiven || !script.seed ? options.seed : *script.seed;
     wo.echoLog = options.echoLog;
+    wo.collapseEcho = options.collapseEcho;
     World world(wo);
     world.input().screenSize = options.screen;
     world.input().mousePosition = options.screen * 0.5f;

@@ -858,7 +858,7 @@ const char* const kLevelNames[] = {"info", "warning", "error"};
 }
 
 void World::echo(LogLevel level, const std::string& line) {
-    if (line == lastEcho_ && level == lastEchoLevel_) {
+    if (options_.collapseEcho && line == lastEcho_ && level == lastEchoLevel_) {
         ++echoRepeats_;
         return;
     }

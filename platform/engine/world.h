@@ -126,6 +126,7 @@ struct WorldOptions {
     std::string assetRoot;  // the folder holding build.json; empty: found from the working folder
     uint64_t seed = 1;
     bool echoLog = false;  // also write log lines to stderr
+    bool collapseEcho = false;  // runs of one line echoed once with a count (a player's console)
 };
 
 class World {

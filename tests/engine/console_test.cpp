@@ -27,7 +27,7 @@ TEST(Console, RepeatedLinesCollapseAndBareLinesNameTheirSource) {
     CapturedStderr err;
     {
         WorldOptions o;
-        o.echoLog = true;
+        o.echoLog = o.collapseEcho = true;
         World world(o);
         GameObject* go = world.CreateGameObject("Manager");
         ConsoleSource* source = go->AddComponent<ConsoleSource>();
