@@ -120,6 +120,15 @@ TEST(MainMenu, RateAndMoreGamesHandTheStoreAddressesToTheSystem) {
     EXPECT_EQ(f.records("scene").size(), 1u);  // the game goes on in the menu
 }
 
+TEST(MainMenu, QuitEndsTheGame) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadScene(1)) << f.lastError();
+    f.frames(1);
+    click(f, "/Canvas/QuitButton");
+    EXPECT_TRUE(f.world().quitRequested());
+    EXPECT_TRUE(f.logged("Quit requested"));
+}
+
 TEST(MainMenu, SetsThePointerImageCentredOnItsWidth) {
     SceneFixture f;
     ASSERT_TRUE(f.loadScene(1)) << f.lastError();
@@ -154,6 +163,14 @@ TEST_F(PauseMenu, PauseAndResumeSwapThePanelAndTheButton) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(shown("/Canvas/PauseButton"));
     EXPECT_FALSE(shown("/Canvas/PausePanel"));
+}
+
+TEST_F(PauseMenu, QuitEndsTheGameWithoutAnAdvert) {
+    click(f, "/Canvas/PauseButton");
+    click(f, "/Canvas/PausePanel/QuitButton");
+    EXPECT_TRUE(f.world().quitRequested());
+    EXPECT_TRUE(f.logged("Quit requested"));
+    EXPECT_EQ(recordsWith(f, "ads", "call", "ShowInterstitial").size(), 0u);
 }
 
 TEST_F(PauseMenu, BackToTheMenuDuringPlayShowsOneAdvert) {

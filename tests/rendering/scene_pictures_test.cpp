@@ -39,7 +39,7 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         ASSERT_EQ(p.height(), h);
         // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
         float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
-        for (float up : {30.0f, -80.0f, -190.0f}) {
+        for (float up : {30.0f, -80.0f, -190.0f, -300.0f}) {
             int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
             int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
             Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
