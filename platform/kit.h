@@ -1,6 +1,6 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
 // input, held items and weapons with their bullets, health, the action base for add-ons, the
-// game manager and slow motion.
+// game manager and slow motion, and hurt feedback.
 #pragma once
 
 #include "platform/kit/action.h"
@@ -9,5 +9,6 @@
 #include "platform/kit/character.h"
 #include "platform/kit/game_manager.h"
 #include "platform/kit/health.h"
+#include "platform/kit/hurt_feedback.h"
 #include "platform/kit/input.h"
 #include "platform/kit/items.h"

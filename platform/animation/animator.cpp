@@ -14,6 +14,7 @@ HORDE_REGISTER(Animator, Component) {
     t.field("controller", &Animator::controller);
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
+    t.field("unscaledTime", &Animator::unscaledTime);
     t.note("Plays an animator controller on the humanoid rig of its object; see docs/animation.md.");
 }
 

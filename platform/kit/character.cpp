@@ -110,6 +110,8 @@ void QorCharacterBrain::die() {
     IsDead = true;
     IsAiming = IsRunning = IsMoving = false;
     FiringMode = FiringModeIK = false;
+    // A game that stops at the death (a game over) still shows the fall.
+    if (Animator* a = animator()) a->unscaledTime = true;
 }
 
 void QorCharacterBrain::updateFiring(const CharacterIntent& intent, float dt) {
