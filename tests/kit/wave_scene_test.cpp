@@ -10,21 +10,6 @@
 using namespace horde;
 using namespace horde::test;
 
-namespace {
-void hold(SceneFixture& f, const std::string& name, bool down) {
-    InputEvent e{InputEvent::Kind::Key};
-    e.name = name;
-    e.down = down;
-    applyInputEvent(f.world(), e);
-}
-void tap(SceneFixture& f, const std::string& name) {
-    hold(f, name, true);
-    f.frames(1);
-    hold(f, name, false);
-    f.frames(1);
-}
-}  // namespace
-
 TEST(WaveScene, HudShowsTheAmmunitionAndTheHealth) {
     SceneFixture f;
     ASSERT_TRUE(f.loadScene(2)) << f.lastError();

@@ -39,14 +39,18 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         ASSERT_EQ(p.height(), h);
         // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
         float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
+        std::vector<Rgb> faces;
         for (float up : {30.0f, -80.0f, -190.0f, -300.0f}) {
             int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
             int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
             Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
+            faces.push_back(face);
             EXPECT_GT(face.r, 0.35f) << w << "x" << h << " button at " << up;
-            EXPECT_LT(face.g, 0.4f) << w << "x" << h << " button at " << up;
+            EXPECT_LT(face.g, face.r * 0.6f) << w << "x" << h << " button at " << up << " is red";
             EXPECT_GT(p.share(cx - bw / 2, cy - bh / 2, bw, bh, kWhite, 0.3f), 0.02f) << "its caption, " << w << "x" << h;
         }
+        for (size_t i = 1; i < faces.size(); ++i)
+            EXPECT_GT(faces[0].r + faces[0].g, faces[i].r + faces[i].g + 0.2f) << "the focus on START shows, " << w << "x" << h;
         Rgb outside = p.mean(0, 0, std::max(w / 8, 1), std::max(h / 8, 1));
         EXPECT_LT(outside.r + outside.g + outside.b, 0.3f) << "the dark backdrop around them";
     }
