@@ -1,12 +1,13 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
 // input, held items and weapons with their bullets, health, the action base for add-ons, the
-// game manager and slow motion, and hurt feedback.
+// game manager and slow motion, hurt feedback and the crosshair.
 #pragma once
 
 #include "platform/kit/action.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/character.h"
+#include "platform/kit/crosshair.h"
 #include "platform/kit/game_manager.h"
 #include "platform/kit/health.h"
 #include "platform/kit/hurt_feedback.h"

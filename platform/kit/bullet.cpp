@@ -1,5 +1,6 @@
 #include "platform/kit/bullet.h"
 
+#include "platform/kit/items.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -66,6 +67,7 @@ void Bullet::strike(Collider& target, Vector3 point) {
     Ref<Collider> self = collider_;
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 

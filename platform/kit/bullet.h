@@ -9,6 +9,7 @@
 namespace horde {
 
 class Collider;
+class Weapon;
 
 class Bullet : public Component {
     HORDE_COMPONENT(Bullet)
@@ -17,6 +18,7 @@ public:
     float Speed = 120;        // m/s
     float LifeTime = 3;       // s before a bullet that met nothing removes itself
     LayerMask HitLayers = LayerMask::all();
+    Ref<Weapon> firedBy;  // told what the bullet struck; set by the weapon that fired it
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/bullet.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -35,6 +36,8 @@ HORDE_REGISTER(Weapon, HoldableItem) {
     t.field("WeaponAudio", &Weapon::WeaponAudio);
     t.field("ShootClip", &Weapon::ShootClip);
     t.field("ReloadClip", &Weapon::ReloadClip);
+    t.field("OnShot", &Weapon::OnShot);
+    t.field("OnBulletStruck", &Weapon::OnBulletStruck);
     t.method("Reload", &Weapon::Reload);
 }
 
@@ -61,10 +64,17 @@ bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
     Vector3 dir = (target - from).normalized();
     if (dir == Vector3::zero()) dir = Muzzle ? Muzzle->transform().forward() : transform().forward();
     --BulletsAmounts;
-    Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    GameObject* round = Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    if (auto* bullet = round ? round->GetComponent<Bullet>() : nullptr) bullet->firedBy = this;
     if (MuzzleFlash) MuzzleFlash->Play();
     if (WeaponAudio && ShootClip) WeaponAudio->PlayOneShot(ShootClip);
+    OnShot.Invoke();
     return true;
+}
+
+void Weapon::bulletStruck(GameObject& what) {
+    lastStruck_ = &what;
+    OnBulletStruck.Invoke();
 }
 
 bool Weapon::Reload() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
 #include "platform/ui.h"
 #include "support/trace_query.h"
 
@@ -54,4 +56,38 @@ TEST(WaveScene, EscapePausesTheGameAndFreesThePointerThenResumes) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(AudioListener::pause());
     EXPECT_TRUE(Cursor::locked());
+}
+
+TEST(WaveScene, TheCrosshairSpreadsWhileFiringAndTicksWhenAShotLandsOnAZombie) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadScene(2)) << f.lastError();
+    f.simulate(1);
+    auto* reticle = f.find("/Canvas/Crosshair")->GetComponent<RectTransform>();
+    auto* crosshair = f.find("/Canvas/Crosshair")->GetComponent<QorCrosshair>();
+    GameObject* tick = f.find("/Canvas/Crosshair/HitTick");
+    EXPECT_FLOAT_EQ(reticle->sizeDelta.x, crosshair->RestSize);
+
+    // A shot into the open lands on nothing: the arms spread, no tick.
+    hold(f, "Fire1", true);
+    f.simulate(0.3);
+    hold(f, "Fire1", false);
+    EXPECT_GT(reticle->sizeDelta.x, crosshair->RestSize + 10);
+    EXPECT_LE(reticle->sizeDelta.x, crosshair->MaxSize);
+    EXPECT_FALSE(tick->activeSelf());
+    f.simulate(1);
+    EXPECT_FLOAT_EQ(reticle->sizeDelta.x, crosshair->RestSize) << "closed again at rest";
+
+    // A body tagged as a zombie filling the view: the shot lands, the tick shows briefly.
+    GameObject* zombie = f.world().CreateGameObject("Target");
+    zombie->setTag("Zombie");
+    Transform* camera = &Camera::main()->transform();
+    zombie->transform().setPosition(camera->position() + camera->forward() * 8);
+    zombie->transform().setRotation(camera->rotation());
+    zombie->AddComponent<BoxCollider>()->size = Vector3(20, 20, 0.5f);
+    f.frames(2);
+    tap(f, "Fire1");
+    f.simulate(0.1);
+    EXPECT_TRUE(tick->activeSelf()) << "the shot landed";
+    f.simulate(0.3);
+    EXPECT_FALSE(tick->activeSelf()) << "the tick is brief";
 }
