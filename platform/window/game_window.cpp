@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/window.h"
 #include "platform/window/dev_overlay.h"
@@ -135,10 +136,14 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     double lastFrameSeconds = 0;
     bool running = true;
     bool pointerLocked = false;
+    bool focusLost = false;  // told to the scene inside the next frame, as input is
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                focusLost = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen(sdl.window);
                 if (e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
@@ -162,6 +167,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         world.step(dt, [&] {
             devices.apply(world.input(), world.time().frameCount, static_cast<float>(dt), windowSize(sdl.window), size);
             ui.deliverClicks();
+            if (focusLost) Application::focusLost();
+            focusLost = false;
             if (options.beforeFrame) options.beforeFrame(world);
         });
         // The game locks the pointer while the mouse turns the view; the overlay frees it.

@@ -241,6 +241,22 @@ TEST_F(PauseMenu, KeysAndAPadWorkThePauseMenuAndTheGameOverPanel) {
     EXPECT_EQ(requested[0].find("index")->asNumber(), 2) << "restarted";
 }
 
+TEST_F(PauseMenu, LosingTheWindowsFocusPausesThroughThePauseButtonOnce) {
+    auto* focus = f.find("/PauseHandler")->GetComponent<ApplicationFocus>();
+    focus->FocusLost();
+    EXPECT_TRUE(pause->GamePaused);
+    EXPECT_TRUE(shown("/Canvas/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the countdown stands still";
+    const double frozen = f.world().time().time;
+    focus->FocusLost();  // again while paused: the hidden pause button does nothing
+    f.simulate(1);
+    EXPECT_TRUE(shown("/Canvas/PausePanel"));
+    EXPECT_EQ(f.world().time().time, frozen);
+    click(f, "/Canvas/PausePanel/ResumeButton");
+    EXPECT_FALSE(pause->GamePaused);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(PauseMenu, BackToTheMenuDuringPlayShowsOneAdvert) {
     click(f, "/Canvas/PauseButton");
     click(f, "/Canvas/PausePanel/MenuButton");
