@@ -862,6 +862,9 @@ void World::echo(LogLevel level, const std::string& line) {
         ++echoRepeats_;
         return;
     }
+    // An error the player was shown once this run (a download failing on every menu visit)
+    // is not shown again; the trace keeps every one.
+    if (options_.collapseEcho && level == LogLevel::Error && !echoedErrors_.insert(line).second) return;
     flushEcho();
     std::cerr << "[" << kLevelNames[static_cast<int>(level)] << "] " << line << "\n";
     lastEcho_ = line;

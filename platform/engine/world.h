@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -267,6 +268,7 @@ private:
     std::string lastEcho_;
     LogLevel lastEchoLevel_ = LogLevel::Info;
     int64_t echoRepeats_ = 0;
+    std::set<std::string, std::less<>> echoedErrors_;
     struct PendingDestroy {
         double at;
         uint64_t seq;

@@ -84,6 +84,10 @@ void toggleFullscreen(SDL_Window* w) {
 WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     Sdl sdl;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a Wayland display, probing for one only prints libwayland's complaint about
+    // XDG_RUNTIME_DIR to the console; the other drivers are tried in SDL's order.
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return WindowResult::NoDisplay;

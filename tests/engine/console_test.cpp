@@ -2,6 +2,8 @@
 // say where it comes from names its source there (traces keep the text as it was logged).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iostream>
 #include <sstream>
 
@@ -36,7 +38,15 @@ TEST(Console, RepeatedLinesCollapseAndBareLinesNameTheirSource) {
         world.log(LogLevel::Warning, "once");
         world.log(LogLevel::Warning, "twice");
         world.log(LogLevel::Warning, "twice");
+        for (int visit = 0; visit < 3; ++visit) {  // a failing download on each menu visit
+            world.log(LogLevel::Error, "Failed to download");
+            world.log(LogLevel::Info, "Menu");
+        }
         EXPECT_EQ(world.logLines()[120].text, "13") << "captured lines keep the text";
+        EXPECT_EQ(std::count_if(world.logLines().begin(), world.logLines().end(),
+                                [](const auto& l) { return l.level == LogLevel::Error; }),
+                  3)
+            << "and the log keeps every one";
     }
     EXPECT_EQ(err.text.str(),
               "[info] Death called for Zombie\n"
@@ -44,5 +54,8 @@ TEST(Console, RepeatedLinesCollapseAndBareLinesNameTheirSource) {
               "[info] ConsoleSource: 13\n"
               "[warning] once\n"
               "[warning] twice\n"
-              "[warning] twice (repeated 1 time)\n");
+              "[warning] twice (repeated 1 time)\n"
+              "[error] Failed to download\n"
+              "[info] Menu\n"
+              "[info] Menu (repeated 2 times)\n");
 }
