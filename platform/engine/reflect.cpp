@@ -264,7 +264,7 @@ void Codec<Event>::copy(const Event& s, Event& d, const CopyMap& map) {
     for (auto& b : d.bindings) b.target = static_cast<GameObject*>(map.remap(b.target.get()));
 }
 
-void Event::Invoke() const {
+void Event::Invoke(const std::any& arg) const {
     auto bindings = this->bindings;  // a call may change the event
     auto listeners = listeners_;
     for (const auto& b : bindings) {
@@ -272,7 +272,7 @@ void Event::Invoke() const {
         if (!t) continue;
         Component* c = t->GetComponentByTypeName(b.component);
         if (!c) continue;
-        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->call(c);
+        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->call(c, arg);
     }
     for (const auto& l : listeners) l();
 }

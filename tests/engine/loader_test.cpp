@@ -191,7 +191,7 @@ TEST(Loader, WarnsAboutCopiedSiblingsAndEventsBoundTwiceButLoads) {
 }
 
 TEST(Loader, TheGamesScenesHoldNoDuplicates) {
-    for (int index = 0; index < 5; ++index) {
+    for (int index = 0; index < static_cast<int>(SceneFixture().world().sceneTable().size()); ++index) {
         SceneFixture f;
         ASSERT_TRUE(f.loadScene(index)) << f.lastError();
         EXPECT_EQ(f.logs(LogLevel::Warning), std::vector<std::string>{}) << "scene " << index;
