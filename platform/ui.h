@@ -12,3 +12,4 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/texture.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/world_canvas_fit.h"

@@ -144,3 +144,23 @@ TEST(ScenePictures, TheDriverHoldsTheWheelAndTheRiderThePedals) {
     EXPECT_GT(brightness(sitting.mean(485, 590, 40, 22)), 1.0f) << "the bare pedal";
     EXPECT_GT(riding.share(400, 550, 200, 30, {0.12f, 0.3f, 0.85f}, 0.25f), 0.05f) << "the blue frame under the rider";
 }
+
+TEST(ScenePictures, AHealthBarCloseToTheCameraStaysSmallOrHides) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Zombie-sized bars (0.9 m across) ahead of the camera: at 1 m (hidden), at 2.5 m (capped,
+    // fading) and 1.2 m under the centre line at 4 m (capped), on a dark clear colour.
+    const std::string scene = (std::filesystem::temp_directory_path() / ("horde_bars_" + std::to_string(getpid()) + ".json")).string();
+    auto bar = [](const char* name, const char* position) {
+        return std::string(R"({"name":")") + name + R"(","position":)" + position +
+               R"(,"rotation":[0,180,0],"scale":[0.01,0.01,0.01],"components":[{"type":"Canvas","renderMode":"WorldSpace"},)"
+               R"({"type":"RectTransform","sizeDelta":[90,10]},{"type":"Image","color":[0.9,0.05,0.05,1]}]})";
+    };
+    std::ofstream(scene) << R"({"objects":[{"name":"Camera","tag":"MainCamera","components":[{"type":"Camera","clearFlags":"SolidColor","backgroundColor":[0,0,0,1]}]},)"
+                         << bar("Near", "[0,0,1]") << "," << bar("Mid", "[0.6,0,2.5]") << "," << bar("Low", "[0,-1.2,4]") << "]}";
+    Picture p = shootScene(scene, 1280, 720, 3);
+    std::remove(scene.c_str());
+    const float red = p.share(0, 0, 1280, 720, {0.9f, 0.05f, 0.05f}, 0.5f);
+    EXPECT_GT(red, 0.0003f) << "the far bars show";
+    EXPECT_LT(red, 0.01f) << "no bar grows into a slab";
+    EXPECT_LT(p.share(600, 330, 80, 60, {0.9f, 0.05f, 0.05f}, 0.5f), 0.01f) << "the crosshair's place stays clear";
+}
