@@ -91,3 +91,33 @@ TEST(WaveScene, TheCrosshairSpreadsWhileFiringAndTicksWhenAShotLandsOnAZombie) {
     f.simulate(0.3);
     EXPECT_FALSE(tick->activeSelf()) << "the tick is brief";
 }
+
+TEST(WaveScene, AStandingPlayerTurnsInPlaceOnceTheViewTurnsFarEnough) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadScene(2)) << f.lastError();
+    f.simulate(1);
+    auto* cam = f.world().FindObjectOfType<QorCameraController>();
+    Transform& body = f.find("/Player")->transform();
+    auto* player = f.world().FindObjectOfType<QorCharacterController>();
+    auto offView = [&] {  // from the body's facing to the crosshair's point, seen from above
+        Vector3 aim = player->LookAtPosition - body.position(), facing = body.forward();
+        aim.y = facing.y = 0;
+        return Vector3::Angle(facing, aim);
+    };
+    auto turnView = [&](float degrees) {  // by a quick flick of the mouse
+        const float from = cam->currentYaw();
+        for (int i = 0; i < 600 && std::fabs(std::remainder(cam->currentYaw() - from, 360.0f)) < degrees; ++i) {
+            f.world().input().axes["Mouse X"] = 1;
+            f.frames(1);
+        }
+        f.world().input().axes["Mouse X"] = 0;
+        f.simulate(1.5);
+    };
+    ASSERT_LT(offView(), 10.0f);
+    turnView(40);
+    EXPECT_GT(offView(), 35.0f) << "a small turn of the view leaves the body as it stood";
+    turnView(40);
+    EXPECT_LT(offView(), 8.0f) << "past the threshold the body turns to the view";
+    turnView(100);
+    EXPECT_LT(offView(), 8.0f) << "however far it turned";
+}
