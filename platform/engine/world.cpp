@@ -55,10 +55,26 @@ void registerSystem(std::type_index type, SystemFactory factory) {
 
 void InputState::setHeld(std::string_view name, bool down, int64_t frame) {
     std::string key(name);
+    if (down) releaseNextFrame.erase(key);
     bool was = held[key];
     if (down == was) return;
+    // A press let go within its own frame (a tap shorter than a frame) counts as held for that
+    // frame and is let go at the start of the next, as the window's devices do.
+    if (!down) {
+        auto at = downAt.find(key);
+        if (at != downAt.end() && at->second == frame) {
+            releaseNextFrame.insert(std::move(key));
+            return;
+        }
+    }
     held[key] = down;
     (down ? downAt : upAt)[key] = frame;
+}
+
+void InputState::releaseTaps(int64_t frame) {
+    std::set<std::string, std::less<>> taps;
+    taps.swap(releaseNextFrame);
+    for (const std::string& key : taps) setHeld(key, false, frame);
 }
 
 // --- Random -------------------------------------------------------------------------------
@@ -225,6 +241,7 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
     scheduler_->setClock(time_.time, time_.unscaledTime, time_.frameCount);
+    input_.releaseTaps(time_.frameCount);
     if (atFrameStart) atFrameStart();
 
     startPending();

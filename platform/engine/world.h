@@ -105,6 +105,9 @@ struct InputState {
     Vector2 mouseDelta;
     Vector2 screenSize{1280, 720};
     void setHeld(std::string_view name, bool down, int64_t frame);
+    /// Lets go of the taps of the previous frame (see setHeld); at the start of every frame.
+    void releaseTaps(int64_t frame);
+    std::set<std::string, std::less<>> releaseNextFrame;  // released within the frame they went down
 };
 
 /// One seeded generator: float ranges include both ends, integer ranges exclude the top.
