@@ -277,12 +277,13 @@ int runPlay(int argc, char** argv) {
         return end < s.minutes * 60;
     };
     std::string error;
-    // The windowed game fetches from the network; headless runs never do, and neither does a
-    // recorded session (its replay is headless, so the answers must be the same).
-    if (s.recordPath.empty()) Web::setDefaultTransport(makeNetworkTransport);
-    // Addresses go to the desktop's opener, and adverts show full screen, in the window only.
-    Application::setOpener(Application::openWithSystem);
-    Advertisements::Instance()->setPresenter(presentAdvertOverlay);
+    // The windowed game fetches from the network and shows adverts full screen until closed;
+    // headless runs do neither, and nor does a session recorded or played from a script (its
+    // replay is headless, so the answers and the screens must be the same).
+    const bool asHeadless = !s.recordPath.empty() || !inputPath.empty();
+    if (!asHeadless) Web::setDefaultTransport(makeNetworkTransport);
+    if (!asHeadless) Advertisements::Instance()->setPresenter(presentAdvertOverlay);
+    Application::setOpener(Application::openWithSystem);  // addresses go to the desktop's opener
     WindowResult result = RunWindow(window, error);
     Web::setDefaultTransport({});
     Application::setOpener({});

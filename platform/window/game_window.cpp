@@ -194,7 +194,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         SDL_ShowCursor(softwarePointer ? SDL_DISABLE : SDL_ENABLE);
         overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);
         ++drawn;
-        bool finalFrame = options.frames && drawn >= *options.frames;
+        // The last frame: the frame budget is spent, or the game quit (its picture is the last).
+        bool finalFrame = (options.frames && drawn >= *options.frames) || world.quitRequested();
         if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
             return WindowResult::Failed;
         SDL_GL_SwapWindow(sdl.window);
