@@ -69,6 +69,9 @@ TEST(ScenePictures, TheWaveHudShowsItsTexts) {
     EXPECT_GT(p.share(10, 10, 250, 60, kWhite, 0.3f), 0.03f) << "the wave number, top left";
     EXPECT_GT(p.share(960, 10, 310, 60, kWhite, 0.3f), 0.03f) << "the kill count, top right";
     EXPECT_GT(p.share(440, 170, 400, 100, kWhite, 0.3f), 0.05f) << "the countdown line";
+    // The crosshair: white arms with a dark outline round the centre, whatever lies behind.
+    EXPECT_GT(p.share(610, 330, 60, 60, kWhite, 0.15f), 0.015f) << "its arms";
+    EXPECT_GT(p.share(610, 330, 60, 60, {0, 0, 0}, 0.25f), 0.015f) << "their outline";
 }
 
 TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
