@@ -346,6 +346,8 @@ public:
     int order() const override { return 100; }
     void postUpdate() override;
     void sceneUnloading(Scene&) override;
+    /// Adds `debugLines`, the lines drawn and not yet expired, to the dump.
+    void dump(Value& out) const override;
 
     EnabledList<Camera> cameras;
     EnabledList<Light> lights;
@@ -374,7 +376,7 @@ public:
 
 /// One marker, in world space.
 struct Gizmo {
-    enum class Shape { WireCube, Sphere, Icon };
+    enum class Shape { WireCube, Sphere, WireSphere, Icon };
     Shape shape = Shape::WireCube;
     Vector3 center;
     Vector3 size;  // the cube's extent; a sphere's radius in x
@@ -388,6 +390,8 @@ inline Color color = Color::white();
 void DrawWireCube(Vector3 center, Vector3 size);
 /// A solid sphere of `radius` metres.
 void DrawSphere(Vector3 center, float radius);
+/// The outline of a sphere of `radius` metres.
+void DrawWireSphere(Vector3 center, float radius);
 void DrawIcon(Vector3 center, std::string name);
 /// Asks every active, enabled marking component of the world's scene to draw, and returns the
 /// markers in scene order.

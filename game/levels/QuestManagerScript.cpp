@@ -25,7 +25,11 @@ void show(const Ref<GameObject>& object, bool shown) {
 }  // namespace
 
 void QuestManagerScript::Start() {
-    if (LevelsGameObjects.empty()) Log::Error("QuestManagerScript on " + gameObject()->path() + ": LevelsGameObjects is empty; no level to play");
+    const std::string who = "QuestManagerScript on " + gameObject()->path() + ": ";
+    if (LevelsGameObjects.empty()) Log::Error(who + "LevelsGameObjects is empty; no level to play");
+    // A level that is not there shows nothing and counts no zombies: its first kill wins it.
+    else if (std::any_of(LevelsGameObjects.begin(), LevelsGameObjects.end(), [](const Ref<GameObject>& l) { return !l; }))
+        Log::Error(who + "LevelsGameObjects has a missing entry; that level has no zombies");
     UpdateQuestText();
     ActivateLevel();
 }

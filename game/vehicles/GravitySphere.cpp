@@ -43,4 +43,16 @@ void GravitySphere::Update() {
     QorGravity::AlignQorkitCharacterUpOrientation(center, colliders, DistanceToStopAligning);
 }
 
+void GravitySphere::OnDrawGizmos() {
+    const Vector3 center = transform().position();
+    Gizmos::color = Color(0, 1, 0, 0.1f);
+    Gizmos::DrawSphere(center, Radious);
+    Gizmos::color = Color(0.5f, 1, 0.5f, 0.3f);
+    Gizmos::DrawWireSphere(center, Radious);
+    Gizmos::color = Color(1, 0, 0, 0.1f);
+    Gizmos::DrawSphere(center, DistanceToStopAligning);
+    Gizmos::color = Color(1, 0.5f, 0.5f, 0.3f);
+    Gizmos::DrawWireSphere(center, DistanceToStopAligning);
+}
+
 }  // namespace horde

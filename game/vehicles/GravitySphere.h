@@ -1,17 +1,19 @@
 // A small planet: every frame the rigid bodies within its radius are pushed along the line
 // through its centre (pulled in with a negative Force), far ones are turned to point their up
-// along that line, and kit characters near it are turned to stand on it.
+// along that line, and kit characters near it are turned to stand on it. Its reach and its
+// aligning distance are scene-view markers.
 #pragma once
 
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/rendering.h"
 
 namespace horde {
 
 class Collider;
 
-class GravitySphere : public Component {
+class GravitySphere : public Component, public GizmoDrawer {
     HORDE_COMPONENT(GravitySphere)
 public:
     bool Activated = false;  // declared; the sphere acts whatever it holds
@@ -30,6 +32,7 @@ public:
                        bool AlignRigidBodies, float DistanceToStopAligning, float AlingForce);
 
     void Update() override;
+    void OnDrawGizmos() override;
 
 private:
     bool warned_ = false;

@@ -28,6 +28,7 @@ constexpr float kFeetUpSpeed = 5;    // from this speed the feet stay on the res
 }  // namespace
 
 void ProceduralDrivingAnimation::Start() {
+    QorkitAction::Start();
     DriveAbility = GetComponent<DriveVehicles>();
     World& w = World::current();
     Transform& self = transform();

@@ -29,6 +29,7 @@ Vehicle* DriveVehicles::FindVehicleInReach(Vector3 position) {
 }
 
 void DriveVehicles::Start() {
+    QorkitAction::Start();
     if (Vehicle* v = VehicleToDrive.get()) {
         VehicleToDrive = nullptr;
         EnterVehicle(*v);

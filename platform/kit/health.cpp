@@ -9,6 +9,7 @@ HORDE_REGISTER(QorHealth, Component) {
     t.field("MaxHealth", &QorHealth::MaxHealth);
     t.field("OnDeath", &QorHealth::OnDeath);
     t.field("OnDamaged", &QorHealth::OnDamaged);
+    t.method("DoDamage", &QorHealth::DoDamage);
 }
 
 void QorHealth::DoDamage(float damage, Vector3 /*hitPosition*/) {

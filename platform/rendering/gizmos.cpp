@@ -25,6 +25,9 @@ namespace Gizmos {
 
 void DrawWireCube(Vector3 center, Vector3 size) { add(Gizmo::Shape::WireCube, center, size); }
 void DrawSphere(Vector3 center, float radius) { add(Gizmo::Shape::Sphere, center, Vector3(radius, radius, radius)); }
+void DrawWireSphere(Vector3 center, float radius) {
+    add(Gizmo::Shape::WireSphere, center, Vector3(radius, radius, radius));
+}
 void DrawIcon(Vector3 center, std::string name) { add(Gizmo::Shape::Icon, center, Vector3(), std::move(name)); }
 
 std::vector<Gizmo> Collect(World& world) {

@@ -399,11 +399,21 @@ void SceneRenderer::drawLinesAndParticles(Camera& camera, const Matrix4x4& viewP
             for (int bit = 1; bit < 8; bit <<= 1)
                 if (!(i & bit)) strip(corner(i), corner(i | bit), 0.04f, 0.04f, g.color, g.color);
     }
+    for (const Gizmo& g : gizmos_) {
+        // A sphere's outline seen from any side is a circle facing the camera.
+        if (g.shape != Gizmo::Shape::WireSphere) continue;
+        constexpr int kSegments = 48;
+        auto around = [&](int i) {
+            const float a = 2 * Mathf::PI * static_cast<float>(i) / kSegments;
+            return g.center + (right * std::cos(a) + up * std::sin(a)) * g.size.x;
+        };
+        for (int i = 0; i < kSegments; ++i) strip(around(i), around(i + 1), 0.04f, 0.04f, g.color, g.color);
+    }
 
     flat_.setMode(FlatMode::RoundSprite);
     for (const Gizmo& g : gizmos_) {
         // A sphere seen from any side is a disc; an icon is drawn as a small disc of its own.
-        if (g.shape == Gizmo::Shape::WireCube) continue;
+        if (g.shape == Gizmo::Shape::WireCube || g.shape == Gizmo::Shape::WireSphere) continue;
         const float radius = g.shape == Gizmo::Shape::Sphere ? g.size.x : 0.3f;
         const Vector3 r = right * radius, u = up * radius;
         flat_.quad(g.center - r - u, g.center + r - u, g.center + r + u, g.center - r + u,

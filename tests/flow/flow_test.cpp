@@ -153,7 +153,8 @@ TEST(MainMenu, KeysAndAPadMoveAVisibleFocusAndPressTheFocusedButton) {
     EXPECT_EQ(focused(), "/Canvas/RateButton");
     tap(f, "UpArrow");
     tap(f, "UpArrow");
-    EXPECT_EQ(focused(), "/Canvas/ModesList/LevelModeButton") << "wraps round to the last";
+    EXPECT_EQ(focused(), f.find("/Canvas")->GetComponentsInChildren<Button>().back()->gameObject()->path())
+        << "wraps round to the last";
 
     // A pad's stick steps once a push, however long it is held.
     f.world().input().axes["Vertical"] = -1;

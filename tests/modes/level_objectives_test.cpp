@@ -124,6 +124,23 @@ TEST_F(Levels, NoLevelsIsOneErrorAndAnEmptyObjective) {
     EXPECT_EQ(f.logs(LogLevel::Error).size(), 1u);
 }
 
+TEST(LevelsMissing, AMissingLevelIsOneErrorAndItsFirstKillWinsIt) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects": [
+      {"name": "L1", "active": false, "children": [{"name": "Z0"}]},
+      {"name": "Objective", "components": [{"type": "Text"}]},
+      {"name": "Quest", "components": [{"type": "QuestManagerScript", "LevelsGameObjects": ["/L1", null],
+        "ObjectiveText": "/Objective", "currentLevel": 1}]}]})"))
+        << f.lastError();
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"QuestManagerScript on /Quest: LevelsGameObjects has a missing entry; that level has no zombies"});
+    EXPECT_FALSE(f.find("/L1")->activeSelf());
+    f.find("/Quest")->GetComponent<QuestManagerScript>()->KilledAZombie(nullptr);
+    EXPECT_EQ(textsOf(f, "/Objective").back(), "Objective: Level 2\nZombies Killed: 1 / 0");
+    auto infos = f.logs(LogLevel::Info);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "You Win!"), 1);
+}
+
 TEST(LevelUtilsCounts, ChildrenAndTaggedChildren) {
     SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(R"({"objects": [

@@ -4,24 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "game/vehicles/GravitySphere.h"
 #include "platform/kit.h"
 #include "platform/physics.h"
+#include "platform/rendering.h"
 #include "support/scene_fixture.h"
 
 using namespace horde;
 using namespace horde::test;
 
 namespace {
-/// A sphere at the origin (fields from `sphereFields`) and one floating ball of mass 2 at `ball`.
-std::string sphereScene(const std::string& sphereFields, Vector3 ball, const std::string& extra = "") {
+/// A sphere at the origin (fields from `sphereFields`) and one floating ball of `mass` at `ball`.
+std::string sphereScene(const std::string& sphereFields, Vector3 ball, const std::string& extra = "", float mass = 2) {
     auto v = [](Vector3 p) {
         return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
     };
     return R"({"objects": [)" + extra + R"({"name": "Planet", "components": [{"type": "GravitySphere")" + sphereFields +
            R"(}]}, {"name": "Ball", "position": )" + v(ball) + R"(, "components": [
-             {"type": "SphereCollider", "radius": 0.1}, {"type": "Rigidbody", "mass": 2, "useGravity": false}]}]})";
+             {"type": "SphereCollider", "radius": 0.1}, {"type": "Rigidbody", "mass": )" +
+           std::to_string(mass) + R"(, "useGravity": false}]}]})";
 }
 
 bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -77,6 +80,33 @@ TEST(GravitySphere, TurnsBodiesBeyondTheStopDistanceAndCharactersWithinIt) {
     }
 }
 
+TEST(GravitySphere, TurnsLightFarBodiesSlowlyAndHeavyNearOnesAtOnce) {
+    // Radius 10, AlignForce 35, one 0.02 s frame: the body turns from world up towards the
+    // outward line by the share t = clamp01(mass / (d × 10) × 35 × 0.02) of a normalised lerp.
+    struct Case {
+        const char* how;
+        float mass, distance;
+    } cases[] = {
+        {"light and far: t = 0.00078", 0.1f, 9},
+        {"mass 2 at 6 m: t = 0.023", 2, 6},
+        {"heavy and near: t = 1.17, clamped to 1", 100, 6},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        ASSERT_TRUE(
+            f.loadSceneText(sphereScene(R"(, "AlignRigidbodies": true, "Force": 0)", {0, 0, c.distance}, "", c.mass)))
+            << f.lastError();
+        f.frames(1, 50);
+        const float t = std::fmin(c.mass / (c.distance * 10) * 35 * 0.02f, 1.0f);
+        // The turn of 90 degrees about x, taken a share t of the way as a normalised lerp.
+        const float s = std::sin(45 * Mathf::Deg2Rad), w = std::cos(45 * Mathf::Deg2Rad);
+        const float expected = 2 * std::atan2(t * s, 1 - t + t * w) * Mathf::Rad2Deg;
+        const Vector3 up = f.find("/Ball")->transform().up();
+        EXPECT_NEAR(Vector3::Angle(Vector3::up(), up), expected, 1e-3f + expected * 1e-3f) << c.how;
+        EXPECT_LT(Vector3::Angle(Vector3::Cross(Vector3::up(), up), Vector3::right()), 0.01f) << c.how;
+    }
+}
+
 TEST(GravitySphere, ChangeAppliesTheLawForAnyCentreAndHandsBackEveryCollider) {
     SceneFixture f;
     ASSERT_TRUE(
@@ -101,5 +131,30 @@ TEST(GravitySphere, ASphereOfNoSizeIsNamedOnceAndMovesNothing) {
             warnings += w.find("GravitySphere Planet") != std::string::npos;
         EXPECT_EQ(warnings, 1) << fields;
         EXPECT_EQ(f.find("/Ball")->GetComponent<Rigidbody>()->velocity().magnitude(), 0) << fields;
+    }
+}
+
+TEST(GravitySphere, MarksItsReachAndItsAligningDistanceInTheSceneView) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(sphereScene(R"(, "Radious": 9, "DistanceToStopAligning": 4)", {0, 20, 0})))
+        << f.lastError();
+    f.frames(1);
+    const std::vector<Gizmo> markers = Gizmos::Collect(f.world());
+    struct Expected {
+        Gizmo::Shape shape;
+        float radius;
+        Color color;
+    } expected[] = {
+        {Gizmo::Shape::Sphere, 9, Color(0, 1, 0, 0.1f)},
+        {Gizmo::Shape::WireSphere, 9, Color(0.5f, 1, 0.5f, 0.3f)},
+        {Gizmo::Shape::Sphere, 4, Color(1, 0, 0, 0.1f)},
+        {Gizmo::Shape::WireSphere, 4, Color(1, 0.5f, 0.5f, 0.3f)},
+    };
+    ASSERT_EQ(markers.size(), std::size(expected));
+    for (size_t i = 0; i < markers.size(); ++i) {
+        EXPECT_EQ(markers[i].shape, expected[i].shape) << i;
+        EXPECT_EQ(markers[i].center, Vector3::zero()) << i;
+        EXPECT_EQ(markers[i].size.x, expected[i].radius) << i;
+        EXPECT_EQ(markers[i].color, expected[i].color) << i;
     }
 }
