@@ -5,6 +5,7 @@
 
 #include "platform/kit/body_part.h"
 #include "platform/kit/hit_report.h"
+#include "platform/kit/items.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -100,6 +101,7 @@ void Bullet::strike(Collider& target, Vector3 point, const GameObject& character
     ReportHit(character.tag(), ShooterTag(Owner.get()), point, part ? part->scaled(BulletDamage) : BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 
