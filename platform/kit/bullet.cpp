@@ -71,9 +71,9 @@ void Bullet::Update() {
         if (!h.collider || h.collider->transform().IsChildOf(t)) continue;
         bool hasParts = false;
         if (std::optional<RaycastHit> part = throughBodyParts(*h.collider->gameObject(), ray, step, hasParts))
-            return strike(*part->collider, part->point, *h.collider->gameObject());
+            return strike(*part->collider, part->point);
         if (hasParts) continue;  // through the broad shape, past every part
-        return strike(*h.collider, h.point, *h.collider->gameObject());
+        return strike(*h.collider, h.point);
     }
     t.setPosition(from + dir * step);
 }
@@ -90,18 +90,18 @@ void deliverTriggerEnter(const Ref<GameObject>& receiver, const Ref<Collider>& o
 }
 }  // namespace
 
-void Bullet::strike(Collider& target, Vector3 point, const GameObject& character) {
+void Bullet::strike(Collider& target, Vector3 point) {
     transform().setPosition(point);
     spent_ = true;
     Ref<Collider> other(&target);
     Ref<Collider> self = collider_;
-    // The hit is the character's (a body part is named by its character's tag), for what the
-    // part deals.
+    // A body part's hit is its character's (the top of its hierarchy), for what the part deals.
     DamageableBodyPart* part = target.gameObject()->GetComponent<DamageableBodyPart>();
-    ReportHit(character.tag(), ShooterTag(Owner.get()), point, part ? part->scaled(BulletDamage) : BulletDamage);
+    GameObject& struck = part ? target.transform().root().gameObject() : *target.gameObject();
+    ReportHit(struck.tag(), ShooterTag(Owner.get()), point, part ? part->scaled(BulletDamage) : BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
-    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(struck);
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 

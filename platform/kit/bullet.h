@@ -29,7 +29,7 @@ public:
     void DestroyBullet(float delay);
 
 private:
-    void strike(Collider& target, Vector3 point, const GameObject& character);
+    void strike(Collider& target, Vector3 point);
     Ref<Collider> collider_;
     bool spent_ = false;
 };
