@@ -1,9 +1,15 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
 // input, held items and weapons with their bullets, health, the action base for add-ons, the
 // game manager and slow motion, body parts that take a share of a character's damage, blasts,
-// vehicles and the drive ability, gravity points and the inverse-kinematics helpers for add-ons.
+// vehicles and the drive ability, gravity points, the inverse-kinematics helpers for add-ons,
+// the animator parameter table and the inspector attributes.
 #pragma once
 
+#include "platform/kit/QorAnimatorParameters.h"
+#include "platform/kit/QorButton.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorReadOnly.h"
+#include "platform/kit/QorSubHeader.h"
 #include "platform/kit/action.h"
 #include "platform/kit/body_part.h"
 #include "platform/kit/bullet.h"

@@ -263,6 +263,15 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         loadingInBackground_ = false;
     }
     input_.mouseDelta = {};
+    // The pointer's turn lasts its frame; an axis it left at rest is dropped again.
+    for (auto [name, turn] : {std::pair{"Mouse X", input_.pointerTurn.x}, std::pair{"Mouse Y", input_.pointerTurn.y}}) {
+        if (turn == 0) continue;
+        auto it = input_.axes.find(name);
+        if (it == input_.axes.end()) continue;
+        it->second -= turn;
+        if (it->second == 0) input_.axes.erase(it);
+    }
+    input_.pointerTurn = {};
     // Compact the update lists now and then.
     for (int list = 0; list < 4; ++list) {
         std::vector<Component*>& components = hookLists_[list];
@@ -281,6 +290,10 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     }
     inFrame_ = false;
     g_current = outer ? outer : this;
+}
+
+void World::objectsMoved() {
+    for (auto& s : systems_) s->objectsMoved();
 }
 
 // --- Scenes -------------------------------------------------------------------------------

@@ -73,6 +73,9 @@ public:
     virtual void render() {}
     /// Extra members of the dump's top level.
     virtual void dump(Value& /*out*/) const {}
+    /// Objects were moved from outside the frame's code (a script's move event): what queries
+    /// read is brought up to date now.
+    virtual void objectsMoved() {}
 };
 
 using SystemFactory = std::function<std::unique_ptr<System>()>;
@@ -103,6 +106,11 @@ struct InputState {
     Vector2 mousePosition;  // pixels from the bottom-left corner
     Vector2 mouseDelta;
     Vector2 screenSize{1280, 720};
+    /// What scripted pointer motion added to "Mouse X"/"Mouse Y" this frame (taken off again
+    /// when the frame ends, as a window's motion lasts one frame).
+    Vector2 pointerTurn;
+    /// "Mouse X"/"Mouse Y" units per pixel of pointer motion, in the window and in scripts.
+    static constexpr float kPointerTurnPerPixel = 0.1f;
     void setHeld(std::string_view name, bool down, int64_t frame);
 };
 
@@ -147,6 +155,8 @@ public:
     bool inFrame() const { return inFrame_; }
     TimeState& time() { return time_; }
     void setTimeScale(float scale);
+    /// Tells the systems that objects were moved by hand (System::objectsMoved).
+    void objectsMoved();
 
     // --- Scenes ----------------------------------------------------------------------------
     /// The scene table from build.json: scene names and document paths, by index.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/animation.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorSubHeader.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/health.h"
 #include "platform/kit/input.h"
@@ -15,7 +17,7 @@ HORDE_REGISTER(QorInventory, Component) { t.field("ItemToPickUp", &QorInventory:
 
 HORDE_REGISTER(QorCharacterBrain, Component) {
     using B = QorCharacterBrain;
-    t.field("AnimatorParameters", &B::AnimatorParameters);
+    t.field("AnimatorParameters", &B::AnimatorParameters).attribute(QorHeader("Animator"));
     t.field("WeaponInUseRightHand", &B::WeaponInUseRightHand);
     t.field("WeaponInUseLeftHand", &B::WeaponInUseLeftHand);
     t.field("HoldableItemInUseRightHand", &B::HoldableItemInUseRightHand);
@@ -24,7 +26,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("HumanoidSpine", &B::HumanoidSpine);
     t.field("PivotItemRotation", &B::PivotItemRotation);
     t.field("MyPivotCamera", &B::MyPivotCamera);
-    t.field("WalkSpeed", &B::WalkSpeed);
+    t.field("WalkSpeed", &B::WalkSpeed).attribute(QorHeader("Movement"));
     t.field("RunSpeed", &B::RunSpeed);
     t.field("CrouchSpeed", &B::CrouchSpeed);
     t.field("AimingSpeed", &B::AimingSpeed);
@@ -37,7 +39,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("FiringMode", &B::FiringMode);
     t.field("FiringModeIK", &B::FiringModeIK);
     t.field("CurrentTimeToDisableFireMode", &B::CurrentTimeToDisableFireMode);
-    t.field("IsMoving", &B::IsMoving);
+    t.field("IsMoving", &B::IsMoving).attribute(QorSubHeader("State"));
     t.field("IsRunning", &B::IsRunning);
     t.field("IsCrouched", &B::IsCrouched);
     t.field("IsGrounded", &B::IsGrounded);

@@ -5,7 +5,7 @@
 // does so from the player's input and the kit's camera.
 #pragma once
 
-#include "game/character/QorAnimatorParameters.h"
+#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/engine.h"
 #include "platform/kit/items.h"
 

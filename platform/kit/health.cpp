@@ -8,6 +8,7 @@ HORDE_REGISTER(QorHealth, Component) {
     t.field("Health", &QorHealth::Health);
     t.field("MaxHealth", &QorHealth::MaxHealth);
     t.field("OnDeath", &QorHealth::OnDeath);
+    t.method("DoDamage", &QorHealth::DoDamage);
 }
 
 void QorHealth::DoDamage(float damage, Vector3 /*hitPosition*/) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/QorButton.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -21,7 +22,7 @@ HORDE_REGISTER(HoldableItem, Item) {
 }
 
 HORDE_REGISTER(Weapon, HoldableItem) {
-    t.field("BulletsAmounts", &Weapon::BulletsAmounts);
+    t.field("BulletsAmounts", &Weapon::BulletsAmounts).attribute(QorButton("Reload", &t.type(), "Reload"));
     t.field("BulletsPerMagazine", &Weapon::BulletsPerMagazine);
     t.field("TotalBullets", &Weapon::TotalBullets);
     t.field("AimMode", &Weapon::AimMode);

@@ -2,6 +2,8 @@
 // soldiers'. Shooters reach it through the "HitCallback" message or call TakeDamage directly.
 #pragma once
 
+#include <optional>
+
 #include "platform/engine.h"
 
 namespace horde {
@@ -30,6 +32,12 @@ public:
                             Ref<GameObject> origin) {}
     /// Receiver of "HitCallback": hands the record to TakeDamage, dead or not.
     void HitCallback(DamageInfo damageInfo);
+
+    /// The record the last "HitCallback" brought, as it came (none before the first).
+    const std::optional<DamageInfo>& lastDamageInfo() const { return lastDamageInfo_; }
+
+private:
+    std::optional<DamageInfo> lastDamageInfo_;
 };
 
 }  // namespace horde

@@ -57,6 +57,8 @@ public:
 
     void postUpdate() override;  // before the GUI pass: a new frame of labels
     void render() override;      // texts written directly are traced
+    /// Adds `guiLabels` (this frame's immediate-mode labels) and `pointer` to the dump.
+    void dump(Value& out) const override;
 
 private:
     std::vector<Canvas*> canvases_;

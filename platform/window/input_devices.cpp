@@ -8,7 +8,7 @@ namespace horde {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kTriggerThreshold = 0.35f;
-constexpr float kMouseSensitivity = 0.1f;  // axis units per pixel of motion
+constexpr float kMouseSensitivity = InputState::kPointerTurnPerPixel;  // axis units per pixel of motion
 constexpr float kStickTurnRate = 60.0f;    // "Mouse X" units a second at full right stick
 
 /// Stick value in -1..1 with the dead zone removed and the rest rescaled.

@@ -24,26 +24,7 @@ const std::string kField = kData + "/field.json";
 
 using test::SimRun;
 
-class Sim : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("horde_sim_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string file(const std::string& name, const std::string& text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    SimRun sim(const std::vector<std::string>& args) { return horde("sim", args); }
-    SimRun horde(const std::string& command, const std::vector<std::string>& args) {
-        return test::runHorde(command, args, dir_);
-    }
-    fs::path dir_;
-};
+using Sim = test::SimTest;
 
 /// Exactly one line on standard error that starts with "horde sim: ".
 ::testing::AssertionResult oneErrorLine(const SimRun& r) {
@@ -59,7 +40,8 @@ TEST_F(Sim, HelpListsTheWholeInterface) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* word : {"--scene", "--seconds", "--frames", "--fps", "--seed", "--input", "--trace", "--dump-at",
-                             "--screen", "\"click\"", "\"call\"", "\"send\"", "\"set\"", "\"timescale\"", "dump",
+                             "--screen", "\"click\"", "\"call\"", "\"args\"", "\"send\"", "\"set\"", "\"timescale\"", "\"move\"",
+                             "\"activate\"", "\"enable\"", "\"animator\"", "dump",
                              "Exit status"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
