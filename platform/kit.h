@@ -1,8 +1,9 @@
 // The character kit: the player's character and its brain, the third-person camera, the kit's
-// input, held items and weapons with their bullets, health, the action base for add-ons, the
-// game manager and slow motion, body parts that take a share of a character's damage, blasts,
-// vehicles and the drive ability, gravity points, the inverse-kinematics helpers for add-ons,
-// the animator parameter table and the inspector attributes.
+// input, held items and weapons with their bullets, damagers, health, the action base for
+// add-ons, the game manager and slow motion, body parts that take a share of a character's
+// damage, blasts, vehicles and the drive ability, gravity points, the inverse-kinematics helpers
+// for add-ons, the animator parameter table and the inspector attributes. Bullets and damagers
+// report their hits to one listener (hit_report.h).
 #pragma once
 
 #include "platform/kit/QorAnimatorParameters.h"
@@ -15,12 +16,14 @@
 #include "platform/kit/bullet.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/character.h"
+#include "platform/kit/damager.h"
 #include "platform/kit/drive_vehicles.h"
 #include "platform/kit/explosion.h"
 #include "platform/kit/game_manager.h"
 #include "platform/kit/game_mode.h"
 #include "platform/kit/gravity.h"
 #include "platform/kit/health.h"
+#include "platform/kit/hit_report.h"
 #include "platform/kit/input.h"
 #include "platform/kit/inverse_kinematics.h"
 #include "platform/kit/items.h"

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -252,6 +253,7 @@ public:
 
     template <class F>
     TypeBuilder& field(const char* name, F T::*member) {
+        refuseCollision(name);
         FieldInfo f;
         f.name = name;
         f.typeName = Codec<F>::typeName();
@@ -274,6 +276,7 @@ public:
     /// written in dumps as a field of its type would be, refused in documents and scripts.
     template <class G>
     TypeBuilder& state(const char* name, G get) {
+        refuseCollision(name);
         using F = std::decay_t<std::invoke_result_t<G, const T&>>;
         FieldInfo f;
         f.name = name;
@@ -386,6 +389,17 @@ public:
     }
 
 private:
+    /// A component's entry in documents, dumps and `set` events holds its fields beside the
+    /// keys "type" and "enabled"; a field of the same name, or one named like a field of a base
+    /// type, could not be told apart there. Such a registration is a programming error.
+    void refuseCollision(std::string_view name) const {
+        if (!info_.isComponent) return;
+        if (name == "type" || name == "enabled")
+            throw std::logic_error(info_.name + ": a field may not be named `" + std::string(name) +
+                                   "`, which is a key of every component entry");
+        if (info_.findField(name))
+            throw std::logic_error(info_.name + ": the field `" + std::string(name) + "` is registered twice");
+    }
     TypeInfo& info_;
 };
 

@@ -13,7 +13,26 @@
 
 namespace horde {
 
-HORDE_REGISTER(QorInventory, Component) { t.field("ItemToPickUp", &QorInventory::ItemToPickUp); }
+HORDE_REGISTER(QorInventory, Component) {
+    t.field("ItemToPickUp", &QorInventory::ItemToPickUp);
+    t.field("PickUpRange", &QorInventory::PickUpRange);
+}
+
+void QorInventory::Update() {
+    if (!(PickUpRange > 0)) return;
+    const Vector3 here = transform().position();
+    Item* nearest = nullptr;
+    float best = PickUpRange * PickUpRange;
+    for (Item* item : World::current().FindObjectsOfType<Item>()) {
+        if (!item->enabled() || item->GetComponentInParent<QorCharacterBrain>()) continue;  // held, not lying about
+        const float d = (item->transform().position() - here).sqrMagnitude();
+        if (d <= best) {
+            best = d;
+            nearest = item;
+        }
+    }
+    ItemToPickUp = nearest;
+}
 
 HORDE_REGISTER(QorCharacterBrain, Component) {
     using B = QorCharacterBrain;

@@ -22,6 +22,11 @@ class QorInventory : public Component {
     HORDE_COMPONENT(QorInventory)
 public:
     Ref<Item> ItemToPickUp;  // the item that would be picked up now, or none
+    /// Metres: each frame the nearest loose item (one no character holds) this close to the
+    /// inventory's object becomes ItemToPickUp; 0 leaves ItemToPickUp to the scene or a script.
+    float PickUpRange = 1.5f;
+
+    void Update() override;
 };
 
 /// What a character is told to do in one frame.

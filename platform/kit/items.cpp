@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/kit/QorButton.h"
+#include "platform/kit/bullet.h"
+#include "platform/kit/character.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -44,6 +46,13 @@ HORDE_REGISTER(MeleeWeapon, HoldableItem) {
     t.field("Damage", &MeleeWeapon::Damage);
 }
 
+GameObject* Weapon::holder() const {
+    if (auto* brain = GetComponentInParent<QorCharacterBrain>()) return brain->gameObject();
+    GameObject* root = gameObject();
+    while (root->parent()) root = root->parent();
+    return root;
+}
+
 Vector3 Weapon::muzzlePosition() const {
     return Muzzle ? Muzzle->transform().position() : transform().position();
 }
@@ -62,7 +71,8 @@ bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
     Vector3 dir = (target - from).normalized();
     if (dir == Vector3::zero()) dir = Muzzle ? Muzzle->transform().forward() : transform().forward();
     --BulletsAmounts;
-    Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    GameObject* shot = Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    if (auto* bullet = shot ? shot->GetComponent<Bullet>() : nullptr) bullet->Owner = holder();
     if (MuzzleFlash) MuzzleFlash->Play();
     if (WeaponAudio && ShootClip) WeaponAudio->PlayOneShot(ShootClip);
     return true;

@@ -66,6 +66,8 @@ public:
     bool IsReloading() const { return reloading_; }
     /// The muzzle's position (bullets leave from there).
     Vector3 muzzlePosition() const;
+    /// Who fires it: the character holding it, else its outermost object.
+    GameObject* holder() const;
 
     void OnDisable() override;
     void dumpExtra(Value& out) const override;

@@ -27,4 +27,8 @@ void HealthManager::HitCallback(DamageInfo damageInfo) {
                damageInfo.origin);
 }
 
+void HealthManager::ReceiveDamage(float damage, Vector3 point, Vector3 direction, GameObject* origin) {
+    TakeDamage(point, direction, damage, {}, Ref<GameObject>(origin));
+}
+
 }  // namespace horde

@@ -81,7 +81,7 @@ void UiRenderer::drawImage(FlatBatch& batch, Image& image, const Rect& r, const 
     GLuint tex = images_.texture(image.sprite.texture);
     batch.setMode(tex ? FlatMode::ColorTexture : FlatMode::Color, tex);
     Color c = tint(image);
-    if (image.type != ImageType::Filled) {
+    if (image.imageType != ImageType::Filled) {
         emitQuad(batch, r, c, 0, 1, 1, 0, toWorld);  // v = 0 is the picture's top row
         return;
     }

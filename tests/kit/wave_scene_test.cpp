@@ -29,24 +29,28 @@ TEST(WaveScene, HudShowsTheAmmunitionAndTheHealth) {
     SceneFixture f;
     ASSERT_TRUE(f.loadScene(2)) << f.lastError();
     f.simulate(1);
-    EXPECT_EQ(textsOf(f, "/Canvas/AmmoText").back(), "Ammo: 30/120");
-    EXPECT_EQ(textsOf(f, "/Canvas/HealthText").back(), "Health: 100");
+    const std::string rounds = "/Canvas/ItemPanel/Ammo/Rounds", points = "/Canvas/HealthBar/Points";
+    ASSERT_FALSE(textsOf(f, rounds).empty());
+    EXPECT_EQ(textsOf(f, rounds).back(), "30/120");
+    EXPECT_EQ(textsOf(f, "/Canvas/ItemPanel/Name").back(), "Rifle");
+    ASSERT_FALSE(textsOf(f, points).empty());
+    EXPECT_EQ(textsOf(f, points).back(), "100/100");
     hold(f, "Fire1", true);
     f.simulate(0.5);
     hold(f, "Fire1", false);
     f.frames(1);
     auto* rifle = f.world().FindObjectOfType<QorCharacterController>()->WeaponInUseRightHand.get();
-    EXPECT_EQ(textsOf(f, "/Canvas/AmmoText").back(), "Ammo: " + std::to_string(rifle->BulletsAmounts) + "/120");
+    EXPECT_EQ(textsOf(f, rounds).back(), std::to_string(rifle->BulletsAmounts) + "/120");
     EXPECT_LT(rifle->BulletsAmounts, 30);
     const int left = rifle->BulletsAmounts;
     tap(f, "R");
-    EXPECT_EQ(textsOf(f, "/Canvas/AmmoText").back(), "Reloading...");
     f.simulate(2);
     EXPECT_EQ(rifle->TotalBullets, 120 - (30 - left));
-    EXPECT_EQ(textsOf(f, "/Canvas/AmmoText").back(), "Ammo: 30/" + std::to_string(rifle->TotalBullets));
+    EXPECT_EQ(textsOf(f, rounds).back(), "30/" + std::to_string(rifle->TotalBullets));
     f.find("/Player")->GetComponent<QorHealth>()->DoDamage(14.5f, {});
-    f.frames(1);
-    EXPECT_EQ(textsOf(f, "/Canvas/HealthText").back(), "Health: 86");
+    f.simulate(0.5);
+    EXPECT_EQ(textsOf(f, points).back(), "086/100");
+    EXPECT_FLOAT_EQ(f.find("/Canvas/HealthBar/Fill")->GetComponent<Image>()->fillAmount, 0.855f);
 }
 
 TEST(WaveScene, EscapePausesTheGameAndFreesThePointerThenResumes) {

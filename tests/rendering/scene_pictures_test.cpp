@@ -65,6 +65,25 @@ TEST(ScenePictures, TheWaveHudShowsItsTexts) {
     EXPECT_GT(p.share(10, 10, 250, 60, kWhite, 0.3f), 0.03f) << "the wave number, top left";
     EXPECT_GT(p.share(960, 10, 310, 60, kWhite, 0.3f), 0.03f) << "the kill count, top right";
     EXPECT_GT(p.share(440, 170, 400, 100, kWhite, 0.3f), 0.05f) << "the countdown line";
+    EXPECT_GT(p.share(30, 676, 310, 20, {0, 1, 0}, 0.1f), 0.9f) << "the health bar, full and green, bottom left";
+    EXPECT_GT(p.share(1140, 648, 110, 36, kWhite, 0.3f), 0.05f)
+        << "the rifle's ammunition in the item panel, bottom right";
+}
+
+TEST(ScenePictures, TheHudAtLowHealthWithAHitMarkerItsNumberOverAZombieAndAPickUpPrompt) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    // The wave scene's HUD pieces over a small scene: the player at 18 of 100, a bullet of
+    // theirs meeting a zombie in the first frames, a medkit within reach.
+    Picture p = shootScene(std::string(HORDE_SOURCE_DIR) + "/tests/rendering/scenes/hud.json", 1280, 720, 8);
+    EXPECT_GT(p.share(28, 678, 54, 16, {0.82f, 0.18f, 0}, 0.12f), 0.8f)
+        << "the bar's short fill, resting, red by its fraction";
+    EXPECT_LT(p.share(120, 678, 220, 16, {0.82f, 0.18f, 0}, 0.12f), 0.02f) << "the rest of the bar is empty";
+    EXPECT_GT(p.share(24, 640, 106, 28, {0.93f, 0.67f, 0.6f}, 0.15f), 0.03f) << "018/100, tinted after the bar";
+    EXPECT_GT(p.share(1150, 650, 100, 32, kWhite, 0.3f), 0.05f) << "12/48 in the item panel";
+    EXPECT_GT(p.share(615, 335, 50, 50, kWhite, 0.3f), 0.04f) << "the marker's cross, fading, at the centre";
+    EXPECT_GT(p.share(745, 282, 50, 30, kWhite, 0.3f), 0.05f) << "the damage number over the zombie it hit";
+    EXPECT_GT(p.share(140, 384, 330, 26, {1, 0.95f, 0.6f}, 0.15f), 0.04f) << "the pick-up prompt";
+    EXPECT_GT(p.share(260, 480, 100, 55, {0.63f, 0.08f, 0.06f}, 0.2f), 0.3f) << "over the medkit it names";
 }
 
 TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
