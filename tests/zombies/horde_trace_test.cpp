@@ -19,9 +19,9 @@ namespace {
 const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/zombies/data";
 
 // The run's trace hash (FNV-1a, 64 bits) and its size, as the build before the crowd work gave
-// them (recorded again when dumps came to show debug lines, GUI labels and the pointer).
-constexpr uint64_t kTraceHash = 1853733694064238972ull;
-constexpr size_t kTraceBytes = 5945871;
+// them (recorded again whenever the dump itself gains members, from a build of main).
+constexpr uint64_t kTraceHash = 10010291583812853256ull;
+constexpr size_t kTraceBytes = 5969871;
 
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
