@@ -33,6 +33,7 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
     wo.assetRoot = options.assetRoot;
     wo.seed = options.seedGiven || !script.seed ? options.seed : *script.seed;
     wo.echoLog = options.echoLog;
+    wo.collapseEcho = options.collapseEcho;
     std::shared_ptr<FolderWeb> web;  // the folder is read once; the world's transport answers from it
     if (!options.webFolder.empty()) {
         web = std::make_shared<FolderWeb>();
@@ -84,6 +85,7 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
         real = frameTime;
         dumpsDue(real);
         if (options.afterFrame && !options.afterFrame(world)) break;
+        if (world.quitRequested()) break;  // the game quit (a Quit button)
     }
     if (trace) trace->flush();
     return 0;

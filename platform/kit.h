@@ -2,8 +2,8 @@
 // input, held items and weapons with their bullets, damagers, health, the action base for
 // add-ons, the game manager and slow motion, body parts that take a share of a character's
 // damage, blasts, vehicles and the drive ability, gravity points, the inverse-kinematics helpers
-// for add-ons, the animator parameter table and the inspector attributes. Bullets and damagers
-// report their hits to one listener (hit_report.h).
+// for add-ons, the animator parameter table and the inspector attributes, hurt feedback and the
+// crosshair. Bullets and damagers report their hits to one listener (hit_report.h).
 #pragma once
 
 #include "platform/kit/QorAnimatorParameters.h"
@@ -16,6 +16,7 @@
 #include "platform/kit/bullet.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/character.h"
+#include "platform/kit/crosshair.h"
 #include "platform/kit/damager.h"
 #include "platform/kit/drive_vehicles.h"
 #include "platform/kit/explosion.h"
@@ -24,6 +25,7 @@
 #include "platform/kit/gravity.h"
 #include "platform/kit/health.h"
 #include "platform/kit/hit_report.h"
+#include "platform/kit/hurt_feedback.h"
 #include "platform/kit/input.h"
 #include "platform/kit/inverse_kinematics.h"
 #include "platform/kit/items.h"

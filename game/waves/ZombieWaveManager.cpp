@@ -173,7 +173,7 @@ void ZombieWaveManager::ZombieKilled(GameObject* zombie) {
     auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
     accumulatedZombiesKilled += 1;
-    Log::Info(std::to_string(accumulatedZombiesKilled));
+    Log::Info(std::to_string(accumulatedZombiesKilled), this);
 }
 
 void ZombieWaveManager::Gameover() {

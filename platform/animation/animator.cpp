@@ -14,6 +14,7 @@ HORDE_REGISTER(Animator, Component) {
     t.field("controller", &Animator::controller);
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
+    t.field("unscaledTime", &Animator::unscaledTime);
     // Parameters and layer weights by name and index, for scripts and bindings.
     t.operation<std::string, bool>("SetBool", [](Animator& a, const std::string& n, bool v) { a.SetBool(n, v); });
     t.operation<std::string, int>("SetInteger", [](Animator& a, const std::string& n, int v) { a.SetInteger(n, v); });

@@ -1,6 +1,7 @@
 #include "platform/kit/bullet.h"
 
 #include "platform/kit/hit_report.h"
+#include "platform/kit/items.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -69,6 +70,7 @@ void Bullet::strike(Collider& target, Vector3 point) {
     ReportHit(target.gameObject()->tag(), ShooterTag(Owner.get()), point, BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 

@@ -9,6 +9,7 @@
 namespace horde {
 
 class Collider;
+class Weapon;
 
 class Bullet : public Component {
     HORDE_COMPONENT(Bullet)
@@ -19,6 +20,7 @@ public:
     LayerMask HitLayers = LayerMask::all();
     /// Who fired it (the weapon sets it); its tag goes with the hit reports.
     Ref<GameObject> Owner;
+    Ref<Weapon> firedBy;  // told what the bullet struck; set by the weapon that fired it
 
     void Awake() override;
     void Start() override;

@@ -53,6 +53,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("JumpForce", &B::JumpForce);
     t.field("TurnSpeed", &B::TurnSpeed);
     t.field("TimeToDisableFireMode", &B::TimeToDisableFireMode);
+    t.field("IdleTurnAngle", &B::IdleTurnAngle);
     t.field("LookAtPosition", &B::LookAtPosition);
     t.field("UpDirection", &B::UpDirection);
     t.field("FiringMode", &B::FiringMode);
@@ -147,6 +148,8 @@ void QorCharacterBrain::die() {
     IsDead = true;
     IsAiming = IsRunning = IsMoving = false;
     FiringMode = FiringModeIK = false;
+    // A game that stops at the death (a game over) still shows the fall.
+    if (Animator* a = animator()) a->unscaledTime = true;
 }
 
 void QorCharacterBrain::updateFiring(const CharacterIntent& intent, float dt) {
@@ -225,8 +228,14 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     }
     velocity_ = horizontal + Vector3::up() * fallSpeed_;
 
-    // In firing mode the body faces the aim; otherwise the way it goes.
-    Vector3 face = FiringMode ? flat(intent.facing) : (IsMoving ? move : Vector3::zero());
+    // In firing mode the body faces the aim; otherwise the way it goes, and standing it turns
+    // in place to the aim once that is more than IdleTurnAngle away (until it faces it again).
+    const Vector3 aim = flat(intent.facing);
+    // (An aim point within a metre of the body, such as an aim resting on the item pivot, gives no direction.)
+    const float offAim = aim.sqrMagnitude() > 1 ? Vector3::Angle(flat(t.forward()), aim) : 0.0f;
+    if (IsMoving || FiringMode || offAim < 2) turningInPlace_ = false;
+    else if (offAim > IdleTurnAngle) turningInPlace_ = true;
+    Vector3 face = FiringMode || turningInPlace_ ? aim : (IsMoving ? move : Vector3::zero());
     if (!IsDead && face.sqrMagnitude() > 1e-4f)
         t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
 }

@@ -68,6 +68,7 @@ public:
     float JumpForce = 5;       // upward speed of a jump, m/s
     float TurnSpeed = 720;     // degrees a second
     float TimeToDisableFireMode = 1.5f;  // firing mode lingers this long after the last shot
+    float IdleTurnAngle = 60;  // a standing character turns to the aim once it is this far off
 
     // State, written by the character and read (some written) by add-ons.
     Vector3 LookAtPosition;        // where the character looks and aims
@@ -125,6 +126,7 @@ private:
     Vector3 tiltFrameUp_ = Vector3::up();
     int64_t upHeldFrame_ = -1;  // the last frame a gravity point held UpDirection; -1: none holds it
     float fallSpeed_ = 0;
+    bool turningInPlace_ = false;
 };
 
 /// The player's character: movement relative to the camera from "Horizontal"/"Vertical", runs

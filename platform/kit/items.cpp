@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/bullet.h"
 #include "platform/kit/QorButton.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/character.h"
@@ -38,6 +39,8 @@ HORDE_REGISTER(Weapon, HoldableItem) {
     t.field("WeaponAudio", &Weapon::WeaponAudio);
     t.field("ShootClip", &Weapon::ShootClip);
     t.field("ReloadClip", &Weapon::ReloadClip);
+    t.field("OnShot", &Weapon::OnShot);
+    t.field("OnBulletStruck", &Weapon::OnBulletStruck);
     t.method("Reload", &Weapon::Reload);
 }
 
@@ -72,10 +75,19 @@ bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
     if (dir == Vector3::zero()) dir = Muzzle ? Muzzle->transform().forward() : transform().forward();
     --BulletsAmounts;
     GameObject* shot = Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
-    if (auto* bullet = shot ? shot->GetComponent<Bullet>() : nullptr) bullet->Owner = holder();
+    if (auto* bullet = shot ? shot->GetComponent<Bullet>() : nullptr) {
+        bullet->Owner = holder();
+        bullet->firedBy = this;
+    }
     if (MuzzleFlash) MuzzleFlash->Play();
     if (WeaponAudio && ShootClip) WeaponAudio->PlayOneShot(ShootClip);
+    OnShot.Invoke();
     return true;
+}
+
+void Weapon::bulletStruck(GameObject& what) {
+    lastStruck_ = &what;
+    OnBulletStruck.Invoke();
 }
 
 bool Weapon::Reload() {

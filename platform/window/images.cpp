@@ -41,6 +41,12 @@ std::vector<uint8_t> ImageLibrary::namedPixels(const std::string& name, int& w, 
             return cross + bar(x * x + y * y, 0, 0.01f);
         });
     }
+    if (name == "vignette")  // clear in the middle, deepening towards the edges (stretched to fit)
+        return paint(64, [](float x, float y) {
+            float edge = std::max(std::fabs(x), std::fabs(y)) * 0.6f + std::sqrt(x * x + y * y) * 0.4f;
+            float a = std::clamp((edge - 0.6f) / 0.4f, 0.0f, 1.0f);
+            return a * a;
+        });
     if (name == "circle") return paint(64, [](float x, float y) { return x * x + y * y <= 1 ? 1.0f : 0.0f; });
     if (name == "hitmarker")
         return paint(64, [](float x, float y) {

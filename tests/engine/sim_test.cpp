@@ -316,3 +316,15 @@ TEST_F(Sim, TypesListsTheRegistry) {
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.err, "horde types: unknown type 'TimedEvnt'; did you mean 'TimedEvent'?\n");
 }
+
+TEST_F(Sim, AQuitButtonEndsTheRunAfterItsFrame) {
+    std::string scene = file("quit.json", R"({"objects":[{"name":"Quit","components":[{"type":"ApplicationQuit"}]}]})");
+    std::string input = file("quit_input.json", R"([{"t":0.5, "call":"/Quit", "component":"ApplicationQuit", "method":"Quit"}])");
+    SimRun r = sim({"--scene", scene, "--seconds", "5", "--input", input, "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto logs = r.records("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].find("text")->asString(), "Quit requested");
+    EXPECT_EQ(logs[0].find("frame")->asNumber(), 30);
+    EXPECT_EQ(r.records().back().find("frame")->asNumber(), 30) << "nothing after the quitting frame";
+}
