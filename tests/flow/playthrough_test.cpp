@@ -43,7 +43,7 @@ TEST(Playthrough, MenuByKeysStartPauseResumeOneSemiShotGameOverRestartQuit) {
     EXPECT_NEAR(paused[0], 6, 0.05) << "an Escape tap inside one frame pauses";
     EXPECT_NEAR(paused[1], 7, 0.05) << "and another resumes";
 
-    auto ammo = timesOf(r, "text", "text", "Ammo: 7/32");
+    auto ammo = timesOf(r, "text", "text", "7/32");  // the item panel's rounds: magazine / reserve
     ASSERT_EQ(ammo.size(), 1u) << "one click shorter than a frame fired one shot of the semi-automatic rifle";
     EXPECT_NEAR(ammo[0], 8, 0.05);
 
