@@ -355,8 +355,6 @@ public:
     EnabledList<ParticleSystem> particleSystems;
 
     std::vector<DebugLine>& debugLines() { return debugLines_; }
-    /// Set by a renderer that draws the debug lines; until then nobody keeps them.
-    bool keepDebugLines = false;
     std::shared_ptr<Material> material(std::string_view name, std::string* error);
 
 private:

@@ -53,8 +53,8 @@ namespace Debug {
 void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
     World& w = World::current();
     if (auto* rs = w.system<RenderingSystem>()) {
-        // Kept only for a renderer that draws them, and within a bound all the same.
-        if (!rs->keepDebugLines || rs->debugLines().size() >= 65536) return;
+        // Keep a bound on lines that nobody draws (headless runs of long scenes).
+        if (rs->debugLines().size() >= 65536) return;
         rs->debugLines().push_back({from, to, color, w.time().time + std::max(duration, 0.0f)});
     }
 }

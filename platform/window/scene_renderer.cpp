@@ -388,7 +388,6 @@ void SceneRenderer::drawLinesAndParticles(Camera& camera, const Matrix4x4& viewP
                   times(Color::Lerp(line->startColor, line->endColor, t1), tint));
         }
     }
-    RenderingSystem::of().keepDebugLines = drawDebugLines;
     if (drawDebugLines)
         for (const DebugLine& l : RenderingSystem::of().debugLines()) strip(l.from, l.to, 0.03f, 0.03f, l.color, l.color);
     for (const Gizmo& g : gizmos_) {

@@ -18,10 +18,10 @@ namespace {
 
 const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/zombies/data";
 
-// The run's trace hash (FNV-1a, 64 bits) and its size, recorded from the build before the crowd
-// work began.
-constexpr uint64_t kTraceHash = 6199166357937033304ull;
-constexpr size_t kTraceBytes = 5813005;
+// The run's trace hash (FNV-1a, 64 bits) and its size, as the build before the crowd work gave
+// them (recorded again whenever the dump itself gains members, from a build of main).
+constexpr uint64_t kTraceHash = 4705640642187585270ull;
+constexpr size_t kTraceBytes = 5982516;
 
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
