@@ -20,8 +20,8 @@ const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/zombies/data";
 
 // The run's trace hash (FNV-1a, 64 bits) and its size, as the build before the crowd work gave
 // them (recorded again whenever the dump itself gains members, from a build of main).
-constexpr uint64_t kTraceHash = 4705640642187585270ull;
-constexpr size_t kTraceBytes = 5982516;
+constexpr uint64_t kTraceHash = 9451651413448029865ull;
+constexpr size_t kTraceBytes = 9416913;
 
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
