@@ -44,19 +44,9 @@ AimRange::AimRange(const AimRangeParts& parts) {
     pivot = f.find("/Player/Pivot");
 }
 
-void AimRange::hold(const std::string& name, bool down) {
-    InputEvent e{InputEvent::Kind::Key};
-    e.name = name;
-    e.down = down;
-    applyInputEvent(f.world(), e);
-}
+void AimRange::hold(const std::string& name, bool down) { f.key(name, down); }
 
-void AimRange::axis(const std::string& name, float value) {
-    InputEvent e{InputEvent::Kind::Axis};
-    e.name = name;
-    e.number = value;
-    applyInputEvent(f.world(), e);
-}
+void AimRange::axis(const std::string& name, float value) { f.axis(name, value); }
 
 void AimRange::pointer(Vector2 pixels) {
     // Placed, not moved: a script's pointer motion also turns the camera, as the mouse does.

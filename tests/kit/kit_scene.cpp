@@ -58,19 +58,9 @@ KitRange::KitRange(const std::string& extra) {
     camera = f.find("/CameraRig")->GetComponent<QorCameraController>();
 }
 
-void KitRange::hold(const std::string& name, bool down) {
-    InputEvent e{InputEvent::Kind::Key};
-    e.name = name;
-    e.down = down;
-    applyInputEvent(f.world(), e);
-}
+void KitRange::hold(const std::string& name, bool down) { f.key(name, down); }
 
-void KitRange::axis(const std::string& name, float value) {
-    InputEvent e{InputEvent::Kind::Axis};
-    e.name = name;
-    e.number = value;
-    applyInputEvent(f.world(), e);
-}
+void KitRange::axis(const std::string& name, float value) { f.axis(name, value); }
 
 int KitRange::hits() const { return f.find("/Board")->GetComponent<BulletBoard>()->hits; }
 

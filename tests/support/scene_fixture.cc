@@ -1,5 +1,7 @@
 #include "support/scene_fixture.h"
 
+#include "platform/engine/input_script.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,20 @@ bool SceneFixture::logged(const std::string& text) const {
     for (auto& l : world_->logLines())
         if (l.text == text) return true;
     return false;
+}
+
+void SceneFixture::key(const std::string& name, bool down) {
+    InputEvent e{InputEvent::Kind::Key};
+    e.name = name;
+    e.down = down;
+    applyInputEvent(world(), e);
+}
+
+void SceneFixture::axis(const std::string& name, float value) {
+    InputEvent e{InputEvent::Kind::Axis};
+    e.name = name;
+    e.number = value;
+    applyInputEvent(world(), e);
 }
 
 }  // namespace horde::test

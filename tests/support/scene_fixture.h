@@ -40,6 +40,10 @@ public:
     bool logged(const std::string& text) const;
     GameObject* find(const std::string& path) const { return world_->Find(path); }
 
+    /// Input as `horde sim` applies it: a key or button held or released, an axis, the pointer.
+    void key(const std::string& name, bool down);
+    void axis(const std::string& name, float value);
+
 private:
     std::ostringstream trace_;
     std::unique_ptr<World> world_;

@@ -55,19 +55,9 @@ DriveTrack::DriveTrack(const std::string& document) {
     anim = f.find("/Player")->GetComponent<Animator>();
 }
 
-void DriveTrack::axis(const std::string& name, float value) {
-    InputEvent e{InputEvent::Kind::Axis};
-    e.name = name;
-    e.number = value;
-    applyInputEvent(f.world(), e);
-}
+void DriveTrack::axis(const std::string& name, float value) { f.axis(name, value); }
 
-void DriveTrack::key(const std::string& name, bool down) {
-    InputEvent e{InputEvent::Kind::Key};
-    e.name = name;
-    e.down = down;
-    applyInputEvent(f.world(), e);
-}
+void DriveTrack::key(const std::string& name, bool down) { f.key(name, down); }
 
 void DriveTrack::drive(float speed, float steering, float throttle) {
     axis("Horizontal", steering);
