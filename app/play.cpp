@@ -13,6 +13,7 @@
 #include "app/autoplay.h"
 #include "app/recorder.h"
 #include "app/runner.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/web.h"
 #include "platform/window.h"
 
@@ -49,7 +50,7 @@ no display it plays headless with the autoplay bot at the controls (as --headles
 int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot);
 
 static int bad(const std::string& message) {
-    std::fprintf(stderr, "horde play: %s\n", message.c_str());
+    std::fprintf(stderr, "horde play: %s\n", oneLineText(message).c_str());
     return 2;
 }
 

@@ -48,6 +48,8 @@ void play(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Play();
 }
 
+constexpr int kMaxZombiesPerWave = 1000;
+
 /// A whole number of seconds, however large the scene's durations.
 std::string wholeNumber(double n) {
     char buf[32];
@@ -70,7 +72,7 @@ void ZombieWaveManager::Start() {
 
 void ZombieWaveManager::Update() {
     if (!Gamestarted) return;
-    int killed = currentZombiesToSpawn - static_cast<int>(zombies.size());
+    int killed = Mathf::SaturatingAdd(currentZombiesToSpawn, -static_cast<int>(zombies.size()));
     setText(ZombiesKilledText,
             "Zombies Killed: " + std::to_string(killed) + "/" + std::to_string(currentZombiesToSpawn));
 }
@@ -131,11 +133,16 @@ void ZombieWaveManager::spawnOne() {
 
 Routine ZombieWaveManager::SpawnWave() {
     if (QorCharacterController* p = player.get())
-        if (Weapon* weapon = p->WeaponInUseRightHand.get()) weapon->TotalBullets += 100;
+        if (Weapon* weapon = p->WeaponInUseRightHand.get()) weapon->TotalBullets = Mathf::SaturatingAdd(weapon->TotalBullets, 100);
     zombies.clear();
     play(WaveStartedAudio);
     co_await WaitForSeconds(1);
-    for (int i = 0; i < currentZombiesToSpawn; ++i) {
+    // A scene (or a long game) may ask for more zombies than one wave can hold.
+    int toSpawn = std::clamp(currentZombiesToSpawn, 0, kMaxZombiesPerWave);
+    if (currentZombiesToSpawn > kMaxZombiesPerWave)
+        Log::Error("ZombieWaveManager: " + std::to_string(currentZombiesToSpawn) + " zombies asked for in wave " +
+                   std::to_string(currentWave) + "; a wave holds at most " + std::to_string(kMaxZombiesPerWave));
+    for (int i = 0; i < toSpawn; ++i) {
         spawnOne();
         Gamestarted = true;
     }
@@ -143,8 +150,8 @@ Routine ZombieWaveManager::SpawnWave() {
     runningZombieChance = Mathf::Clamp(runningZombieChance + 0.1f, 0.0f, 0.7f);
     StartCoroutine(CountDownCoroutine());
     co_await WaitForSeconds(timeBetweenWaves);
-    currentWave += 1;
-    currentZombiesToSpawn += (2 * currentWave) / 5;
+    currentWave = Mathf::SaturatingAdd(currentWave, 1);
+    currentZombiesToSpawn = Mathf::SaturatingAdd(currentZombiesToSpawn, static_cast<int>(2 * static_cast<int64_t>(currentWave) / 5));
     setText(waveText, "Wave " + std::to_string(currentWave));
     StartCoroutine(SpawnWave());
 }
@@ -152,7 +159,7 @@ Routine ZombieWaveManager::SpawnWave() {
 void ZombieWaveManager::ZombieKilled(GameObject* zombie) {
     auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
-    accumulatedZombiesKilled += 1;
+    accumulatedZombiesKilled = Mathf::SaturatingAdd(accumulatedZombiesKilled, 1);
     Log::Info(std::to_string(accumulatedZombiesKilled));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/animation/rig_document.h"
+#include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
 
 namespace horde {
@@ -12,28 +13,8 @@ namespace fs = std::filesystem;
 HORDE_SYSTEM(AnimationSystem);
 
 bool resolveAnimationAsset(const std::string& assetPath, std::string& fullPath, std::string& error) {
-    fs::path p(assetPath);
-    if (assetPath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "expected an asset path relative to assets/, got \"" + assetPath + "\"";
-        return false;
-    }
-    for (const auto& part : p)
-        if (part == "..") {
-            error = "an asset path cannot leave the asset folder (\"" + assetPath + "\")";
-            return false;
-        }
     World& w = World::current();
-    std::error_code ec;
-    std::vector<fs::path> candidates;
-    if (!w.activeScene().path().empty()) candidates.push_back(fs::path(w.activeScene().path()).parent_path() / p);
-    candidates.push_back(fs::path(w.assetRoot()) / p);
-    for (auto& c : candidates)
-        if (fs::is_regular_file(c, ec)) {
-            fullPath = c.lexically_normal().string();
-            return true;
-        }
-    error = "missing " + assetPath;
-    return false;
+    return resolveAssetPath(assetPath, w.activeScene().path(), w.assetRoot(), fullPath, error);
 }
 
 template <class T, class Parse>

@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/engine/json_file.h"
 #include "platform/engine/world.h"
@@ -27,8 +28,43 @@ bool getString(const Value& e, const char* key, std::string& out, const std::str
     return true;
 }
 
-bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
-    if (!e.isObject()) return fail(error, at, "expected an event object");
+/// Each kind of event by the member that names it, with the members it may have besides `t`.
+struct EventShape {
+    const char* kind;
+    std::vector<const char*> members;
+};
+const std::vector<EventShape>& eventShapes() {
+    static const std::vector<EventShape> shapes = {
+        {"key", {"down"}},          {"button", {"down"}}, {"axis", {"value"}},
+        {"mouse", {}},              {"click", {}},        {"call", {"component", "method", "value"}},
+        {"send", {"message", "value"}}, {"set", {"component", "field", "value"}}, {"timescale", {}},
+    };
+    return shapes;
+}
+
+/// An event names one kind and carries only that kind's members: a misspelt member or a second
+/// kind would otherwise be ignored without a word.
+bool checkMembers(const Value& e, const std::string& at, std::string& error) {
+    const EventShape* shape = nullptr;
+    for (const EventShape& s : eventShapes()) {
+        if (!e.find(s.kind)) continue;
+        if (shape) return fail(error, at, std::string("one event has two kinds, ") + shape->kind + " and " + s.kind);
+        shape = &s;
+    }
+    if (!shape) return true;  // reported as an unknown event
+    for (const auto& [key, _] : e.asObject()) {
+        bool known = key == "t" || key == shape->kind;
+        for (const char* m : shape->members) known = known || key == m;
+        if (known) continue;
+        std::string expected = "t";
+        for (const char* m : shape->members) expected += std::string(", ") + m;
+        return fail(error, at + "/" + key, "unknown member of a " + std::string(shape->kind) + " event (expected " +
+                                               expected + ")");
+    }
+    return true;
+}
+
+bool parseEventOfKind(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
     const Value* t = e.find("t");
     if (!t || !t->isNumber() || !std::isfinite(t->asNumber()) || t->asNumber() < 0)
         return fail(error, at + "/t", "expected a time in seconds >= 0");
@@ -106,6 +142,11 @@ bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::str
     return fail(error, at, "unknown event: expected one of key, button, axis, mouse, click, call, send, set, timescale");
 }
 
+bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
+    if (!e.isObject()) return fail(error, at, "expected an event object");
+    return parseEventOfKind(e, at, out, error) && checkMembers(e, at, error);
+}
+
 /// Reports field-read problems of a `set` event to the log.
 class LogContext final : public ReadContext {
 public:
@@ -169,6 +210,17 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
         InputEvent e;
         if (!parseEvent((*events)[i], base + "/" + std::to_string(i), e, error)) return false;
         out.events.push_back(std::move(e));
+    }
+    if (!out.frameTimes.empty()) {
+        // A recording plays its own frames: an event after the last one would never be applied,
+        // so the recording was cut short or edited.
+        double end = 0;
+        for (double d : out.frameTimes) end += d;
+        for (size_t i = 0; i < out.events.size(); ++i)
+            if (out.events[i].t > end + 1e-9)
+                return fail(error, base + "/" + std::to_string(i) + "/t",
+                            "the recording is damaged: this event comes after its last frame (frameTimes end at " +
+                                Value(end).toJson() + " s)");
     }
     std::stable_sort(out.events.begin(), out.events.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     return true;

@@ -112,6 +112,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                       // declared order, own fields only
     std::vector<MethodInfo> methods;
     std::vector<std::string> notes;  // one-line descriptions for docs (optional)
+    /// Problems a built component has once a document's references are resolved ("" when none):
+    /// the loader refuses the document with this text at the component's place.
+    std::function<std::string(const Component&)> check;
 
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
@@ -260,6 +263,12 @@ public:
     TypeBuilder& attribute(A a) {
         static_assert(std::is_base_of_v<FieldAttribute, A>, "inspector attributes derive from FieldAttribute");
         if (!info_.fields.empty()) info_.fields.back().attributes.push_back(std::make_shared<const A>(std::move(a)));
+        return *this;
+    }
+    /// Refuses documents whose component of this type fails `fn` (returns the problem, or "").
+    template <class F>
+    TypeBuilder& check(F fn) {
+        info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
         return *this;
     }
     TypeBuilder& note(std::string text) {

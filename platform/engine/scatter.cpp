@@ -2,22 +2,56 @@
 
 namespace horde {
 
+namespace {
+
+/// A template holding the Scatter itself would copy the copier, and every copy would copy again
+/// without end: the problem, or "".
+std::string selfCopyProblem(const Scatter& scatter) {
+    const GameObject* templ = scatter.Template.get();
+    for (const Transform* t = &scatter.transform(); t && templ; t = t->parent())
+        if (&t->gameObject() == templ)
+            return "Template " + templ->name() + " holds this Scatter itself, so each copy would copy again";
+    return "";
+}
+
+std::string copierProblem(const Scatter& scatter) {
+    if (std::string problem = selfCopyProblem(scatter); !problem.empty()) return problem;
+    if (scatter.Count < 0 || scatter.Count > kMaxScatterCopies)
+        return "Count must be 0.." + std::to_string(kMaxScatterCopies) + " (it is " + std::to_string(scatter.Count) + ")";
+    return "";
+}
+
+}  // namespace
+
 HORDE_REGISTER(Scatter, Component) {
     t.field("Template", &Scatter::Template);
     t.field("Count", &Scatter::Count);
     t.field("Extents", &Scatter::Extents);
     t.field("RandomYaw", &Scatter::RandomYaw);
     t.method("Spawn", &Scatter::Spawn);
+    t.check(copierProblem);
     t.note("On Start places Count copies of Template under its object, at random within ±Extents, turned at random about the vertical when RandomYaw is set.");
+    t.note("Refused: a Template that is the Scatter's own object or one of its parents; Count beyond 10000.");
 }
 
 void Scatter::Start() {
-    for (int i = 0; i < Count; ++i) Spawn();
+    int count = Count;
+    if (count > kMaxScatterCopies) {
+        Log::Error("Scatter on " + gameObject()->path() + ": Count " + std::to_string(Count) + " capped at " +
+                   std::to_string(kMaxScatterCopies));
+        count = kMaxScatterCopies;
+    }
+    for (int i = 0; i < count; ++i) Spawn();
 }
 
 void Scatter::Spawn() {
     if (!Template) {
         Log::Warning("Scatter on " + gameObject()->path() + " has no template");
+        return;
+    }
+    // Fields set while the game runs (an input script's `set`) are not checked by the loader.
+    if (std::string problem = selfCopyProblem(*this); !problem.empty()) {
+        Log::Error("Scatter on " + gameObject()->path() + ": " + problem + "; nothing copied");
         return;
     }
     Vector3 offset{Random::Range(-Extents.x, Extents.x), Random::Range(-Extents.y, Extents.y),

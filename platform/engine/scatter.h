@@ -7,6 +7,9 @@
 
 namespace horde {
 
+/// Copies one Scatter makes on Start, at most.
+inline constexpr int kMaxScatterCopies = 10000;
+
 class Scatter : public Component {
     HORDE_COMPONENT(Scatter)
 public:

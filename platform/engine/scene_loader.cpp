@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
 #include "platform/engine/world.h"
 
@@ -30,7 +31,10 @@ const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rota
 class DocumentBuilder final : public ReadContext {
 public:
     DocumentBuilder(World& world, std::string file, bool buildingTemplate)
-        : world_(world), file_(std::move(file)), template_(buildingTemplate) {}
+        : world_(world), file_(std::move(file)), template_(buildingTemplate) {
+        if (world_.loadDepth_++ == 0) world_.loadObjects_ = 0;  // templates count towards their scene
+    }
+    ~DocumentBuilder() { --world_.loadDepth_; }
 
     void error(std::string message) override {
         if (!failed_) {
@@ -68,6 +72,7 @@ public:
                 return nullptr;
             }
         }
+        if (!countObjects(1)) return nullptr;
         std::unique_ptr<GameObject> obj;
         if (const Value* t = v.find("template")) {
             push("template");
@@ -139,10 +144,43 @@ public:
                 return false;
             }
         }
-        return true;
+        return checkComponents();
     }
 
 private:
+    /// Components whose type checks them once references are resolved, with their places.
+    struct Checked {
+        const Component* component;
+        std::string pointer;
+    };
+
+    bool checkComponents() {
+        for (const Checked& c : checked_) {
+            std::string problem = c.component->typeInfo().check(*c.component);
+            if (!problem.empty()) {
+                failed_ = true;
+                message_ = file_ + ": " + c.pointer + ": " + problem;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Counts objects this load creates; past the cap the document is refused.
+    bool countObjects(size_t n) {
+        world_.loadObjects_ += n;
+        if (world_.loadObjects_ <= kMaxObjectsPerLoad) return true;
+        error("the scene creates more than " + std::to_string(kMaxObjectsPerLoad) +
+              " objects as it loads (templates copying templates?)");
+        return false;
+    }
+
+    static size_t objectCount(const GameObject& o) {
+        size_t n = 1;
+        for (auto& ch : o.children()) n += objectCount(*ch);
+        return n;
+    }
+
     /// The field being read: pending references point into its storage.
     struct FieldSlot {
         const Component* component = nullptr;
@@ -228,6 +266,7 @@ private:
         pop();
         if (!type) return false;
         Component* c = o.AddComponent(*type);
+        if (type->check) checked_.push_back({c, pointer()});
         if (const Value* en = entry.find("enabled")) {
             push("enabled");
             bool enabled = true;
@@ -282,19 +321,10 @@ private:
         return true;
     }
 
-    std::string resolveAssetPath(const std::string& assetPath) const {
-        std::error_code ec;
-        fs::path next = fs::path(file_).parent_path() / assetPath;
-        if (fs::is_regular_file(next, ec)) return next.lexically_normal().string();
-        fs::path underAssets = fs::path(world_.assetRoot()) / assetPath;
-        if (fs::is_regular_file(underAssets, ec)) return underAssets.lexically_normal().string();
-        return "";
-    }
-
     GameObject* loadTemplateAsset(const std::string& assetPath, std::string& problem) {
-        std::string full = resolveAssetPath(assetPath);
-        if (full.empty()) {
-            problem = "missing template " + assetPath;
+        std::string full, why;
+        if (!resolveAssetPath(assetPath, file_, world_.assetRoot(), full, why)) {
+            problem = why.rfind("missing ", 0) == 0 ? "missing template " + assetPath : why;
             return nullptr;
         }
         std::string err;
@@ -308,6 +338,7 @@ private:
         std::string problem;
         GameObject* t = loadTemplateAsset(v.asString(), problem);
         if (!t) return error(problem), nullptr;
+        if (!countObjects(objectCount(*t) - 1)) return nullptr;  // the entry itself is counted
         std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
         copy->parent_ = parent;
@@ -340,6 +371,7 @@ private:
     bool template_;
     std::vector<std::string> place_;
     std::vector<PendingRef> pending_;
+    std::vector<Checked> checked_;
     FieldSlot reading_;
     bool failed_ = false;
     std::string message_;

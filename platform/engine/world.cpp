@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scheduler.h"
 
@@ -854,6 +855,8 @@ GameObject* World::mainCamera() const { return FindWithTag("MainCamera"); }
 
 void World::log(LogLevel level, std::string text) {
     static const char* names[] = {"info", "warning", "error"};
+    // Log lines quote input (names, strings, documents): one line each, no terminal escapes.
+    text = oneLineText(text, std::string::npos);  // callers cut what they quote
     if (options_.echoLog) std::cerr << "[" << names[static_cast<int>(level)] << "] " << text << "\n";
     if (tracing()) trace("log", {{"level", names[static_cast<int>(level)]}, {"text", text}});
     logLines_.push_back({level, std::move(text), time_.frameCount, time_.time});

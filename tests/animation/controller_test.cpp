@@ -123,7 +123,7 @@ TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
     ASSERT_TRUE(g.loadSceneText(actorScene("../../etc/passwd"))) << g.lastError();
     g.frames(1);
     ASSERT_EQ(g.logs(LogLevel::Error).size(), 1u);
-    EXPECT_NE(g.logs(LogLevel::Error)[0].find("cannot leave the asset folder"), std::string::npos);
+    EXPECT_NE(g.logs(LogLevel::Error)[0].find("cannot leave the scene's folder or assets/"), std::string::npos);
 }
 
 TEST(AnimatorController, TransitionsFireOnTheirConditions) {
