@@ -48,8 +48,6 @@ void play(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Play();
 }
 
-constexpr int kMaxZombiesPerWave = 1000;
-
 /// A whole number of seconds, however large the scene's durations.
 std::string wholeNumber(double n) {
     char buf[32];

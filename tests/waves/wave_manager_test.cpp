@@ -228,3 +228,18 @@ TEST_F(WaveScene, AMissingPoolIsReportedInsteadOfSpawning) {
     EXPECT_EQ(f.logs(LogLevel::Error).size(), 5u);
     EXPECT_NE(f.logs(LogLevel::Error).front().find("runningZombies"), std::string::npos);
 }
+
+TEST_F(WaveScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
+    open([](ZombieWaveManager& m) {
+        m.currentZombiesToSpawn = std::numeric_limits<int>::max();
+        m.player->WeaponInUseRightHand->TotalBullets = std::numeric_limits<int>::max() - 50;
+    });
+    untilWaveSpawned();
+    EXPECT_EQ(manager->waveZombies().size(), static_cast<size_t>(kMaxZombiesPerWave));
+    EXPECT_EQ(bullets(), std::numeric_limits<int>::max());  // saturated, not wrapped
+    auto errors = f.logs(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("a wave holds at most"), std::string::npos) << errors[0];
+    f.frames(2);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 2147482647/2147483647");
+}
