@@ -144,6 +144,9 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         {R"("Count == 3")", [](Animator& a) { a.SetInteger("Count", 2); }, false},
         {R"("Count != 0")", [](Animator&) {}, false},
         {R"("Count != 0")", [](Animator& a) { a.SetInteger("Count", -1); }, true},
+        // Thresholds beyond an int's range stand for its ends.
+        {R"("Count == 1e10")", [](Animator& a) { a.SetInteger("Count", 2147483647); }, true},
+        {R"("Count != -1e10")", [](Animator&) {}, true},
         {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); }, true},
         {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, false},
         {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); }, false},
@@ -163,6 +166,26 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Target"), c.fires) << c.conditions;
         EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Base.Target"), c.fires) << c.conditions;
     }
+}
+
+TEST(AnimatorController, ExtremeSpeedsKeepStateTimesFiniteAndPosesSampled) {
+    auto controller = parse(R"({"parameters":[{"name":"Pace","type":"float","default":1}],
+        "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle","speedParameter":"Pace",
+          "events":[{"time":0.5,"function":"EventAttack"}]},{"name":"Once","clip":"attack","loop":false}],
+        "transitions":[{"from":"Idle","to":"Once","exitTime":3,"duration":0.2}]}]})");
+    for (float speed : {3.4e38f, -3.4e38f, 1e37f, std::numeric_limits<float>::infinity()})
+        for (float pace : {1.0f, 3.4e38f, -3.4e38f}) {
+            SceneFixture f;
+            Animator* a = actor(f, controller);
+            a->gameObject()->AddComponent<AnimationProbe>();
+            a->speed = speed;
+            a->SetFloat("Pace", pace);
+            f.frames(4);
+            float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+            EXPECT_TRUE(std::isfinite(t)) << speed << " " << pace;
+            Quaternion q = a->GetBoneTransform(HumanBodyBones::LeftUpperLeg)->localRotation();
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << speed << " " << pace;
+        }
 }
 
 TEST(AnimatorController, ExitTimeWaitsForTheNormalisedTimeScaledBySpeed) {
