@@ -12,6 +12,10 @@ namespace horde {
 
 HORDE_REGISTER(Animator, Component) {
     t.field("controller", &Animator::controller);
+    t.check([](const Animator& a, ReadContext& ctx) {
+        if (!a.controller.empty())
+            checkAnimationDocument(a.controller, &AnimationSystem::controllerProblem, "controller", ctx);
+    });
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
     t.note("Plays an animator controller on the humanoid rig of its object; see docs/animation.md.");

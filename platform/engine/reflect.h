@@ -57,6 +57,8 @@ public:
     /// Enters a member or an element for error places.
     virtual void push(std::string_view key) = 0;
     virtual void pop() = 0;
+    /// The scene document being built ("" when none): asset paths resolve beside it first.
+    virtual std::string sceneFile() const { return ""; }
 };
 
 template <class E>
@@ -112,9 +114,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                       // declared order, own fields only
     std::vector<MethodInfo> methods;
     std::vector<std::string> notes;  // one-line descriptions for docs (optional)
-    /// Problems a built component has once a document's references are resolved ("" when none):
-    /// the loader refuses the document with this text at the component's place.
-    std::function<std::string(const Component&)> check;
+    /// Checks a built component once a document's references are resolved; problems go to the
+    /// context (at the component's place, members pushed as usual) and refuse the document.
+    std::function<void(const Component&, ReadContext&)> check;
 
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
@@ -265,10 +267,10 @@ public:
         if (!info_.fields.empty()) info_.fields.back().attributes.push_back(std::make_shared<const A>(std::move(a)));
         return *this;
     }
-    /// Refuses documents whose component of this type fails `fn` (returns the problem, or "").
+    /// Refuses documents whose component of this type `fn` reports a problem of.
     template <class F>
     TypeBuilder& check(F fn) {
-        info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+        info_.check = [fn](const Component& c, ReadContext& ctx) { fn(static_cast<const T&>(c), ctx); };
         return *this;
     }
     TypeBuilder& note(std::string text) {

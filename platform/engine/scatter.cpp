@@ -14,11 +14,16 @@ std::string selfCopyProblem(const Scatter& scatter) {
     return "";
 }
 
-std::string copierProblem(const Scatter& scatter) {
-    if (std::string problem = selfCopyProblem(scatter); !problem.empty()) return problem;
-    if (scatter.Count < 0 || scatter.Count > kMaxScatterCopies)
-        return "Count must be 0.." + std::to_string(kMaxScatterCopies) + " (it is " + std::to_string(scatter.Count) + ")";
-    return "";
+void checkCopier(const Scatter& scatter, ReadContext& ctx) {
+    auto report = [&](const char* field, std::string problem) {
+        ctx.push(field);
+        ctx.error(std::move(problem));
+        ctx.pop();
+    };
+    if (std::string problem = selfCopyProblem(scatter); !problem.empty()) report("Template", problem);
+    else if (scatter.Count < 0 || scatter.Count > kMaxScatterCopies)
+        report("Count", "Count must be 0.." + std::to_string(kMaxScatterCopies) + " (it is " +
+                            std::to_string(scatter.Count) + ")");
 }
 
 }  // namespace
@@ -29,7 +34,7 @@ HORDE_REGISTER(Scatter, Component) {
     t.field("Extents", &Scatter::Extents);
     t.field("RandomYaw", &Scatter::RandomYaw);
     t.method("Spawn", &Scatter::Spawn);
-    t.check(copierProblem);
+    t.check(checkCopier);
     t.note("On Start places Count copies of Template under its object, at random within ±Extents, turned at random about the vertical when RandomYaw is set.");
     t.note("Refused: a Template that is the Scatter's own object or one of its parents; Count beyond 10000.");
 }

@@ -32,8 +32,12 @@ class DocumentBuilder final : public ReadContext {
 public:
     DocumentBuilder(World& world, std::string file, bool buildingTemplate)
         : world_(world), file_(std::move(file)), template_(buildingTemplate) {
-        if (world_.loadDepth_++ == 0) world_.loadObjects_ = 0;  // templates count towards their scene
+        if (world_.loadDepth_++ == 0) {  // templates count towards their scene, and resolve beside it
+            world_.loadObjects_ = 0;
+            world_.loadScene_ = buildingTemplate ? world_.activeScene().path() : file_;
+        }
     }
+    std::string sceneFile() const override { return world_.loadScene_; }
     ~DocumentBuilder() { --world_.loadDepth_; }
 
     void error(std::string message) override {
@@ -151,18 +155,16 @@ private:
     /// Components whose type checks them once references are resolved, with their places.
     struct Checked {
         const Component* component;
-        std::string pointer;
+        std::vector<std::string> place;
     };
 
     bool checkComponents() {
         for (const Checked& c : checked_) {
-            std::string problem = c.component->typeInfo().check(*c.component);
-            if (!problem.empty()) {
-                failed_ = true;
-                message_ = file_ + ": " + c.pointer + ": " + problem;
-                return false;
-            }
+            place_ = c.place;
+            c.component->typeInfo().check(*c.component, *this);
+            if (failed_) return false;
         }
+        place_.clear();
         return true;
     }
 
@@ -266,7 +268,7 @@ private:
         pop();
         if (!type) return false;
         Component* c = o.AddComponent(*type);
-        if (type->check) checked_.push_back({c, pointer()});
+        if (type->check) checked_.push_back({c, place_});
         if (const Value* en = entry.find("enabled")) {
             push("enabled");
             bool enabled = true;

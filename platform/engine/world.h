@@ -320,6 +320,7 @@ private:
     int building_ = 0;  // >0 while a document or a copy is being built: hooks wait
     int loadDepth_ = 0;        // documents being built (a scene and the templates it loads)
     size_t loadObjects_ = 0;   // objects they have created so far
+    std::string loadScene_;    // the scene they belong to
     bool inFrame_ = false;
 };
 

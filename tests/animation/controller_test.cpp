@@ -106,24 +106,46 @@ TEST(AnimatorController, MangledDocumentsAreRefusedOrPlayedNeverACrash) {
     EXPECT_GT(played, 0);
 }
 
-TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
+TEST(AnimatorController, ASceneNamingABrokenControllerOrRigIsRefusedWithThatDocumentsPlace) {
+    struct Case {
+        std::string controller, rig, expected;
+    } cases[] = {
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})", "",
+         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/clip: unknown clip `wlak`"},
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","behaviours":[{"type":"NoSuchBehaviour"}]}]}]})", "",
+         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/behaviours/0"},
+        {"", R"({"bones":{}})", "/objects/0/components/0/rig: cannot read the rig document: %: /"},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        std::string controller = writeDocument(f, c.controller.empty() ? R"({"layers":[]})" : c.controller);
+        std::string rig = c.rig.empty() ? "" : writeDocument(f, c.rig);
+        EXPECT_FALSE(f.loadSceneText(actorScene(controller, "", rig)));
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, f.writeFile(c.rig.empty() ? controller : rig, c.rig.empty() ? c.controller : c.rig));
+        EXPECT_NE(f.lastError().find(expected), std::string::npos) << f.lastError() << "\n" << expected;
+        EXPECT_EQ(f.lastError().find('\n'), std::string::npos);
+    }
+
+    // Paths that leave the asset folder are refused, not read.
+    SceneFixture g;
+    EXPECT_FALSE(g.loadSceneText(actorScene("../../etc/passwd")));
+    EXPECT_NE(g.lastError().find("/controller: cannot read the animator controller: an asset path cannot leave"),
+              std::string::npos) << g.lastError();
+}
+
+TEST(AnimatorController, AControllerBrokenOnlyWhileTheGameRunsIsLoggedOnceAndTheAnimatorStandsStill) {
     SceneFixture f;
     std::string bad = writeDocument(f, R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})");
-    ASSERT_TRUE(f.loadSceneText(actorScene(bad) + "")) << f.lastError();
+    ASSERT_TRUE(f.loadSceneText(actorScene(""))) << f.lastError();
+    auto* a = f.find("/Actor")->GetComponent<Animator>();
+    a->controller = bad;
     f.simulate(0.5);
     auto errors = f.logs(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(bad + ": /layers/0/states/0/clip: unknown clip `wlak`"), std::string::npos) << errors[0];
-    auto* a = f.find("/Actor")->GetComponent<Animator>();
     EXPECT_EQ(a->layerCount(), 0);
     EXPECT_FALSE(a->GetBool("Walk"));
-
-    // Paths that leave the asset folder are refused, not read.
-    SceneFixture g;
-    ASSERT_TRUE(g.loadSceneText(actorScene("../../etc/passwd"))) << g.lastError();
-    g.frames(1);
-    ASSERT_EQ(g.logs(LogLevel::Error).size(), 1u);
-    EXPECT_NE(g.logs(LogLevel::Error)[0].find("cannot leave the scene's folder or assets/"), std::string::npos);
 }
 
 TEST(AnimatorController, TransitionsFireOnTheirConditions) {
