@@ -241,7 +241,7 @@ int runPlay(int argc, char** argv) {
         case WindowResult::Closed: return s.finish();
         case WindowResult::Failed: return bad(error);
         case WindowResult::NoDisplay:
-            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", error.c_str());
+            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", oneLineText(error).c_str());
             if (!window.screenshotPath.empty()) return bad("no screenshot without a display");
             s.autoplay = true;
             s.recorder.reset();

@@ -368,6 +368,19 @@ TEST_F(Sim, TemplatesThatFanOutStopAtTheObjectCap) {
     EXPECT_NE(r.err.find("objects as it loads"), std::string::npos) << r.err;
 }
 
+TEST_F(Sim, LoggedTextQuotingTheSceneStaysOneLineWithoutTerminalEscapes) {
+    std::string scene = file("loud.json", R"({"objects": [{"name": "Loud", "components": [
+        {"type": "TimedEvent", "Delay": 0, "Message": "two\nlines \u001b[2J\u0007 und Grüße"}]}]})");
+    SimRun r = sim({"--scene", scene, "--frames", "2", "--log", "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string escaped = "two\\x0alines \\x1b[2J\\x07 und Grüße";
+    EXPECT_EQ(r.logTexts(), std::vector<std::string>{escaped});
+    EXPECT_EQ(r.err, "[info] " + escaped + "\n");
+    SimRun unknown = horde("types", {"No\x1b[2JSuch"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.find('\x1b'), std::string::npos) << unknown.err;
+}
+
 TEST_F(Sim, TypesListsTheRegistry) {
     SimRun text = horde("types", {"TimedEvent"});
     ASSERT_EQ(text.code, 0) << text.err;
