@@ -239,7 +239,7 @@ TEST(CrossPromotion, PicturesArriveInAnyOrderEachOnItsOwnItem) {
     }
     m.web.respond(kDataURL, doc + "]");
     ASSERT_TRUE(m.f.loadScene(kMenu)) << m.f.lastError();
-    m.f.frames(5);  // the document, then the items, then the first picture
+    m.f.frames(6);  // the document, then the items, then the first picture (decoded in the frame after it came)
     auto items = m.items();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[3]->GetComponent<GameItem>()->image->sprite.texture.width, 13);
