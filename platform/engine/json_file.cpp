@@ -188,6 +188,7 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error,
     }
     // Read up to one byte past the cap, in case the file grew since it was looked at.
     out.clear();
+    out.reserve(static_cast<size_t>(st.st_size) + 1);  // no regrowth: twice the file at a time
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
