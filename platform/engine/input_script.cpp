@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/world.h"
 
 namespace horde {
@@ -16,7 +17,7 @@ namespace {
 constexpr double kMaxPixels = 1e6;
 
 bool fail(std::string& error, const std::string& pointer, const std::string& problem) {
-    error = pointer + ": " + problem;
+    error = oneLineText(pointer + ": " + problem);  // it quotes the script
     return false;
 }
 

@@ -28,7 +28,7 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
 /// nest deeper than kMaxJsonDepth so that hostile input cannot exhaust the stack later.
 class ValueBuilder {
 public:
-    explicit ValueBuilder(std::string_view text) : text_(text) {}
+    ValueBuilder(std::string_view text, size_t maxValues) : text_(text), maxValues_(maxValues) {}
 
     bool null() { return put(Value()); }
     bool boolean(bool b) { return put(Value(b)); }
@@ -101,8 +101,8 @@ private:
         return p.empty() ? "/" : p;
     }
     bool counted() {
-        if (++values_ <= kMaxJsonValues) return true;
-        error_ = "invalid JSON: more than " + std::to_string(kMaxJsonValues) + " values in one document";
+        if (++values_ <= maxValues_) return true;
+        error_ = "invalid JSON: more than " + std::to_string(maxValues_) + " values in one document";
         return false;
     }
     bool open(Value v) {
@@ -138,18 +138,19 @@ private:
     std::vector<Open> open_;
     Value root_;
     std::string error_;
+    size_t maxValues_;
     size_t values_ = 0;
 };
 
 }  // namespace
 
-bool parseJson(std::string_view text, Value& out, std::string& error) {
+bool parseJson(std::string_view text, Value& out, std::string& error, size_t maxValues) {
     // The parser would stop at a NUL and take the text before it for the whole document.
     if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
         error = "invalid JSON at " + lineAndColumn(text, nul) + ": a NUL byte (a document is text)";
         return false;
     }
-    ValueBuilder builder(text);
+    ValueBuilder builder(text, maxValues);
     bool ok = false;
     try {
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,

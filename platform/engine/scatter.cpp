@@ -1,5 +1,7 @@
 #include "platform/engine/scatter.h"
 
+#include <algorithm>
+
 namespace horde {
 
 namespace {
@@ -40,11 +42,15 @@ HORDE_REGISTER(Scatter, Component) {
 }
 
 void Scatter::Start() {
+    // Set while the game runs, Count is not checked by the loader; and a big template makes
+    // many objects a copy.
+    size_t perCopy = Template ? Template->objectCount() : 1;
+    int most = static_cast<int>(std::min<size_t>(kMaxScatterCopies, kMaxScatterObjects / perCopy));
     int count = Count;
-    if (count > kMaxScatterCopies) {
+    if (count > most) {
         Log::Error("Scatter on " + gameObject()->path() + ": Count " + std::to_string(Count) + " capped at " +
-                   std::to_string(kMaxScatterCopies));
-        count = kMaxScatterCopies;
+                   std::to_string(most) + " (at most " + std::to_string(kMaxScatterObjects) + " objects in all)");
+        count = most;
     }
     for (int i = 0; i < count; ++i) Spawn();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/world.h"
 
 namespace horde {
@@ -43,7 +44,7 @@ public:
     void error(std::string message) override {
         if (!failed_) {
             failed_ = true;
-            message_ = file_ + ": " + pointer() + ": " + message;
+            message_ = oneLineText(file_ + ": " + pointer() + ": " + message);  // it quotes the document
         }
     }
     void push(std::string_view key) override { place_.push_back(escapePointer(key)); }
@@ -143,7 +144,7 @@ public:
             if (!problem.empty()) {
                 if (!failed_) {
                     failed_ = true;
-                    message_ = file_ + ": " + item.pointer + ": " + problem;
+                    message_ = oneLineText(file_ + ": " + item.pointer + ": " + problem);
                 }
                 return false;
             }
@@ -175,12 +176,6 @@ private:
         error("the scene creates more than " + std::to_string(kMaxObjectsPerLoad) +
               " objects as it loads (templates copying templates?)");
         return false;
-    }
-
-    static size_t objectCount(const GameObject& o) {
-        size_t n = 1;
-        for (auto& ch : o.children()) n += objectCount(*ch);
-        return n;
     }
 
     /// The field being read: pending references point into its storage.
@@ -340,7 +335,7 @@ private:
         std::string problem;
         GameObject* t = loadTemplateAsset(v.asString(), problem);
         if (!t) return error(problem), nullptr;
-        if (!countObjects(objectCount(*t) - 1)) return nullptr;  // the entry itself is counted
+        if (!countObjects(t->objectCount() - 1)) return nullptr;  // the entry itself is counted
         std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
         copy->parent_ = parent;
@@ -381,8 +376,8 @@ private:
 
 static bool parseDocument(const std::string& file, const std::string& text, Value& doc, std::string& error) {
     std::string why;
-    if (!parseJson(text, doc, why)) {
-        error = file + ": /: " + why;
+    if (!parseJson(text, doc, why, kMaxSceneValues)) {
+        error = oneLineText(file + ": /: " + why);
         return false;
     }
     return true;
@@ -450,7 +445,7 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(World& world, const std::strin
         for (auto& r : scene->roots_) roots.push_back(r.get());
         if (!b.failed()) b.resolve(roots);
     } catch (const std::exception& e) {
-        error = file + ": " + b.pointer() + ": " + e.what();
+        error = oneLineText(file + ": " + b.pointer() + ": " + e.what());
         return nullptr;
     }
     if (b.failed()) {
@@ -474,7 +469,7 @@ std::unique_ptr<GameObject> SceneLoader::loadTemplate(World& world, const std::s
         root = b.buildObject(doc, nullptr);
         if (root && !b.failed()) b.resolve({root.get()});
     } catch (const std::exception& e) {
-        error = file + ": " + b.pointer() + ": " + e.what();
+        error = oneLineText(file + ": " + b.pointer() + ": " + e.what());
         return nullptr;
     }
     if (b.failed() || !root) {

@@ -368,6 +368,28 @@ TEST_F(Sim, TemplatesThatFanOutStopAtTheObjectCap) {
     EXPECT_NE(r.err.find("objects as it loads"), std::string::npos) << r.err;
 }
 
+TEST_F(Sim, ASceneOfTooManyValuesIsRefusedBeforeItIsBuilt) {
+    std::string zeros;
+    for (size_t i = 0; i < kMaxSceneValues; ++i) zeros += "0,";
+    std::string scene = file("values.json", "{\"objects\": [], \"junk\": [" + zeros + "0]}");
+    SimRun r = sim({"--scene", scene, "--frames", "1"});
+    EXPECT_TRUE(oneErrorLine(r));
+    EXPECT_NE(r.err.find("more than " + std::to_string(kMaxSceneValues) + " values"), std::string::npos) << r.err;
+}
+
+TEST_F(Sim, AScatterOfABigTemplateStopsAtItsObjectCap) {
+    std::string children;
+    for (int i = 0; i < 199; ++i) children += std::string(i ? ", " : "") + "{\"name\": \"C\"}";
+    file("crowd.json", "{\"name\": \"Crowd\", \"children\": [" + children + "]}");  // 200 objects a copy
+    std::string scene = file("scatter.json", R"({"objects": [{"name": "Field", "components": [
+        {"type": "Scatter", "Template": "crowd.json", "Count": 10000, "Extents": [0, 0, 0]}]}]})");
+    SimRun r = sim({"--scene", scene, "--frames", "1", "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.records("spawn").size(), 500u);
+    EXPECT_EQ(r.logTexts(),
+              std::vector<std::string>{"Scatter on /Field: Count 10000 capped at 500 (at most 100000 objects in all)"});
+}
+
 TEST_F(Sim, LoggedTextQuotingTheSceneStaysOneLineWithoutTerminalEscapes) {
     std::string scene = file("loud.json", R"({"objects": [{"name": "Loud", "components": [
         {"type": "TimedEvent", "Delay": 0, "Message": "two\nlines \u001b[2J\u0007 und Grüße"}]}]})");
