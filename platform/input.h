@@ -39,6 +39,8 @@ inline float GetAxis(std::string_view name) {
 inline float GetAxisRaw(std::string_view name) { return GetAxis(name); }
 /// Pointer position in pixels from the bottom-left corner of the screen.
 inline Vector2 mousePosition() { return World::current().input().mousePosition; }
+/// How far the pointer moved this frame, in pixels (up positive).
+inline Vector2 mouseDelta() { return World::current().input().mouseDelta; }
 inline Vector2 screenSize() { return World::current().input().screenSize; }
 
 }  // namespace horde::Input

@@ -360,4 +360,40 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
 };
 
+// --- Scene-view markers ----------------------------------------------------------------------
+
+/// Components that mark something in the scene view (a spawn box, a spawn point) derive from this
+/// too. Only the developer overlay asks for the markers, when its "gizmos" box is ticked; play
+/// never calls OnDrawGizmos.
+class GizmoDrawer {
+public:
+    virtual ~GizmoDrawer() = default;
+    /// Draws with the Gizmos functions.
+    virtual void OnDrawGizmos() = 0;
+};
+
+/// One marker, in world space.
+struct Gizmo {
+    enum class Shape { WireCube, Sphere, WireSphere, Icon };
+    Shape shape = Shape::WireCube;
+    Vector3 center;
+    Vector3 size;  // the cube's extent; a sphere's radius in x
+    Color color;
+    std::string icon;  // the icon's picture name
+};
+
+namespace Gizmos {
+/// The colour of the markers drawn next.
+inline Color color = Color::white();
+void DrawWireCube(Vector3 center, Vector3 size);
+/// A solid sphere of `radius` metres.
+void DrawSphere(Vector3 center, float radius);
+/// The outline of a sphere of `radius` metres.
+void DrawWireSphere(Vector3 center, float radius);
+void DrawIcon(Vector3 center, std::string name);
+/// Asks every active, enabled marking component of the world's scene to draw, and returns the
+/// markers in scene order.
+std::vector<Gizmo> Collect(World& world);
+}  // namespace Gizmos
+
 }  // namespace horde

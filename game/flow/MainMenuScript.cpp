@@ -18,15 +18,17 @@ void MainMenuScript::RateGame() { Application::OpenURL(RateURL); }
 
 void MainMenuScript::MoreGames() { Application::OpenURL(MoreGamesURL); }
 
-void MainMenuScript::StartGame() { StartCoroutine(StartGameCoroutine()); }
+void MainMenuScript::StartGame() { StartGameIn(2); }
 
-Routine MainMenuScript::StartGameCoroutine() {
+void MainMenuScript::StartGameIn(int buildIndex) { StartCoroutine(StartGameCoroutine(buildIndex)); }
+
+Routine MainMenuScript::StartGameCoroutine(int buildIndex) {
     if (GameObject* panel = LoadingScreenPanel.get()) panel->SetActive(true);
     Log::Info("Calling ads from main menu");
     Advertisements::Instance()->ShowInterstitial();
     // The play scene loads whether or not an advertisement was shown or closed.
     co_await WaitForSeconds(3);
-    SceneManager::LoadSceneAsync(2);
+    SceneManager::LoadSceneAsync(buildIndex);
 }
 
 }  // namespace horde

@@ -18,9 +18,11 @@ public:
     void MoreGames();
     /// Shows the loading panel, asks for an interstitial and loads the play scene 3 s later.
     void StartGame();
+    /// The same road into the scene of the table at `buildIndex` (the modes list takes it).
+    void StartGameIn(int buildIndex);
 
 private:
-    Routine StartGameCoroutine();
+    Routine StartGameCoroutine(int buildIndex);
 };
 
 }  // namespace horde

@@ -1,6 +1,6 @@
 #include "game/player/PlayerShooting.h"
 
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"

@@ -3,7 +3,7 @@
 // ("PlayerDead"), blacks out the screen, pauses all audio and returns to the start-up scene.
 #pragma once
 
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai.h"
 
 namespace horde {
 

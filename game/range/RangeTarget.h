@@ -2,7 +2,7 @@
 // taken off the range.
 #pragma once
 
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai.h"
 
 namespace horde {
 

@@ -1,6 +1,6 @@
 #include "game/range/RangeTargetGun.h"
 
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 

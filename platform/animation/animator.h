@@ -3,6 +3,7 @@
 // inverse-kinematics pass. Evaluated once a frame by the animation system after Update.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -113,6 +114,13 @@ public:
                          float clampWeight = 0.5f);
     /// Sets a bone's local rotation now; the next evaluation poses it again.
     void SetBoneLocalRotation(HumanBodyBones bone, Quaternion localRotation);
+    /// What the last inverse-kinematics pass asked for (zero weights for goals it left alone).
+    Vector3 GetIKPosition(AvatarIKGoal goal) const { return goals_[index(goal)].position; }
+    Quaternion GetIKRotation(AvatarIKGoal goal) const { return goals_[index(goal)].rotation; }
+    float GetIKPositionWeight(AvatarIKGoal goal) const { return goals_[index(goal)].positionWeight; }
+    Vector3 GetIKHintPosition(AvatarIKHint hint) const { return hints_[index(hint)].position; }
+    float GetIKHintPositionWeight(AvatarIKHint hint) const { return hints_[index(hint)].weight; }
+    Vector3 GetLookAtPosition() const { return lookPosition_; }
 
     /// Reads `controller` again after it was changed (also done when the animator is enabled),
     /// and starts every layer over in its default state.
@@ -156,6 +164,10 @@ private:
     void runIKPass(int layerIndex);
     void solveIK();
     bool checkIKPass(const char* call);
+    template <class E>
+    static size_t index(E e) {
+        return std::min<size_t>(static_cast<size_t>(e), 3);
+    }
     Transform* boneTransform(int bone) const;
     /// Looks for the rig again when it is gone or when a rig has woken since the last look.
     void refreshRig();

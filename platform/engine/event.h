@@ -1,6 +1,7 @@
 // Events that scenes bind to operations of components (a button's click, a death event).
 #pragma once
 
+#include <any>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ public:
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
     /// Calls every binding whose target still exists, then every listener.
-    void Invoke() const;
+    void Invoke() const { Invoke(std::any()); }
+    /// The same, handing `arg` to the bound operations that take an argument (a dying zombie
+    /// hands over its object); operations without one ignore it.
+    void Invoke(const std::any& arg) const;
     size_t listenerCount() const { return bindings.size() + listeners_.size(); }
 
 private:

@@ -276,7 +276,7 @@ thread_local int g_nestedEvents = 0;
 thread_local bool g_eventRefusalLogged = false;
 }  // namespace
 
-void Event::Invoke() const {
+void Event::Invoke(const std::any& arg) const {
     if (g_eventDepth == 0) {
         g_nestedEvents = 0;
         g_eventRefusalLogged = false;
@@ -300,7 +300,7 @@ void Event::Invoke() const {
         if (!t) continue;
         Component* c = t->GetComponentByTypeName(b.component);
         if (!c) continue;
-        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->call(c);
+        if (const MethodInfo* m = c->typeInfo().findMethod(b.method)) m->call(c, arg);
     }
     for (const auto& l : listeners) l();
 }

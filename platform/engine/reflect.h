@@ -57,6 +57,8 @@ public:
     /// Enters a member or an element for error places.
     virtual void push(std::string_view key) = 0;
     virtual void pop() = 0;
+    /// The document being read, for assets that resolve beside it; "" when not from a file.
+    virtual std::string documentFile() const { return {}; }
     /// The scene document being built ("" when none): asset paths resolve beside it first.
     virtual std::string sceneFile() const { return ""; }
 };

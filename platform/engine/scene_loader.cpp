@@ -52,6 +52,7 @@ public:
     void resolveLater(std::string path, std::function<std::string(GameObject&)> bind) override {
         pending_.push_back({std::move(path), std::move(bind), pointer(), reading_});
     }
+    std::string documentFile() const override { return file_; }
     bool failed() const { return failed_; }
     const std::string& message() const { return message_; }
 

@@ -21,6 +21,14 @@ void QorkitAction::Awake() {
     anim = GetComponent<Animator>();
     rb = GetComponent<Rigidbody>();
     coll = GetComponent<Collider>();
+    takeCamera();
+}
+
+void QorkitAction::Start() {
+    if (!cam) takeCamera();
+}
+
+void QorkitAction::takeCamera() {
     // The character's own camera when it has one, else the scene's main camera.
     Camera* camera = nullptr;
     if (TPSCharacter && TPSCharacter->MyPivotCamera) camera = TPSCharacter->MyPivotCamera->mCamera.get();

@@ -24,6 +24,12 @@ public:
 
     /// Derived actions that wake must call this first.
     void Awake() override;
+    /// Takes the camera now when none was awake yet as this object woke (a camera later in the
+    /// scene). Derived actions that start must call this first.
+    void Start() override;
+
+private:
+    void takeCamera();
 };
 
 }  // namespace horde

@@ -1,9 +1,12 @@
 #include "platform/kit/character.h"
 
+#include <cmath>
+
 #include "platform/animation.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/health.h"
 #include "platform/kit/input.h"
+#include "platform/kit/vehicle.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -46,6 +49,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("IsItemEquiped", &B::IsItemEquiped);
     t.field("RootMotion", &B::RootMotion);
     t.field("RootMotionRotation", &B::RootMotionRotation);
+    t.field("VehicleInArea", &B::VehicleInArea);
 }
 
 HORDE_REGISTER(QorCharacterController, QorCharacterBrain) {
@@ -55,6 +59,12 @@ HORDE_REGISTER(QorCharacterController, QorCharacterBrain) {
 
 namespace {
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 alongPlane(Vector3 v, Vector3 normal) { return v - normal * Vector3::Dot(v, normal); }
+/// UpDirection as a unit vector; the world's up when it is unusable.
+Vector3 standingUp(Vector3 up) {
+    const float m = up.magnitude();
+    return std::isfinite(m) && m > 1e-4f ? up / m : Vector3::up();
+}
 }  // namespace
 
 void QorCharacterBrain::Start() {
@@ -98,7 +108,13 @@ void QorCharacterBrain::Tick(const CharacterIntent& intent) {
     syncHeldItems();
     if (!IsDead && health_ && (health_->isDead() || health_->Health <= 0)) die();
     const float dt = Time::deltaTime();
-    if (dt > 0) {
+    if (dt > 0 && IsDriving) {
+        // Seated: the drive ability moves the body with its vehicle.
+        velocity_ = Vector3::zero();
+        fallSpeed_ = 0;
+        IsMoving = IsRunning = IsJumping = false;
+        IsGrounded = true;
+    } else if (dt > 0) {
         if (!IsDead) updateFiring(intent, dt);
         updateMovement(IsDead ? CharacterIntent{} : intent, dt);
         pointHeldItems();
@@ -140,9 +156,34 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     if (intent.crouchPressed && IsGrounded) IsCrouched = !IsCrouched;
     IsRunning = intent.run && IsMoving && !IsAiming && !IsCrouched && !intent.fire;
     const float speed = IsCrouched ? CrouchSpeed : IsRunning ? RunSpeed : FiringMode ? AimingSpeed : WalkSpeed;
-    const Vector3 horizontal = Vector3::MoveTowards(flat(velocity_), move * speed, Acceleration * dt);
+    Vector3 up = standingUp(UpDirection);
+    if (upHeldFrame_ >= 0 && Time::frameCount() - upHeldFrame_ > 1) {
+        // Out of every gravity point's hold: back to the world's up.
+        up = Quaternion::RotateTowards(Quaternion::identity(), Quaternion::FromToRotation(up, Vector3::up()),
+                                       kUpReturnSpeed * dt) *
+             up;
+        if (Vector3::Angle(up, Vector3::up()) < 0.01f) {
+            up = Vector3::up();
+            upHeldFrame_ = -1;
+        }
+        UpDirection = up;
+    }
+    if (Vector3::Angle(up, Vector3::up()) > 0.5f) {
+        updateTiltedMovement(move, speed, intent.jumpPressed && !IsCrouched, up, dt);
+        return;
+    }
+    tiltFrame_ = Quaternion::identity();
+    tiltFrameUp_ = Vector3::up();
+    Vector3 horizontal = Vector3::MoveTowards(flat(velocity_), move * speed, Acceleration * dt);
+    // Root motion: the clips move the body (forced on by animator states that want it).
+    if (RootMotion && anim_ && !IsDead) horizontal = flat(anim_->deltaPosition()) / dt;
 
     Transform& t = transform();
+    if (Vector3::Angle(t.up(), Vector3::up()) > 0.01f) {
+        // Back under the world's up after a tilt: stand straight, keeping the heading.
+        const Vector3 f = flat(t.forward());
+        t.setRotation(f.sqrMagnitude() > 1e-6f ? Quaternion::LookRotation(f.normalized()) : Quaternion::identity());
+    }
     if (CharacterController* body = body_.get()) {
         const bool grounded = body->isGrounded();
         if (grounded && fallSpeed_ <= 0) fallSpeed_ = -1;  // keeps it pressed onto slopes and steps
@@ -167,6 +208,59 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     Vector3 face = FiringMode ? flat(intent.facing) : (IsMoving ? move : Vector3::zero());
     if (!IsDead && face.sqrMagnitude() > 1e-4f)
         t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
+}
+
+void QorCharacterBrain::HoldUpDirection(Vector3 up) {
+    UpDirection = up;
+    upHeldFrame_ = Time::frameCount();
+}
+
+void QorCharacterBrain::updateTiltedMovement(Vector3 move, float speed, bool jump, Vector3 up, float dt) {
+    // The controller's capsule only stands upright, so a tilted body keeps it for contacts and
+    // finds its ground with a ray along -up instead.
+    Transform& t = transform();
+    // The camera-relative wish is carried over the curve by the turns the up has taken since it
+    // left the world's up, so that "forward" keeps going round a planet instead of stalling
+    // where the camera's heading meets the up.
+    tiltFrame_ = Quaternion::FromToRotation(tiltFrameUp_, up) * tiltFrame_;
+    tiltFrameUp_ = up;
+    Vector3 along = alongPlane(tiltFrame_ * move, up);
+    if (along.sqrMagnitude() > 1e-8f) along = along.normalized() * move.magnitude();
+    const Vector3 tangent = Vector3::MoveTowards(alongPlane(velocity_, up), along * speed, Acceleration * dt);
+    if (IsGrounded && jump) {
+        fallSpeed_ = JumpForce;
+        IsJumping = true;
+    }
+    fallSpeed_ -= Physics::gravity().magnitude() * dt;
+    Vector3 position = t.position() + tangent * dt;
+    const float lift = 0.5f, reach = lift + 0.3f + std::fmax(-fallSpeed_ * dt, 0.0f);
+    IsGrounded = false;
+    if (fallSpeed_ <= 0) {
+        for (const RaycastHit& hit : Physics::RaycastAll(Ray(position + up * lift, -up), reach, LayerMask::all(),
+                                                         QueryTriggerInteraction::Ignore)) {
+            if (hit.collider->transform().IsChildOf(t)) continue;  // its own colliders
+            position = hit.point;
+            IsGrounded = true;
+            break;
+        }
+    }
+    if (IsGrounded) {
+        fallSpeed_ = 0;
+        IsJumping = false;
+    } else {
+        position += up * (fallSpeed_ * dt);
+    }
+    t.setPosition(position);
+    velocity_ = tangent + up * fallSpeed_;
+
+    // Stand along up, facing the way it goes (or the aim in firing mode).
+    Vector3 face = alongPlane(t.forward(), up);
+    const Vector3 wanted = FiringMode ? alongPlane(LookAtPosition - t.position(), up) : along;
+    if (face.sqrMagnitude() < 1e-6f) face = alongPlane(Vector3::forward(), up);
+    const Quaternion standing = Quaternion::LookRotation(face.normalized(), up);
+    t.setRotation(!IsDead && wanted.sqrMagnitude() > 1e-4f
+                      ? Quaternion::RotateTowards(standing, Quaternion::LookRotation(wanted.normalized(), up), TurnSpeed * dt)
+                      : standing);
 }
 
 void QorCharacterBrain::pointHeldItems() {
@@ -206,6 +300,7 @@ void QorCharacterBrain::updateAnimator() {
 void QorCharacterBrain::OnAnimatorIK(int layerIndex) {
     Animator* a = anim_.get();
     if (!a || layerIndex != AnimatorParameters._BaseLayerIndex || a->gameObject() != gameObject()) return;
+    if (IsDriving) return;  // the driving pose owns the look and the limbs (goals start at weight 0)
     if (FiringModeIK && !IsDead) {
         a->SetLookAtPosition(LookAtPosition);
         a->SetLookAtWeight(1, 0.4f, 1, 0, 0.5f);

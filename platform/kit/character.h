@@ -15,6 +15,7 @@ class Animator;
 class CharacterController;
 class QorCameraController;
 class QorHealth;
+class Vehicle;
 
 /// A character's inventory: what it carries and what lies within reach to pick up.
 class QorInventory : public Component {
@@ -65,7 +66,7 @@ public:
 
     // State, written by the character and read (some written) by add-ons.
     Vector3 LookAtPosition;        // where the character looks and aims
-    Vector3 UpDirection = Vector3::up();
+    Vector3 UpDirection = Vector3::up();  // the character stands along it (gravity add-ons turn it)
     bool FiringMode = false;
     bool FiringModeIK = false;
     float CurrentTimeToDisableFireMode = 0;
@@ -81,11 +82,16 @@ public:
     bool IsItemEquiped = false;
     bool RootMotion = false;
     bool RootMotionRotation = false;
+    Ref<Vehicle> VehicleInArea;  // a free vehicle within reach to get into (DriveVehicles), or none
 
     /// Equips `item` in the right hand (null empties the hand).
     void EquipRightHand(HoldableItem* item);
     Animator* animator() const;
     Vector3 velocity() const { return velocity_; }
+    /// A gravity point sets UpDirection to `up` for this frame. Once no point has held it for a
+    /// frame, the character turns back to the world's up (kUpReturnSpeed a second).
+    void HoldUpDirection(Vector3 up);
+    static constexpr float kUpReturnSpeed = 120;  // degrees a second
 
     void Start() override;
     void OnAnimatorIK(int layerIndex) override;
@@ -99,6 +105,9 @@ private:
     void syncHeldItems();
     void updateFiring(const CharacterIntent& intent, float dt);
     void updateMovement(const CharacterIntent& intent, float dt);
+    /// Movement while UpDirection is tilted away from the world's up: along the ground under the
+    /// feet, falling along -UpDirection.
+    void updateTiltedMovement(Vector3 move, float speed, bool jump, Vector3 up, float dt);
     void updateAnimator();
     void die();
     void pointHeldItems();
@@ -107,6 +116,9 @@ private:
     Ref<CharacterController> body_;
     Ref<QorHealth> health_;
     Vector3 velocity_;  // world m/s
+    Quaternion tiltFrame_ = Quaternion::identity();  // the turn from the world's up to UpDirection, taken step by step
+    Vector3 tiltFrameUp_ = Vector3::up();
+    int64_t upHeldFrame_ = -1;  // the last frame a gravity point held UpDirection; -1: none holds it
     float fallSpeed_ = 0;
 };
 

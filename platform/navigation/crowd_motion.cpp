@@ -75,7 +75,10 @@ void NavigationSystem::steer(float dt) {
         a.remaining_ = a.hasPath_ && !a.pending_ ? left : Mathf::Infinity;
         if (m.mode != Motion::Steered) continue;
 
-        float toStop = left - (std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance) : 0.0f);
+        // The stop lies just inside the stopping distance, so that an agent that has stopped
+        // reads remainingDistance() <= stoppingDistance.
+        float stopAt = std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance - kArrived) : 0.0f;
+        float toStop = left - stopAt;
         float s = m.speed;
         bool lastLeg = a.cornersReachEnd_ && a.cornerCount_ == 1;
         if (toStop <= kArrived) {

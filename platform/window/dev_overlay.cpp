@@ -95,6 +95,8 @@ void DevOverlay::draw(World& world, const FrameStats& stats, double frameSeconds
                 stats.shadowCasters);
     ImGui::Text("scene %s, time %.2f s, scale %.2f", world.activeScene().name().c_str(), world.time().time, world.time().timeScale);
     ImGui::Checkbox("debug lines", &renderer.drawDebugLines);
+    ImGui::SameLine();
+    ImGui::Checkbox("gizmos", &renderer.drawGizmos);
     if (ImGui::CollapsingHeader("Input")) {
         const InputState& in = world.input();
         std::string held;

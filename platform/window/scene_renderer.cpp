@@ -257,6 +257,8 @@ void SceneRenderer::draw(World& world, int width, int height) {
     auto cameras = Camera::allCameras();
     if (!main && !cameras.empty()) main = cameras.front();
     gather(main, height);
+    gizmos_.clear();
+    if (drawGizmos) gizmos_ = Gizmos::Collect(world);
     shadowStrength_ = 0;
     if (sun && main && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
         drawShadowMap(*main, *sun, height);
@@ -270,7 +272,6 @@ void SceneRenderer::draw(World& world, int width, int height) {
     }
     for (Camera* cam : cameras) drawCamera(*cam, width, height);
     stats.drawCalls += flat_.drawCalls;
-    (void)world;
 }
 
 void SceneRenderer::drawCamera(Camera& camera, int width, int height) {
@@ -389,8 +390,35 @@ void SceneRenderer::drawLinesAndParticles(Camera& camera, const Matrix4x4& viewP
     }
     if (drawDebugLines)
         for (const DebugLine& l : RenderingSystem::of().debugLines()) strip(l.from, l.to, 0.03f, 0.03f, l.color, l.color);
+    for (const Gizmo& g : gizmos_) {
+        if (g.shape != Gizmo::Shape::WireCube) continue;
+        const Vector3 h = g.size * 0.5f;
+        auto corner = [&](int i) { return g.center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z); };
+        // The twelve edges: corners that differ in one axis bit.
+        for (int i = 0; i < 8; ++i)
+            for (int bit = 1; bit < 8; bit <<= 1)
+                if (!(i & bit)) strip(corner(i), corner(i | bit), 0.04f, 0.04f, g.color, g.color);
+    }
+    for (const Gizmo& g : gizmos_) {
+        // A sphere's outline seen from any side is a circle facing the camera.
+        if (g.shape != Gizmo::Shape::WireSphere) continue;
+        constexpr int kSegments = 48;
+        auto around = [&](int i) {
+            const float a = 2 * Mathf::PI * static_cast<float>(i) / kSegments;
+            return g.center + (right * std::cos(a) + up * std::sin(a)) * g.size.x;
+        };
+        for (int i = 0; i < kSegments; ++i) strip(around(i), around(i + 1), 0.04f, 0.04f, g.color, g.color);
+    }
 
     flat_.setMode(FlatMode::RoundSprite);
+    for (const Gizmo& g : gizmos_) {
+        // A sphere seen from any side is a disc; an icon is drawn as a small disc of its own.
+        if (g.shape == Gizmo::Shape::WireCube || g.shape == Gizmo::Shape::WireSphere) continue;
+        const float radius = g.shape == Gizmo::Shape::Sphere ? g.size.x : 0.3f;
+        const Vector3 r = right * radius, u = up * radius;
+        flat_.quad(g.center - r - u, g.center + r - u, g.center + r + u, g.center - r + u,
+                   g.shape == Gizmo::Shape::Sphere ? g.color : Color(1, 1, 1, 0.8f));
+    }
     for (ParticleSystem* ps : RenderingSystem::of().particleSystems.items()) {
         if (!camera.cullingMask.contains(ps->gameObject()->layer())) continue;
         for (const Particle& p : ps->particles()) {

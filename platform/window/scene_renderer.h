@@ -48,6 +48,9 @@ public:
     /// place and its pixels per unit at unit distance for their detail.
     std::function<void(std::vector<MeshItem>&, Vector3 eye, float pixelsPerUnit)> gatherExtra;
     bool drawDebugLines = false;
+    /// Scene-view markers (spawn boxes, spawn points), collected from the scene each frame while
+    /// set: the developer overlay's "gizmos" box.
+    bool drawGizmos = false;
     FrameStats stats;
     FlatBatch& flat() { return flat_; }
 
@@ -66,6 +69,7 @@ private:
                     float pixelsPerUnit, int coarser);
     void drawLinesAndParticles(Camera& camera, const Matrix4x4& viewProj);
     const Light* mainLight() const;
+    std::vector<Gizmo> gizmos_;  // this frame's markers, when drawGizmos
 
     gl::Program meshProgram_, shadowProgram_, skyProgram_;
     FlatBatch flat_;

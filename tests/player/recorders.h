@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai.h"
 #include "platform/physics.h"
 
 namespace horde::test {

@@ -1,19 +1,26 @@
-// Pictures of the game's own scenes: the main menu at any window size and the wave HUD.
+// Pictures of the game's own scenes: the main menu at any window size, the wave HUD, and the
+// vehicles scene's driver holding the wheel and rider on the pedals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "picture.h"
 
 using namespace horde::test;
 
 namespace {
+std::filesystem::path tempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("horde_scene_" + std::to_string(getpid()) + "_" + name);
+}
+
 Picture shootScene(const std::string& scene, int w, int h, int frames) {
-    std::string file = (std::filesystem::temp_directory_path() /
-                        ("horde_scene_" + std::to_string(getpid()) + "_" + scene + "_" + std::to_string(w) + ".png"))
-                           .string();
+    std::string file = tempFile(std::filesystem::path(scene).stem().string() + "_" + std::to_string(w) + ".png").string();
     std::string output;
     int status = playForScreenshot("--scene " + scene + " --size " + std::to_string(w) + "x" + std::to_string(h) +
                                        " --frames " + std::to_string(frames) + " --fps 60",
@@ -75,4 +82,61 @@ TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
     EXPECT_GT(crowd, 0.08f) << "bodies and their shadows cover the crowd's patch of ground";
     EXPECT_GT(p.share(380, 330, 520, 320, {0.8f, 0.1f, 0.1f}, 0.25f), 0.003f) << "their health bars";
     EXPECT_LT(1 - p.share(380, 150, 520, 150, ground, 0.06f), 0.01f) << "empty ground beyond them";
+}
+
+namespace {
+/// The vehicles scene with the player seated in `vehicle`, seen from its left; `edit` changes the
+/// player's components further. Returns the path of the document, written as `name`.
+std::string seatedIn(const std::string& name, const std::string& vehicle,
+                     const std::function<void(nlohmann::json& component)>& edit = {}) {
+    std::ifstream in(std::string(HORDE_SOURCE_DIR) + "/assets/scenes/vehicles.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    for (nlohmann::json& o : doc["objects"]) {
+        if (!o.contains("components")) continue;
+        for (nlohmann::json& c : o["components"]) {
+            if (c["type"] == "DriveVehicles") c["VehicleToDrive"] = "/" + vehicle;
+            if (c["type"] == "QorCameraController") {
+                c["rotytarget"] = 90;
+                c["rotxtarget"] = 10;
+            }
+            if (o["name"] == "Player" && edit) edit(c);
+        }
+    }
+    const std::string path = tempFile(name + ".json").string();
+    std::ofstream(path) << doc.dump();
+    return path;
+}
+const Rgb kSkin{0.85f, 0.68f, 0.55f};
+}  // namespace
+
+TEST(ScenePictures, TheDriverHoldsTheWheelAndTheRiderThePedals) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    auto unposed = [](nlohmann::json& c) {
+        if (c["type"] == "ProceduralDrivingAnimation") c["Enabled"] = false;
+    };
+    auto onThePedals = [](nlohmann::json& c) {
+        if (c["type"] == "ProceduralDrivingAnimation") c["FootPlacer"] = false;
+    };
+    // Seen from the car's left: the steering wheel's rim, where the hands hold it.
+    const int wheelX = 432, wheelY = 450, wheelW = 50, wheelH = 45;
+    const std::string car = seatedIn("car", "Car"), carUnposed = seatedIn("car_unposed", "Car", unposed);
+    Picture posed = shootScene(car, 1280, 720, 30), plain = shootScene(carUnposed, 1280, 720, 30);
+    std::remove(car.c_str());
+    std::remove(carUnposed.c_str());
+    const float held = posed.share(wheelX, wheelY, wheelW, wheelH, kSkin, 0.2f);
+    EXPECT_GT(held, 0.05f) << "hands on the wheel";
+    EXPECT_LT(plain.share(wheelX, wheelY, wheelW, wheelH, kSkin, 0.2f), held / 2) << "the clip alone holds them lower";
+    EXPECT_GT(posed.share(200, 430, 600, 80, {0.82f, 0.2f, 0.14f}, 0.15f), 0.2f) << "the red car around them";
+
+    // The bike from its left: the near foot on its pedal covers it, where the clip alone leaves
+    // the pedal and the ground beyond in view.
+    const std::string bike = seatedIn("bike", "Bike", onThePedals),
+                      bikeUnposed = seatedIn("bike_unposed", "Bike", unposed);
+    Picture riding = shootScene(bike, 1280, 720, 30), sitting = shootScene(bikeUnposed, 1280, 720, 30);
+    std::remove(bike.c_str());
+    std::remove(bikeUnposed.c_str());
+    auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    EXPECT_LT(brightness(riding.mean(485, 590, 40, 22)), 0.7f) << "the foot on the pedal";
+    EXPECT_GT(brightness(sitting.mean(485, 590, 40, 22)), 1.0f) << "the bare pedal";
+    EXPECT_GT(riding.share(400, 550, 200, 30, {0.12f, 0.3f, 0.85f}, 0.25f), 0.05f) << "the blue frame under the rider";
 }

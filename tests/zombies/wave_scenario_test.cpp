@@ -25,13 +25,22 @@ protected:
 
 double real(const Value& record) { return record.find("real")->asNumber(); }
 
+// The zombies among the copies (a cleared wave also drops ammunition boxes).
+std::vector<Value> zombieSpawns(const SimRun& run) {
+    std::vector<Value> zombies;
+    for (const Value& spawn : run.records("spawn"))
+        if (const Value* t = spawn.find("template"); t && t->asString().find("zombie") != std::string::npos)
+            zombies.push_back(spawn);
+    return zombies;
+}
+
 }  // namespace
 
 TEST_F(WaveScenario, DamagingEveryZombieOfWaveOneClearsItAndWaveTwoComesOnTime) {
     // The copies' ids are the same in every run of this scene and seed: read them off a first run.
     SimRun first = runSim({"--scene", "2", "--seconds", "21.5", "--trace", "-"}, dir_);
     ASSERT_EQ(first.code, 0) << first.err;
-    std::vector<Value> wave1 = first.records("spawn");
+    std::vector<Value> wave1 = zombieSpawns(first);
     ASSERT_EQ(wave1.size(), 5u);
 
     std::string script = "[";
@@ -63,7 +72,7 @@ TEST_F(WaveScenario, DamagingEveryZombieOfWaveOneClearsItAndWaveTwoComesOnTime) 
 
     // Wave 2: the countdown starts at once, and five new zombies come timeBetweenWaves (15 s) plus
     // the wave's 1 s start after the wave was cleared.
-    std::vector<Value> spawns = r.records("spawn");
+    std::vector<Value> spawns = zombieSpawns(r);
     ASSERT_EQ(spawns.size(), 10u);
     for (size_t i = 5; i < spawns.size(); ++i) EXPECT_NEAR(real(spawns[i]), lastKill + 16.0, 0.05);
     bool countdown = false;

@@ -1,4 +1,4 @@
-#include "game/player/HealthManager.h"
+#include "platform/soldier_ai/HealthManager.h"
 
 namespace horde {
 
