@@ -1,5 +1,7 @@
 #include "platform/engine/json_file.h"
 
+#include "platform/engine/loggable_text.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -156,11 +158,11 @@ bool parseJson(std::string_view text, Value& out, std::string& error, size_t max
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                                        /*strict=*/true, /*ignore_comments=*/false);
     } catch (const nlohmann::json::exception& e) {
-        error = std::string("invalid JSON: ") + e.what();
+        error = oneLineText(std::string("invalid JSON: ") + e.what());  // it quotes what it read
         return false;
     }
     if (!ok) {
-        error = builder.error().empty() ? "invalid JSON" : builder.error();
+        error = builder.error().empty() ? "invalid JSON" : oneLineText(builder.error());
         return false;
     }
     out = std::move(builder.result());

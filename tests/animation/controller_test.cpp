@@ -60,6 +60,8 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
         // A name with a line break stays on one line.
         {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle"}]}]})",
          "/layers/0/states/0/c\\x0alip: unknown member `c\\x0alip`"},
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle","c\nlip":"idle"}]}]})",
+         "test.json: invalid JSON: the key \"c\\nlip\" appears twice in the object at /layers/0/states/0"},
     };
     for (const Case& c : cases) {
         std::string error;
