@@ -1,6 +1,7 @@
 // `horde play`: the game in a window. Where there is no display it plays the wave mode headless
 // with the autoplay bot at the controls instead.
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,11 @@
 #include "app/autoplay.h"
 #include "app/recorder.h"
 #include "app/runner.h"
+#include "platform/ads.h"
+#include "platform/ads/advert_overlay.h"
+#include "platform/application.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/loggable_text.h"
 #include "platform/web.h"
 #include "platform/window.h"
@@ -20,7 +26,8 @@
 using namespace horde;
 
 static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
-                  [--autoplay [--minutes M]] [--record FILE] [--headless [--seconds S] [--trace FILE]]
+                  [--autoplay [--minutes M]] [--record FILE] [--input FILE]
+                  [--headless [--seconds S] [--trace FILE]]
                   [--frames N [--screenshot FILE.png]] [--fps F] [--bench N]
 
 Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause). Where there is
@@ -37,6 +44,9 @@ no display it plays headless with the autoplay bot at the controls (as --headles
                 and a summary, and stops after --minutes M of game time (default 1)
   --record      write the session's input and frame times to FILE as an input script that
                 `horde sim --input FILE` replays
+  --input       play an input script (docs/sim.md) in the window, as `horde sim --input` does
+                headless: its events at their times, its scene, seed, frame rate and recorded
+                frame times unless the command line sets them; the devices still work too
   --headless    no window: play headless (also the fallback where there is no display);
                 --seconds S sets its length without autoplay (default 8), --trace FILE writes
                 its trace records (docs/sim.md)
@@ -61,6 +71,18 @@ static bool number(const char* s, double& out) {
 }
 
 namespace {
+
+// SIGINT and SIGTERM end the session like the window's close button: after the current frame,
+// with the summary printed and the recording written.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+void catchStopSignals() {
+    struct sigaction a {};
+    a.sa_handler = onStopSignal;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, nullptr);
+    sigaction(SIGTERM, &a, nullptr);
+}
 
 struct Session {
     bool autoplay = false;
@@ -112,7 +134,7 @@ int playHeadless(RunOptions opt, Session& s) {
         if (s.recorder) s.recorder->frameDone(dt);
         if (s.autoplay) s.report.frame(w, std::chrono::duration<double>(now - last).count());
         last = now;
-        return true;
+        return stopSignal == 0;
     };
     std::string error;
     InputScript none;
@@ -124,11 +146,12 @@ int playHeadless(RunOptions opt, Session& s) {
 
 int runPlay(int argc, char** argv) {
     RunOptions headless;
-    headless.echoLog = true;
+    headless.echoLog = headless.collapseEcho = true;
     headless.seconds = 8.0;
     WindowOptions window;
-    window.world.echoLog = true;
-    bool forceHeadless = false, secondsGiven = false, minutesGiven = false;
+    window.world.echoLog = window.world.collapseEcho = true;
+    bool forceHeadless = false, secondsGiven = false, minutesGiven = false, sceneGiven = false;
+    std::string inputPath;
     int benchZombies = -1;
     Session s;
     for (int i = 0; i < argc; ++i) {
@@ -145,6 +168,7 @@ int runPlay(int argc, char** argv) {
         } else if (a == "--scene") {
             if (!needs("a scene")) return 2;
             headless.scene = argv[++i];
+            sceneGiven = true;
         } else if (a == "--size") {
             int w = 0, h = 0;
             if (!needs("WxH") || std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
@@ -189,6 +213,9 @@ int runPlay(int argc, char** argv) {
         } else if (a == "--record") {
             if (!needs("a file")) return 2;
             s.recordPath = argv[++i];
+        } else if (a == "--input") {
+            if (!needs("a file")) return 2;
+            inputPath = argv[++i];
         } else if (a == "--trace") {
             if (!needs("a file")) return 2;
             s.tracePath = argv[++i];
@@ -204,12 +231,23 @@ int runPlay(int argc, char** argv) {
         }
     }
     if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0) return bad("--screenshot needs --frames N");
+    catchStopSignals();
     if (secondsGiven && !minutesGiven) s.minutes = *headless.seconds / 60;  // bounds autoplay too
+    if (forceHeadless && !inputPath.empty()) return bad("--input plays in the window; headless, use horde sim --input");
     if (forceHeadless) return playHeadless(headless, s);
     if (!s.tracePath.empty()) return bad("--trace needs --headless (windowed play is not deterministic)");
     if (benchZombies >= 0) return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
                                                  window.screenshotPath);
 
+    InputScript script;
+    if (!inputPath.empty()) {
+        std::string text, error;
+        if (!readTextFile(inputPath, text, error) || !parseInputScript(text, script, error)) return bad(inputPath + ": " + error);
+        if (script.scene && !sceneGiven) headless.scene = *script.scene;
+        if (script.seed && !headless.seedGiven) window.world.seed = *script.seed;
+        if (script.fps && window.fixedFps <= 0) window.fixedFps = *script.fps;
+        if (!script.frameTimes.empty() && window.fixedFps <= 0) window.fixedFps = 60;
+    }
     window.openScene = [scene = headless.scene](World& w, std::string& error) { return openScene(w, scene, error); };
     if (window.frames) window.vsync = false;
     if (!s.recordPath.empty())
@@ -218,7 +256,14 @@ int runPlay(int argc, char** argv) {
     if (s.recorder) window.adjustFrameTime = [](double dt) { return std::max(1.0, std::round(dt * 65536)) / 65536; };
     bool attached = false;
     double lastEnd = 0;  // unscaled time at the end of the previous frame
+    size_t nextEvent = 0, nextFrame = 0;
+    if (!script.frameTimes.empty())  // a recording plays at its own frame times
+        window.adjustFrameTime = [&](double dt) {
+            return nextFrame < script.frameTimes.size() ? script.frameTimes[nextFrame++] : dt;
+        };
     window.beforeFrame = [&](World& w) {
+        while (nextEvent < script.events.size() && script.events[nextEvent].t <= w.time().unscaledTime + 1e-9)
+            applyInputEvent(w, script.events[nextEvent++]);
         if (s.recorder && !attached) s.recorder->attach(w), attached = true;
         if (s.autoplay) s.bot.act(w);
         if (s.recorder) s.recorder->capture(w);
@@ -227,16 +272,23 @@ int runPlay(int argc, char** argv) {
         const double end = w.time().unscaledTime;
         if (s.recorder) s.recorder->frameDone(end - lastEnd);
         lastEnd = end;
+        if (stopSignal) return false;
         if (!s.autoplay) return true;
         s.report.frame(w, timing.total);
         return end < s.minutes * 60;
     };
     std::string error;
-    // The windowed game fetches from the network; headless runs never do, and neither does a
-    // recorded session (its replay is headless, so the answers must be the same).
-    if (s.recordPath.empty()) Web::setDefaultTransport(makeNetworkTransport);
+    // The windowed game fetches from the network and shows adverts full screen until closed;
+    // headless runs do neither, and nor does a session recorded or played from a script (its
+    // replay is headless, so the answers and the screens must be the same).
+    const bool asHeadless = !s.recordPath.empty() || !inputPath.empty();
+    if (!asHeadless) Web::setDefaultTransport(makeNetworkTransport);
+    if (!asHeadless) Advertisements::Instance()->setPresenter(presentAdvertOverlay);
+    Application::setOpener(Application::openWithSystem);  // addresses go to the desktop's opener
     WindowResult result = RunWindow(window, error);
     Web::setDefaultTransport({});
+    Application::setOpener({});
+    Advertisements::Instance()->setPresenter({});
     switch (result) {
         case WindowResult::Closed: return s.finish();
         case WindowResult::Failed: return bad(error);

@@ -69,13 +69,18 @@ void InputRecorder::capture(World& world) {
         const bool down = heldIn(now, n);
         if (down != heldIn(last, n)) s_->pending.push_back({{isButton(n) ? "button" : "key", n}, {"down", down}});
     }
+    // The pointer first: its motion turns "Mouse X"/"Mouse Y" in the replay, and the axes written
+    // after it then set the exact values the window reported (motion and stick together).
+    const bool pointerMoved = now.mousePosition.x != last.mousePosition.x || now.mousePosition.y != last.mousePosition.y;
+    if (pointerMoved) s_->pending.push_back({{"mouse", {now.mousePosition.x, now.mousePosition.y}}});
     names.clear();
     for (auto& [n, _] : now.axes) names.insert(n);
     for (auto& [n, _] : last.axes) names.insert(n);
-    for (const std::string& n : names)
-        if (axisIn(now, n) != axisIn(last, n)) s_->pending.push_back({{"axis", n}, {"value", axisIn(now, n)}});
-    if (now.mousePosition.x != last.mousePosition.x || now.mousePosition.y != last.mousePosition.y)
-        s_->pending.push_back({{"mouse", {now.mousePosition.x, now.mousePosition.y}}});
+    for (const std::string& n : names) {
+        const bool turnedByPointer = pointerMoved && (n == "Mouse X" || n == "Mouse Y");
+        if (axisIn(now, n) != axisIn(last, n) || turnedByPointer)
+            s_->pending.push_back({{"axis", n}, {"value", axisIn(now, n)}});
+    }
     for (const std::string& c : s_->clicks) s_->pending.push_back({{"click", c}});
     s_->clicks.clear();
     last.held = now.held;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "platform/web.h"
 
 namespace horde {
 
@@ -30,7 +33,15 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
     wo.assetRoot = options.assetRoot;
     wo.seed = options.seedGiven || !script.seed ? options.seed : *script.seed;
     wo.echoLog = options.echoLog;
+    wo.collapseEcho = options.collapseEcho;
+    std::shared_ptr<FolderWeb> web;  // the folder is read once; the world's transport answers from it
+    if (!options.webFolder.empty()) {
+        web = std::make_shared<FolderWeb>();
+        if (!web->open(options.webFolder, error)) return 2;
+        Web::setDefaultTransport([web] { return std::make_unique<FolderWeb>(*web); });
+    }
     World world(wo);
+    if (web) Web::setDefaultTransport({});  // this world has it; later ones start offline again
     world.input().screenSize = options.screen;
     world.input().mousePosition = options.screen * 0.5f;
     world.setTrace(trace);
@@ -75,6 +86,7 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
         dumpsDue(real);
         if (trace && !*trace) break;  // reported below: a full disk ends the run
         if (options.afterFrame && !options.afterFrame(world)) break;
+        if (world.quitRequested()) break;  // the game quit (a Quit button)
     }
     if (trace) {
         trace->flush();

@@ -27,6 +27,9 @@ struct RunOptions {
     Vector2 screen{1280, 720};
     std::string assetRoot;
     bool echoLog = false;
+    bool collapseEcho = false;
+    /// Non-empty: web requests are answered from the files of this folder (FolderWeb).
+    std::string webFolder;
     /// Called after every frame; returning false ends the run early.
     std::function<bool(World&)> afterFrame;
     /// Called at the start of every frame, after the script's events (a bot at the controls).

@@ -19,7 +19,7 @@ using namespace horde;
 
 static const char* kSimHelp = R"(usage: horde sim [--scene INDEX|NAME|PATH] [--seconds S | --frames N] [--fps F]
                  [--seed N] [--input FILE] [--trace FILE|-] [--dump-at T[,T...]]
-                 [--screen WxH] [--log] [--assets DIR]
+                 [--screen WxH] [--log] [--assets DIR] [--web DIR]
 
 Plays a scene with no window at a fixed frame duration, deterministically: the same scene,
 seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends at n/F s.
@@ -36,18 +36,34 @@ seed and input give the same trace, byte for byte. Frame n lasts 1/F s and ends 
                  {"t":1,"axis":"Horizontal","value":1} {"t":1,"mouse":[640,360]}
                  {"t":1,"click":"/Canvas/StartButton"}
                  {"t":1,"call":"/Path","component":"Type","method":"Name"}
+                   (one argument as "value", several as "args":[...]; objects
+                   and components as a path or "#id")
                  {"t":1,"send":"/Path","message":"Name","value":25}
                  {"t":1,"set":"/Path","component":"Type","field":"Name","value":0}
                  {"t":1,"timescale":0}
-               objects by path or by "#id"
+                 {"t":1,"move":"/Path","position":[x,y,z],"rotation":[x,y,z]}
+                 {"t":1,"activate":"/Path","active":false}
+                 {"t":1,"enable":"/Path","component":"Type","enabled":false}
+                 {"t":1,"animator":"/Path","bool"|"int"|"float":"Name","value":v}
+                 {"t":1,"animator":"/Path","trigger":"Name"}
+                 {"t":1,"animator":"/Path","layer":2,"weight":0.5}
+               objects by path or by "#id"; pointer motion turns "Mouse X"/"Mouse Y"
+               by 0.1 a pixel for its frame, as in the window
   --trace      write trace records (JSON Lines) to FILE, or - for standard output; each has
                frame, time (game), real (unscaled), kind: log, scene, ads, analytics, url,
-               audio, text, active, spawn, destroy, timescale, dump
+               web, audio, text, active, spawn, destroy, timescale, dump; a scene's (or a
+               script's) InterstitialSettings make interstitials slow, unavailable or failing
   --dump-at    add a dump record of every object at the end of the first frame at or after
                each of these unscaled times (0: the scene as it loaded)
   --screen     screen size in pixels (default 1280x720)
   --log        also print log lines to standard error
   --assets     the asset folder holding build.json (default: assets/ found from here)
+  --web        answer web requests from the files of DIR (default: no network): an
+               address's file is the address without "scheme://", each character other
+               than a letter, digit, '.', '-' or '_' made '_' (https://promo.example/a/b.json
+               -> promo.example_a_b.json); DIR/answers.json may set per file name
+               {"status":404, "frames":30, "error":"...", "contentType":"..."}; an address
+               with no file fails as an unknown host
 
 Exit status: 0 after a normal run; 2, with one line on standard error, for bad arguments, a
 bad scene document (file: /json/pointer: problem) or a bad input script. docs/sim.md has it all.
@@ -139,6 +155,10 @@ int runSim(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
                 return bad("--screen needs WxH, e.g. 1280x720");
             opt.screen = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (a == "--web") {
+            const char* v = value("--web");
+            if (!v || !*v) return bad("--web needs a folder");
+            opt.webFolder = v;
         } else if (a == "--assets") {
             const char* v = value("--assets");
             if (!v) return bad("--assets needs a folder");

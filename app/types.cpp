@@ -15,7 +15,9 @@ static const char* kTypesHelp = R"(usage: horde types [--json] [NAME...]
 
 Lists the types scene documents may name: each component type (and each plain record used as a
 field value) with its base, its fields in declared order with their value type and default,
-and its bindable operations with their argument type. Names limit the list to those types.
+and its bindable operations with their argument type. Fields marked (run-time) are private
+state shown in dumps that documents and scripts cannot set; [..] lines under a field are the
+inspector attributes it carries. Names limit the list to those types.
 )";
 
 static Value describe(const TypeInfo& t) {
@@ -29,6 +31,12 @@ static Value describe(const TypeInfo& t) {
         fv.set("name", f->name);
         fv.set("type", f->typeName);
         fv.set("default", f->defaultValue);
+        if (f->runTime) fv.set("runTime", true);
+        if (!f->attributeValues.empty()) {
+            Value attributes = Value::array();
+            for (const Value& a : f->attributeValues) attributes.push(a);
+            fv.set("attributes", std::move(attributes));
+        }
         fields.push(std::move(fv));
     }
     v.set("fields", std::move(fields));
@@ -50,9 +58,12 @@ static void printText(const Value& t) {
     if (const Value* base = t.find("base")) head += ", from " + base->asString();
     std::printf("%s)\n", head.c_str());
     if (const Value* note = t.find("note")) std::printf("  %s\n", note->asString().c_str());
-    for (const Value& f : t.find("fields")->asArray())
-        std::printf("  %-28s %-24s %s\n", f.find("name")->asString().c_str(), f.find("type")->asString().c_str(),
-                    f.find("default")->toJson().c_str());
+    for (const Value& f : t.find("fields")->asArray()) {
+        std::printf("  %-28s %-24s %s%s\n", f.find("name")->asString().c_str(), f.find("type")->asString().c_str(),
+                    f.find("default")->toJson().c_str(), f.find("runTime") ? "  (run-time)" : "");
+        if (const Value* attributes = f.find("attributes"))
+            for (const Value& a : attributes->asArray()) std::printf("    [%s]\n", a.toJson().c_str());
+    }
     for (const Value& m : t.find("operations")->asArray()) {
         const Value* arg = m.find("argument");
         std::printf("  %s(%s)\n", m.find("name")->asString().c_str(), arg ? arg->asString().c_str() : "");

@@ -1,13 +1,35 @@
 // The ads service: our own stand-in, with no network and no advertiser. An interstitial is a
 // house advertisement for the game's own modes. Headless it completes at once; the window
-// installs a presenter that shows it full screen until the player closes it.
+// installs a presenter that shows it full screen until the player closes it. A scene's
+// InterstitialSettings component makes it unavailable, failing or slow, for tests.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+
 namespace horde {
+
+/// What the stand-in's interstitials do while a scene holds InterstitialSettings.
+enum class InterstitialOutcome { Completes, Unavailable, Fails };
+
+/// Tells the ads stand-in how interstitials go in this scene (set in a scene document, or with
+/// an input script's `set` event). Without one, every interstitial completes at once.
+class InterstitialSettings : public Component {
+    HORDE_COMPONENT(InterstitialSettings)
+public:
+    InterstitialOutcome Outcome = InterstitialOutcome::Completes;
+    /// Unscaled seconds a completing interstitial stays before it closes (0: at once).
+    float CloseAfter = 0;
+
+    /// Closes a shown interstitial after CloseAfter seconds; ends with this component's scene.
+    void closeLater(std::function<void()> onClosed);
+
+private:
+    Routine CloseAfterDelay(std::function<void()> onClosed);
+};
 
 struct HouseAdvert {
     std::string headline;
@@ -23,8 +45,11 @@ public:
     void Initialize();
     bool isInitialized() const { return initialized_; }
 
-    /// Shows an interstitial (traced with call "ShowInterstitial"). `onClosed`, if given, runs
-    /// when the player has closed it: at once without a presenter.
+    /// Shows an interstitial, traced with call "ShowInterstitial", `callback` (whether
+    /// `onClosed` was given) and `result`: "completed" (closed at once), "shown" (closes later,
+    /// traced then as call "InterstitialClosed"), "unavailable" or "failed" (see
+    /// InterstitialSettings). `onClosed`, if given, runs when it has closed, or at once when none
+    /// could be shown, so a caller never waits for ever.
     void ShowInterstitial(std::function<void()> onClosed = {});
 
     /// Shows `advert` and calls `onClosed` once the player closes it (after closeAfterSeconds).
@@ -43,3 +68,5 @@ private:
 };
 
 }  // namespace horde
+
+HORDE_ENUM(horde::InterstitialOutcome, "Completes", "Unavailable", "Fails");

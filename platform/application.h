@@ -1,11 +1,41 @@
-// The application platform: handing addresses to the system.
+// The application platform: handing addresses to the system, and quitting.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine.h"
+
+namespace horde {
+
+/// A Quit button's target: scenes bind a button's click to `Quit`.
+class ApplicationQuit : public Component {
+    HORDE_COMPONENT(ApplicationQuit)
+public:
+    void Quit();
+};
+
+/// Where a scene hears that the player left the game's window (it lost the focus, or was
+/// minimised): scenes bind `onFocusLost` to their pause, so that play stops while nobody is at
+/// the controls. The window calls `FocusLost` on every one; `horde sim` scripts call it by name.
+class ApplicationFocus : public Component {
+    HORDE_COMPONENT(ApplicationFocus)
+public:
+    Event onFocusLost;
+    void FocusLost() { onFocusLost.Invoke(); }
+};
+
+}  // namespace horde
+
 namespace horde::Application {
+
+/// Ends the game after this frame (the window closes, `horde sim` ends the run with exit 0);
+/// logged as "Quit requested".
+void Quit();
+
+/// Tells every ApplicationFocus of the running world that the window lost the focus.
+void focusLost();
 
 /// Hands `url` to the opener when its scheme is https, http or market (traced as a `url`
 /// record); any other address is refused with a warning in the log.

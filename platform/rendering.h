@@ -346,6 +346,8 @@ public:
     int order() const override { return 100; }
     void postUpdate() override;
     void sceneUnloading(Scene&) override;
+    /// Adds `debugLines`, the lines drawn and not yet expired, to the dump.
+    void dump(Value& out) const override;
 
     EnabledList<Camera> cameras;
     EnabledList<Light> lights;

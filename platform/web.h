@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/web/fake_web.h"
+#include "platform/web/folder_web.h"
 #include "platform/web/image_decoder.h"
 #include "platform/web/json_records.h"
 #include "platform/engine/loggable_text.h"

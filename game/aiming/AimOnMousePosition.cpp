@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/aiming/AimPointMarker.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 
@@ -74,6 +75,8 @@ void AimOnMousePosition::aimInSidePlane(const Ray& ray, float k) {
     AimPosition = eased(AimPosition, Vector3(x, y, z), k);
     Debug::DrawLine(q, AimPosition, Color::red());
 }
+
+void AimOnMousePosition::OnDrawGizmos() { DrawAimPointMarker(AimPosition, TwoDimensional); }
 
 void AimOnMousePosition::dumpExtra(Value& out) const {
     out.set("AimPosition", Value::Array{Value(AimPosition.x), Value(AimPosition.y), Value(AimPosition.z)});

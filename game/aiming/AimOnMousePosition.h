@@ -6,10 +6,11 @@
 #include "game/aiming/AimSetupReport.h"
 #include "game/aiming/CrosshairAimHandover.h"
 #include "platform/kit.h"
+#include "platform/rendering.h"
 
 namespace horde {
 
-class AimOnMousePosition : public QorkitAction {
+class AimOnMousePosition : public QorkitAction, public GizmoDrawer {
     HORDE_COMPONENT(AimOnMousePosition)
 public:
     /// The aim point, one for the whole program (origin until something aims).
@@ -23,6 +24,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnDrawGizmos() override;
     void dumpExtra(Value& out) const override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/aiming/AimPointMarker.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -52,7 +53,7 @@ void AimOnRightJoystickDirection::Update() {
 void AimOnRightJoystickDirection::readStick(QorCharacterController& character) {
     const float x = QorInput::GetAxis("RotateHorizontal");
     const float y = QorInput::GetAxis("RotateVertical");
-    if (std::isnan(x) || std::isnan(y)) return;  // a broken reading changes nothing
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a broken reading changes nothing
     const bool inUse = std::fmin(std::fabs(x), 1.0f) > kDeadZone || std::fmin(std::fabs(y), 1.0f) > kDeadZone;
     if (inUse) {
         IsUsingJoystick = true;
@@ -79,6 +80,8 @@ Vector3 AimOnRightJoystickDirection::aimDirection() const {
     const Quaternion stick = Quaternion::LookRotation(Vector3(Xinput, 0, Yinput).normalized());
     return (stick * Quaternion::Euler(0, yaw, 0)) * Vector3::forward();
 }
+
+void AimOnRightJoystickDirection::OnDrawGizmos() { DrawAimPointMarker(AimPosition, SidescrollerAimMode); }
 
 void AimOnRightJoystickDirection::dumpExtra(Value& out) const {
     out.set("AimPosition", Value::Array{Value(AimPosition.x), Value(AimPosition.y), Value(AimPosition.z)});

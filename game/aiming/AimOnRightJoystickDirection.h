@@ -7,10 +7,11 @@
 #include "game/aiming/AimSetupReport.h"
 #include "game/aiming/CrosshairAimHandover.h"
 #include "platform/kit.h"
+#include "platform/rendering.h"
 
 namespace horde {
 
-class AimOnRightJoystickDirection : public QorkitAction {
+class AimOnRightJoystickDirection : public QorkitAction, public GizmoDrawer {
     HORDE_COMPONENT(AimOnRightJoystickDirection)
 public:
     /// The aim point, one for the whole program (apart from the pointer's).
@@ -30,6 +31,7 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    void OnDrawGizmos() override;
     void dumpExtra(Value& out) const override;
 
 private:

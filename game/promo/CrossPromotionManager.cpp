@@ -11,6 +11,7 @@ namespace horde {
 HORDE_REGISTER(CrossPromotionManager, Component) {
     t.field("gameItemPrefab", &CrossPromotionManager::gameItemPrefab);
     t.field("scrollViewContent", &CrossPromotionManager::scrollViewContent);
+    t.field("offlineNotice", &CrossPromotionManager::offlineNotice);
 }
 
 void CrossPromotionManager::Start() { StartCoroutine(DownloadData()); }
@@ -21,6 +22,7 @@ Routine CrossPromotionManager::DownloadData() {
     WebResponse response = co_await request.SendWebRequest();
     if (!response.ok()) {
         Log::Error("Failed to download crosspromo data");
+        if (GameObject* notice = offlineNotice.get()) notice->SetActive(true);
         co_return;
     }
     // The document comes from outside: logged as data, and bounded.

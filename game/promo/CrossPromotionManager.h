@@ -18,6 +18,8 @@ public:
 
     Ref<GameObject> gameItemPrefab;  // carries a GameItem and a Button
     Ref<RectTransform> scrollViewContent;
+    /// Shown when the list cannot be fetched, so the panel says why it is empty (optional).
+    Ref<GameObject> offlineNotice;
 
     void Start() override;
 

@@ -9,6 +9,7 @@ HORDE_REGISTER(GameItem, Component) {
     t.field("titleText", &GameItem::titleText);
     t.field("image", &GameItem::image);
     t.field("descriptionText", &GameItem::descriptionText);
+    t.method("SetUp", &GameItem::SetUp);
 }
 
 void GameItem::SetUp(CrossPromoGame game) {

@@ -15,6 +15,12 @@ HORDE_REGISTER(ZombieWaveManager, Component) {
     t.field("currentWave", &ZombieWaveManager::currentWave);
     t.field("currentZombiesToSpawn", &ZombieWaveManager::currentZombiesToSpawn);
     t.field("timeBetweenWaves", &ZombieWaveManager::timeBetweenWaves);
+    // The live copies by id ("#42"): they share their template's name.
+    t.state("zombies", [](const ZombieWaveManager& m) {
+        Value live = Value::array();
+        for (const Ref<GameObject>& z : m.waveZombies()) live.push(z ? Value("#" + std::to_string(z->instanceId())) : Value());
+        return live;
+    });
     t.field("waveText", &ZombieWaveManager::waveText);
     t.field("waveStartSound", &ZombieWaveManager::waveStartSound);
     t.field("CpuntDownText", &ZombieWaveManager::CpuntDownText);
@@ -29,6 +35,7 @@ HORDE_REGISTER(ZombieWaveManager, Component) {
     t.field("WaveStartedAudio", &ZombieWaveManager::WaveStartedAudio);
     t.field("WaveEndedAudio", &ZombieWaveManager::WaveEndedAudio);
     t.field("accumulatedZombiesKilled", &ZombieWaveManager::accumulatedZombiesKilled);
+    t.state("_gamePauseHandler", [](const ZombieWaveManager& m) { return m.gamePauseHandler(); });
     t.field("player", &ZombieWaveManager::player);
     t.method("ZombieKilled", &ZombieWaveManager::ZombieKilled);
     t.method("Gameover", &ZombieWaveManager::Gameover);
@@ -111,22 +118,23 @@ Routine ZombieWaveManager::CountDownCoroutine() {
     showCountdownLine(false);
 }
 
-void ZombieWaveManager::spawnOne() {
+const char* ZombieWaveManager::spawnOne() {
     // The three draws are made in this order for every zombie.
     bool running = Random::value() < runningZombieChance;
-    const std::vector<Ref<GameObject>>& pool = running ? runningZombies : normalZombies;
-    int templateIndex = Random::Range(0, static_cast<int>(pool.size()));
+    auto draw = [](const std::vector<Ref<GameObject>>& pool) -> GameObject* {
+        int index = Random::Range(0, static_cast<int>(pool.size()));
+        return pool.empty() ? nullptr : pool[index].get();
+    };
+    GameObject* source = draw(running ? runningZombies : normalZombies);
     int pointIndex = Random::Range(0, static_cast<int>(zombieSpawnPoints.size()));
-    GameObject* source = pool.empty() ? nullptr : pool[templateIndex].get();
     GameObject* point = zombieSpawnPoints.empty() ? nullptr : zombieSpawnPoints[pointIndex].get();
-    if (!source || !point) {
-        Log::Error(std::string("ZombieWaveManager: cannot spawn a zombie: ") +
-                   (!source ? (running ? "runningZombies" : "normalZombies") : "zombieSpawnPoints") +
-                   " has no usable entry");
-        return;
-    }
+    // A pool that cannot give a zombie lends the other one's, so the wave keeps its size.
+    if (!source) source = draw(running ? normalZombies : runningZombies);
+    if (!point) return "zombieSpawnPoints";
+    if (!source) return "normalZombies and runningZombies";
     GameObject* copy = Instantiate(*source, point->transform().position(), Quaternion::identity());
     zombies.emplace_back(copy);
+    return nullptr;
 }
 
 Routine ZombieWaveManager::SpawnWave() {
@@ -135,14 +143,28 @@ Routine ZombieWaveManager::SpawnWave() {
     zombies.clear();
     play(WaveStartedAudio);
     co_await WaitForSeconds(1);
-    // A scene (or a long game) may ask for more zombies than one wave can hold.
-    int toSpawn = std::clamp(currentZombiesToSpawn, 0, kMaxZombiesPerWave);
-    if (currentZombiesToSpawn > kMaxZombiesPerWave)
+    // A scene (or a long game) may ask for more zombies than one wave can hold: the wave is
+    // what it holds.
+    if (currentZombiesToSpawn > kMaxZombiesPerWave) {
         Log::Error("ZombieWaveManager: " + std::to_string(currentZombiesToSpawn) + " zombies asked for in wave " +
                    std::to_string(currentWave) + "; a wave holds at most " + std::to_string(kMaxZombiesPerWave));
-    for (int i = 0; i < toSpawn; ++i) {
-        spawnOne();
-        Gamestarted = true;
+        currentZombiesToSpawn = kMaxZombiesPerWave;
+    }
+    int missing = 0;
+    const char* lacking = nullptr;
+    for (int i = 0; i < currentZombiesToSpawn; ++i) {
+        if (const char* why = spawnOne()) {
+            lacking = why;
+            ++missing;
+        } else {
+            Gamestarted = true;
+        }
+    }
+    if (missing > 0) {
+        // The wave is what could be spawned: zombies that never came are not counted as kills.
+        Log::Error("ZombieWaveManager: could not spawn " + std::to_string(missing) + " of " +
+                   std::to_string(currentZombiesToSpawn) + " zombies: " + lacking + " gave none");
+        currentZombiesToSpawn -= missing;
     }
     while (!zombies.empty()) co_await NextFrame{};
     runningZombieChance = Mathf::Clamp(runningZombieChance + 0.1f, 0.0f, 0.7f);
@@ -158,7 +180,7 @@ void ZombieWaveManager::ZombieKilled(GameObject* zombie) {
     auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
     accumulatedZombiesKilled = Mathf::SaturatingAdd(accumulatedZombiesKilled, 1);
-    Log::Info(std::to_string(accumulatedZombiesKilled));
+    Log::Info(std::to_string(accumulatedZombiesKilled), this);
 }
 
 void ZombieWaveManager::Gameover() {
@@ -193,12 +215,6 @@ Routine ZombieWaveManager::MainMenuCoroutine() {
     Time::setTimeScale(1);
     SceneManager::LoadScene(1);
     co_return;
-}
-
-void ZombieWaveManager::dumpExtra(Value& out) const {
-    Value live = Value::array();
-    for (const Ref<GameObject>& z : zombies) live.push(z ? Value(z->path()) : Value());
-    out.set("zombies", std::move(live));
 }
 
 }  // namespace horde

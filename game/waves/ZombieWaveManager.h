@@ -58,10 +58,11 @@ public:
 
     /// The live zombies of the current wave.
     const std::vector<Ref<GameObject>>& waveZombies() const { return zombies; }
+    /// The scene's pause handler, found when the game starts.
+    const Ref<GamePauseHandler>& gamePauseHandler() const { return _gamePauseHandler; }
 
     void Start() override;
     void Update() override;
-    void dumpExtra(Value& out) const override;
 
 private:
     Routine FirstPlayCountDownCoroutine();
@@ -72,7 +73,8 @@ private:
     Routine RestartCoroutine();
     Routine MainMenuCoroutine();
 
-    void spawnOne();
+    /// Copies one zombie into the wave; else names the setting that could not give one.
+    const char* spawnOne();
     void showCountdownLine(bool shown);
 };
 

@@ -91,12 +91,12 @@ void AnimationSystem::remove(Animator& a) {
 }
 
 void AnimationSystem::postUpdate() {
-    float dt = Time::deltaTime();
+    const float dt = Time::deltaTime(), realDt = Time::unscaledDeltaTime();
     evaluating_ = true;
     // Animators enabled during the pass (by events or behaviours) start next frame.
     size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i]) a->evaluate(dt);
+        if (Animator* a = animators_[i]) a->evaluate(a->unscaledTime ? realDt : dt);
     evaluating_ = false;
     if (holes_ == 0) return;
     size_t live = 0;

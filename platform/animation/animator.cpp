@@ -18,6 +18,14 @@ HORDE_REGISTER(Animator, Component) {
     });
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
+    t.field("unscaledTime", &Animator::unscaledTime);
+    // Parameters and layer weights by name and index, for scripts and bindings.
+    t.operation<std::string, bool>("SetBool", [](Animator& a, const std::string& n, bool v) { a.SetBool(n, v); });
+    t.operation<std::string, int>("SetInteger", [](Animator& a, const std::string& n, int v) { a.SetInteger(n, v); });
+    t.operation<std::string, float>("SetFloat", [](Animator& a, const std::string& n, float v) { a.SetFloat(n, v); });
+    t.operation<std::string>("SetTrigger", [](Animator& a, const std::string& n) { a.SetTrigger(n); });
+    t.operation<std::string>("ResetTrigger", [](Animator& a, const std::string& n) { a.ResetTrigger(n); });
+    t.operation<int, float>("SetLayerWeight", [](Animator& a, int layer, float w) { a.SetLayerWeight(layer, w); });
     t.note("Plays an animator controller on the humanoid rig of its object; see docs/animation.md.");
 }
 

@@ -53,6 +53,8 @@ public:
     bool applyRootMotion = false;
     /// Playback speed factor of every layer.
     float speed = 1;
+    /// Play in real time, on while the time scale stops the game (a death that must be seen).
+    bool unscaledTime = false;
 
     /// The id of a parameter, state or layer name (FNV-1a); ids spare string work per frame.
     static int StringToHash(std::string_view name);

@@ -11,6 +11,8 @@ const std::vector<ClipInfo>& clipCatalogue() {
         {"wave_end", 2.5f, "the game is over: a falling minor chord"},
         {"gunshot", 0.3f, "a gunshot: a sharp crack of noise with a quick decay"},
         {"zombie_attack", 0.4f, "a zombie's blow lands: a dull thud"},
+        {"hit_marker", 0.08f, "a shot lands: a short bright tick"},
+        {"critical_hit", 0.3f, "a heavy shot lands: a high ringing double ping"},
         {"reload_click", 0.2f, "a magazine snapping home: a short click"},
     };
     return clips;

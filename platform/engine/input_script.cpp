@@ -36,9 +36,19 @@ struct EventShape {
 };
 const std::vector<EventShape>& eventShapes() {
     static const std::vector<EventShape> shapes = {
-        {"key", {"down"}},          {"button", {"down"}}, {"axis", {"value"}},
-        {"mouse", {}},              {"click", {}},        {"call", {"component", "method", "value"}},
-        {"send", {"message", "value"}}, {"set", {"component", "field", "value"}}, {"timescale", {}},
+        {"key", {"down"}},
+        {"button", {"down"}},
+        {"axis", {"value"}},
+        {"mouse", {}},
+        {"click", {}},
+        {"call", {"component", "method", "value", "args"}},
+        {"send", {"message", "value"}},
+        {"set", {"component", "field", "value"}},
+        {"timescale", {}},
+        {"move", {"position", "rotation"}},
+        {"activate", {"active"}},
+        {"enable", {"component", "enabled"}},
+        {"animator", {"bool", "int", "float", "trigger", "value", "layer", "weight"}},
     };
     return shapes;
 }
@@ -63,6 +73,49 @@ bool checkMembers(const Value& e, const std::string& at, std::string& error) {
                                                expected + ")");
     }
     return true;
+}
+
+/// An animator event is a call of the Animator's operation for that kind of parameter:
+/// {"animator": path, "bool"|"int"|"float": name, "value": v}, {"animator": path, "trigger":
+/// name}, or {"animator": path, "layer": index, "weight": w}.
+bool parseAnimatorEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
+    out.kind = InputEvent::Kind::Call;
+    out.component = "Animator";
+    if (!getString(e, "animator", out.name, at, error)) return false;
+    struct Form {
+        const char* key;
+        const char* operation;
+        bool (Value::*valueIs)() const;
+        const char* expected;
+    };
+    static const Form forms[] = {{"bool", "SetBool", &Value::isBool, "expected true or false"},
+                                 {"int", "SetInteger", &Value::isIntegral, "expected a whole number"},
+                                 {"float", "SetFloat", &Value::isNumber, "expected a number"},
+                                 {"trigger", "SetTrigger", nullptr, nullptr}};
+    for (const Form& f : forms) {
+        if (!e.find(f.key)) continue;
+        std::string parameter;
+        if (!getString(e, f.key, parameter, at, error)) return false;
+        out.member = f.operation;
+        out.args.emplace_back(parameter);
+        if (f.valueIs) {
+            const Value* v = e.find("value");
+            if (!v || !((*v).*f.valueIs)()) return fail(error, at + "/value", f.expected);
+            out.args.push_back(*v);
+        }
+        return true;
+    }
+    if (const Value* layer = e.find("layer")) {
+        const Value* weight = e.find("weight");
+        if (!layer->isIntegral() || layer->asNumber() < 0 || layer->asNumber() > 1000)
+            return fail(error, at + "/layer", "expected a layer index");
+        if (!weight || !weight->isNumber() || !(weight->asNumber() >= 0) || weight->asNumber() > 1)
+            return fail(error, at + "/weight", "expected a weight in 0..1");
+        out.member = "SetLayerWeight";
+        out.args = {*layer, *weight};
+        return true;
+    }
+    return fail(error, at, "an animator event needs bool, int, float or trigger (a parameter), or layer and weight");
 }
 
 bool parseEventOfKind(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
@@ -114,6 +167,12 @@ bool parseEventOfKind(const Value& e, const std::string& at, InputEvent& out, st
             !getString(e, "method", out.member, at, error))
             return false;
         if (const Value* v = e.find("value")) out.value = *v, out.hasValue = true;
+        if (const Value* a = e.find("args")) {
+            if (out.hasValue) return fail(error, at + "/args", "give value (one argument) or args (several), not both");
+            if (!a->isArray() || a->size() == 0 || a->size() > 16)
+                return fail(error, at + "/args", "expected an array of 1 to 16 arguments");
+            out.args = a->asArray();
+        }
         return true;
     }
     if (e.find("send")) {
@@ -140,7 +199,32 @@ bool parseEventOfKind(const Value& e, const std::string& at, InputEvent& out, st
         out.number = static_cast<float>(v->asNumber());
         return true;
     }
-    return fail(error, at, "unknown event: expected one of key, button, axis, mouse, click, call, send, set, timescale");
+    if (e.find("move")) {
+        out.kind = InputEvent::Kind::Move;
+        if (!getString(e, "move", out.name, at, error)) return false;
+        for (auto [key, slot] : {std::pair{"position", &out.position}, std::pair{"rotation", &out.rotation}}) {
+            const Value* v = e.find(key);
+            if (!v) continue;
+            std::any a = toArgument(*v);
+            if (!std::any_cast<Vector3>(&a)) return fail(error, at + "/" + key, "expected [x, y, z]");
+            *slot = std::any_cast<Vector3>(a);
+        }
+        if (!out.position && !out.rotation) return fail(error, at, "a move needs a position, a rotation or both");
+        return true;
+    }
+    if (e.find("activate")) {
+        out.kind = InputEvent::Kind::Activate;
+        return getString(e, "activate", out.name, at, error) && needBool("active", out.down);
+    }
+    if (e.find("enable")) {
+        out.kind = InputEvent::Kind::Enable;
+        return getString(e, "enable", out.name, at, error) && getString(e, "component", out.component, at, error) &&
+               needBool("enabled", out.down);
+    }
+    if (e.find("animator")) return parseAnimatorEvent(e, at, out, error);
+    return fail(error, at,
+                "unknown event: expected one of key, button, axis, mouse, click, call, send, set, timescale, move, "
+                "activate, enable, animator");
 }
 
 bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
@@ -241,9 +325,47 @@ std::any toArgument(const Value& v) {
                                static_cast<float>(v[2].asNumber()));
             return {};
         }
+        case Value::Kind::Object: return v;  // a record, read as the operation's argument type
         default: return {};
     }
 }
+
+bool toArgument(World& world, const Value& v, const std::string& type, std::any& out, std::string& error) {
+    const bool wantsObject = type == "object" || type.rfind("component ", 0) == 0;
+    if (!wantsObject || !(v.isString() || v.isNull())) {
+        out = toArgument(v);
+        return true;
+    }
+    GameObject* o = v.isNull() ? nullptr : world.Find(v.asString());
+    if (!o && !v.isNull()) {
+        error = "no object at " + v.asString();
+        return false;
+    }
+    out = o;
+    return true;
+}
+
+namespace {
+
+/// The call event's arguments as the operation takes them: none, one, or a list of several.
+bool callArgument(World& world, const InputEvent& e, const MethodInfo& m, std::any& out, std::string& error) {
+    std::vector<Value> given = e.args;
+    if (e.hasValue) given.push_back(e.value);
+    if (given.empty()) return true;
+    if (given.size() != m.argTypes.size()) {
+        error = "takes " + std::to_string(m.argTypes.size()) + " argument" + (m.argTypes.size() == 1 ? "" : "s") +
+                (m.argTypes.empty() ? "" : " (" + m.argType + ")") + ", got " + std::to_string(given.size());
+        return false;
+    }
+    std::vector<std::any> list(given.size());
+    for (size_t i = 0; i < given.size(); ++i)
+        if (!toArgument(world, given[i], m.argTypes[i], list[i], error)) return false;
+    if (list.size() == 1) out = std::move(list[0]);
+    else out = std::move(list);
+    return true;
+}
+
+}  // namespace
 
 void applyInputEvent(World& world, const InputEvent& e) {
     InputState& in = world.input();
@@ -256,32 +378,66 @@ void applyInputEvent(World& world, const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Button: in.setHeld(e.name, e.down, frame); break;
-        case InputEvent::Kind::Axis: in.axes[e.name] = e.number; break;
+        case InputEvent::Kind::Axis:
+            in.axes[e.name] = e.number;
+            // A recorded "Mouse X" holds the frame's pointer motion already.
+            if (e.name == "Mouse X") in.pointerTurn.x = 0;
+            if (e.name == "Mouse Y") in.pointerTurn.y = 0;
+            break;
         case InputEvent::Kind::Mouse: {
             Vector2 p{e.x, e.y};
-            in.mouseDelta = in.mouseDelta + (p - in.mousePosition);
+            Vector2 motion = p - in.mousePosition;
+            in.mouseDelta = in.mouseDelta + motion;
             in.mousePosition = p;
+            // Pointer motion turns the camera as a window's does (up positive, as y is).
+            Vector2 turn = motion * InputState::kPointerTurnPerPixel;
+            if (turn.x != 0) in.axes["Mouse X"] += turn.x;
+            if (turn.y != 0) in.axes["Mouse Y"] += turn.y;
+            in.pointerTurn = in.pointerTurn + turn;
             break;
         }
         case InputEvent::Kind::Click:
-            if (GameObject* o = target())
-                if (!o->SendMessage("OnPointerClick", {}, SendMessageOptions::DontRequireReceiver))
+            if (GameObject* o = target()) {
+                if (!o->activeInHierarchy())  // a button of a hidden panel cannot be tapped
+                    world.log(LogLevel::Error, "input: " + e.name + " is inactive");
+                else if (!o->SendMessage("OnPointerClick", {}, SendMessageOptions::DontRequireReceiver))
                     world.log(LogLevel::Error, "input: " + e.name + " is not a button");
+            }
             break;
         case InputEvent::Kind::Call:
             if (GameObject* o = target()) {
                 Component* c = o->GetComponentByTypeName(e.component);
                 const MethodInfo* m = c ? c->typeInfo().findMethod(e.member) : nullptr;
+                std::any argument;
+                std::string why;
                 if (!m)
                     world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component + "." + e.member);
+                else if (!callArgument(world, e, *m, argument, why))
+                    world.log(LogLevel::Error, "input: " + e.name + " " + e.component + "." + e.member + ": " + why);
                 else
-                    m->call(c, e.hasValue ? toArgument(e.value) : std::any{});
+                    m->call(c, argument);
             }
             break;
         case InputEvent::Kind::Send:
             if (GameObject* o = target()) o->SendMessage(e.member, e.hasValue ? toArgument(e.value) : std::any{});
             break;
         case InputEvent::Kind::TimeScale: world.setTimeScale(e.number); break;
+        case InputEvent::Kind::Move:
+            if (GameObject* o = target()) {
+                if (e.position) o->transform().setPosition(*e.position);
+                if (e.rotation) o->transform().setEulerAngles(*e.rotation);
+                world.objectsMoved();  // queries in this frame see it where it now stands
+            }
+            break;
+        case InputEvent::Kind::Activate:
+            if (GameObject* o = target()) o->SetActive(e.down);
+            break;
+        case InputEvent::Kind::Enable:
+            if (GameObject* o = target()) {
+                if (Component* c = o->GetComponentByTypeName(e.component)) c->setEnabled(e.down);
+                else world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component);
+            }
+            break;
         case InputEvent::Kind::Set:
             if (GameObject* o = target()) {
                 Component* c = o->GetComponentByTypeName(e.component);

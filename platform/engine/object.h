@@ -71,6 +71,7 @@ private:
 template <class T>
 class Ref {
 public:
+    using Referenced = T;
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : h_(ObjectTable::handleOf(p)) {}

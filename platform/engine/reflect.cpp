@@ -108,6 +108,30 @@ Value writeFields(const TypeInfo& type, const void* self) {
     return out;
 }
 
+namespace detail {
+
+namespace {
+/// Where a script's argument is read: references resolve at once; any error fails the read.
+class ArgumentContext final : public ReadContext {
+public:
+    void error(std::string) override { failed = true; }
+    void resolveLater(std::string path, std::function<std::string(GameObject&)> bind) override {
+        GameObject* o = World::current().Find(path);
+        if (!o || !bind(*o).empty()) failed = true;
+    }
+    void push(std::string_view) override {}
+    void pop() override {}
+    bool failed = false;
+};
+}  // namespace
+
+bool readArgument(const std::function<bool(ReadContext&)>& read) {
+    ArgumentContext ctx;
+    return read(ctx) && !ctx.failed;
+}
+
+}  // namespace detail
+
 void MethodInfo::call(Component* self, const std::any& arg) const {
     try {
         invoke(self, arg);

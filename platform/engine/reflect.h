@@ -16,8 +16,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -81,7 +83,12 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     Value defaultValue;
+    /// Run-time state (a private field the behaviour depends on): dumped and listed, never
+    /// read from documents or scripts, never copied (a copy starts with its own).
+    bool runTime = false;
     std::vector<std::shared_ptr<const FieldAttribute>> attributes;  // for the inspector
+    /// Each attribute as `horde types` lists it: {"type", its fields…}.
+    std::vector<Value> attributeValues;
     std::function<bool(void* self, const Value&, ReadContext&)> read;
     std::function<Value(const void* self)> write;
     std::function<void(const void* src, void* dst, const CopyMap&)> copy;
@@ -89,7 +96,10 @@ struct FieldInfo {
 
 struct MethodInfo {
     std::string name;
-    std::string argType;  // the argument's field type name (or C++ type), "" for none
+    std::string argType;  // the argument's field type name (or C++ type), "" for none; several: "a, b"
+    /// Each argument's type, in order; an operation of two or more takes them as one
+    /// std::vector<std::any> argument.
+    std::vector<std::string> argTypes;
     std::function<void(void* self, const std::any& arg)> invoke;
     /// invoke, with an exception thrown by the operation logged as an error instead of escaping.
     void call(Component* self, const std::any& arg = {}) const;
@@ -167,12 +177,39 @@ const T* fromSelf(const void* p) {
     return fromSelf<T>(const_cast<void*>(p));
 }
 
+/// Reads a script's value with `read`; references in it resolve at once in the running world.
+bool readArgument(const std::function<bool(ReadContext&)>& read);
+
 template <class A>
 bool convertArg(const std::any& in, A& out) {
     using D = std::decay_t<A>;
     if (auto* p = std::any_cast<D>(&in)) {
         out = *p;
         return true;
+    }
+    // An object stands for itself or, where a component is wanted, for its component of that type.
+    if constexpr (std::is_pointer_v<D>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<D>>;
+        if constexpr (std::is_base_of_v<Component, P>) {
+            if (auto* g = std::any_cast<GameObject*>(&in)) return *g && (out = (*g)->template GetComponent<P>()) != nullptr;
+        }
+    }
+    // An object stands for a reference to itself, or to its component of the referenced type.
+    if constexpr (requires { typename D::Referenced; }) {
+        using P = typename D::Referenced;
+        if (auto* g = std::any_cast<GameObject*>(&in)) {
+            if (!*g) return out = nullptr, true;
+            if constexpr (std::is_same_v<P, GameObject>) return out = *g, true;
+            else {
+                out = (*g)->template GetComponent<P>();
+                return static_cast<bool>(out);
+            }
+        }
+    }
+    // A record (a JSON object of its fields) is read as a scene document writes it.
+    if constexpr (requires { D::staticType(); } && !std::is_base_of_v<Component, D>) {
+        if (auto* v = std::any_cast<Value>(&in))
+            return readArgument([&](ReadContext& ctx) { return Codec<D>::read(*v, out, ctx); });
     }
     if constexpr (std::is_arithmetic_v<D>) {
         // Numbers the parameter cannot hold are refused (converting them is undefined).
@@ -195,10 +232,20 @@ std::string demangledName(const char* mangled);
 /// How an operation's argument type reads in listings: its field type name where it has one.
 template <class D>
 std::string argumentTypeName() {
-    if constexpr (requires { Codec<D>::typeName(); })
+    if constexpr (std::is_pointer_v<D> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, GameObject>)
+        return "object";
+    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<D>>>)
+        return "component " + std::remove_cv_t<std::remove_pointer_t<D>>::staticType().name;
+    else if constexpr (requires { Codec<D>::typeName(); })
         return Codec<D>::typeName();
     else
         return demangledName(typeid(D).name());
+}
+/// One argument of several, converted; false when it cannot be.
+template <class A>
+bool convertOne(const std::any& in, std::decay_t<A>& out) {
+    if (!in.has_value()) return true;  // left at its default
+    return convertArg(in, out);
 }
 }  // namespace detail
 
@@ -211,6 +258,7 @@ public:
 
     template <class F>
     TypeBuilder& field(const char* name, F T::*member) {
+        refuseCollision(name);
         FieldInfo f;
         f.name = name;
         f.typeName = Codec<F>::typeName();
@@ -229,6 +277,35 @@ public:
         return *this;
     }
 
+    /// Run-time state read through `get(const T&)` (a const accessor of a private field, say):
+    /// written in dumps as a field of its type would be, refused in documents and scripts.
+    template <class G>
+    TypeBuilder& state(const char* name, G get) {
+        refuseCollision(name);
+        using F = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.runTime = true;
+        if constexpr (std::is_same_v<F, Value>) {
+            f.typeName = "run-time value";
+            f.write = [get](const void* self) { return get(*detail::fromSelf<T>(self)); };
+        } else {
+            f.typeName = Codec<F>::typeName();
+            f.write = [get](const void* self) { return Codec<F>::write(get(*detail::fromSelf<T>(self))); };
+        }
+        f.read = [n = f.name](void*, const Value&, ReadContext& ctx) {
+            ctx.error("`" + n + "` is run-time state; it cannot be set");
+            return false;
+        };
+        f.copy = [](const void*, void*, const CopyMap&) {};
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            static const T defaults{};
+            f.defaultValue = f.write(detail::asSelf(const_cast<T*>(&defaults)));
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     template <class R>
     TypeBuilder& method(const char* name, R (T::*fn)()) {
         MethodInfo m;
@@ -242,6 +319,7 @@ public:
         MethodInfo m;
         m.name = name;
         m.argType = detail::argumentTypeName<std::decay_t<A>>();
+        m.argTypes = {m.argType};
         m.invoke = [fn, n = m.name, expected = m.argType](void* self, const std::any& arg) {
             using D = std::decay_t<A>;
             if constexpr (std::is_default_constructible_v<D>) {
@@ -262,11 +340,52 @@ public:
         info_.methods.push_back(std::move(m));
         return *this;
     }
+    /// An operation of two or more arguments, given as one std::vector<std::any> of them.
+    template <class R, class A, class B, class... More>
+    TypeBuilder& method(const char* name, R (T::*fn)(A, B, More...)) {
+        return operation<A, B, More...>(name, [fn](T& self, A a, B b, More... more) { (self.*fn)(a, b, more...); });
+    }
+    /// A bindable operation that is not a member function (a static one, say): `fn(self, args...)`.
+    template <class... Args, class F>
+    TypeBuilder& operation(const char* name, F fn) {
+        MethodInfo m;
+        m.name = name;
+        (m.argTypes.push_back(detail::argumentTypeName<std::decay_t<Args>>()), ...);
+        for (size_t i = 0; i < m.argTypes.size(); ++i) m.argType += (i ? ", " : "") + m.argTypes[i];
+        m.invoke = [fn, n = m.name, expected = m.argType](void* self, const std::any& arg) {
+            std::tuple<std::decay_t<Args>...> values{};
+            const auto* list = std::any_cast<std::vector<std::any>>(&arg);
+            bool ok = true;
+            if constexpr (sizeof...(Args) == 1) {
+                ok = detail::convertOne<Args...>(list && list->size() == 1 ? (*list)[0] : arg, std::get<0>(values));
+            } else if (arg.has_value()) {
+                ok = list && list->size() == sizeof...(Args) &&
+                     [&]<size_t... I>(std::index_sequence<I...>) {
+                         return (detail::convertOne<Args>((*list)[I], std::get<I>(values)) && ...);
+                     }(std::index_sequence_for<Args...>{});
+            }
+            if (!ok) return detail::reportBadArgument(n, expected);
+            std::apply([&](auto&... a) { fn(*detail::fromSelf<T>(self), a...); }, values);
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
     /// Decorates the field declared last with an inspector attribute.
     template <class A>
     TypeBuilder& attribute(A a) {
         static_assert(std::is_base_of_v<FieldAttribute, A>, "inspector attributes derive from FieldAttribute");
-        if (!info_.fields.empty()) info_.fields.back().attributes.push_back(std::make_shared<const A>(std::move(a)));
+        if (info_.fields.empty()) return *this;
+        FieldInfo& f = info_.fields.back();
+        Value listed = Value::object();
+        if constexpr (requires { A::staticType(); }) {
+            listed.set("type", A::staticType().name);
+            const Value fields = writeFields(A::staticType(), &a);
+            for (const auto& [key, v] : fields.asObject()) listed.set(key, v);
+        } else {
+            listed.set("type", detail::demangledName(typeid(A).name()));
+        }
+        f.attributeValues.push_back(std::move(listed));
+        f.attributes.push_back(std::make_shared<const A>(std::move(a)));
         return *this;
     }
     /// Refuses documents whose component of this type `fn` reports a problem of.
@@ -281,6 +400,17 @@ public:
     }
 
 private:
+    /// A component's entry in documents, dumps and `set` events holds its fields beside the
+    /// keys "type" and "enabled"; a field of the same name, or one named like a field of a base
+    /// type, could not be told apart there. Such a registration is a programming error.
+    void refuseCollision(std::string_view name) const {
+        if (!info_.isComponent) return;
+        if (name == "type" || name == "enabled")
+            throw std::logic_error(info_.name + ": a field may not be named `" + std::string(name) +
+                                   "`, which is a key of every component entry");
+        if (info_.findField(name))
+            throw std::logic_error(info_.name + ": the field `" + std::string(name) + "` is registered twice");
+    }
     TypeInfo& info_;
 };
 

@@ -26,6 +26,46 @@ std::string escapePointer(std::string_view key) {
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "template", "set"};
 
+std::vector<std::string> componentTypes(const GameObject& o) {
+    std::vector<std::string> types;
+    for (const auto& c : o.components()) types.push_back(c->typeInfo().name);
+    return types;
+}
+
+/// An event of `o` bound twice to one operation runs it twice a click.
+void warnAboutDoubleBindings(World& world, const std::string& file, const GameObject& o) {
+    for (const auto& c : o.components())
+        for (const FieldInfo* field : c->typeInfo().allFields()) {
+            if (field->typeName != "event") continue;
+            Value bindings = field->write(c.get());
+            for (size_t i = 0; i < bindings.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (bindings[i] == bindings[j]) {
+                        world.log(LogLevel::Warning, file + ": " + o.path() + ": " + c->typeInfo().name + "." + field->name +
+                                                         " binds " + bindings[i].find("component")->asString() + "." +
+                                                         bindings[i].find("method")->asString() + " twice");
+                        break;
+                    }
+        }
+}
+
+/// Warns about what a document most likely holds by mistake, though it loads: two siblings of
+/// one name with the same components (a copied entry; paths reach only the first), and double
+/// bindings, through the whole tree under `siblings`.
+void warnAboutDuplicates(World& world, const std::string& file, const std::vector<std::unique_ptr<GameObject>>& siblings) {
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        const GameObject& o = *siblings[i];
+        for (size_t j = 0; j < i; ++j)
+            if (siblings[j]->name() == o.name() && componentTypes(*siblings[j]) == componentTypes(o)) {
+                world.log(LogLevel::Warning, file + ": " + o.path() +
+                                                 ": two objects of this name with the same components; paths find only the first");
+                break;
+            }
+        warnAboutDoubleBindings(world, file, o);
+        warnAboutDuplicates(world, file, o.children());
+    }
+}
+
 }  // namespace
 
 /// One document being built: its place for errors, and references to resolve at the end.
@@ -458,6 +498,7 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(World& world, const std::strin
         for (auto& ch : o.children_) own(*ch);
     };
     for (auto& r : scene->roots_) own(*r);
+    warnAboutDuplicates(world, file, scene->roots_);
     return scene;
 }
 

@@ -56,10 +56,26 @@ void registerSystem(std::type_index type, SystemFactory factory) {
 
 void InputState::setHeld(std::string_view name, bool down, int64_t frame) {
     std::string key(name);
+    if (down) releaseNextFrame.erase(key);
     bool was = held[key];
     if (down == was) return;
+    // A press let go within its own frame (a tap shorter than a frame) counts as held for that
+    // frame and is let go at the start of the next, as the window's devices do.
+    if (!down) {
+        auto at = downAt.find(key);
+        if (at != downAt.end() && at->second == frame) {
+            releaseNextFrame.insert(std::move(key));
+            return;
+        }
+    }
     held[key] = down;
     (down ? downAt : upAt)[key] = frame;
+}
+
+void InputState::releaseTaps(int64_t frame) {
+    std::set<std::string, std::less<>> taps;
+    taps.swap(releaseNextFrame);
+    for (const std::string& key : taps) setHeld(key, false, frame);
 }
 
 // --- Random -------------------------------------------------------------------------------
@@ -116,6 +132,7 @@ World::World(WorldOptions options)
 
 World::~World() {
     g_current = this;
+    flushEcho();
     unloadScene();
     scheduler_->stopAll();
     templateNames_.clear();
@@ -225,6 +242,7 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
     scheduler_->setClock(time_.time, time_.unscaledTime, time_.frameCount);
+    input_.releaseTaps(time_.frameCount);
     if (atFrameStart) atFrameStart();
 
     startPending();
@@ -264,6 +282,15 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         loadingInBackground_ = false;
     }
     input_.mouseDelta = {};
+    // The pointer's turn lasts its frame; an axis it left at rest is dropped again.
+    for (auto [name, turn] : {std::pair{"Mouse X", input_.pointerTurn.x}, std::pair{"Mouse Y", input_.pointerTurn.y}}) {
+        if (turn == 0) continue;
+        auto it = input_.axes.find(name);
+        if (it == input_.axes.end()) continue;
+        it->second -= turn;
+        if (it->second == 0) input_.axes.erase(it);
+    }
+    input_.pointerTurn = {};
     // Compact the update lists now and then.
     for (int list = 0; list < 4; ++list) {
         std::vector<Component*>& components = hookLists_[list];
@@ -282,6 +309,10 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
     }
     inFrame_ = false;
     g_current = outer ? outer : this;
+}
+
+void World::objectsMoved() {
+    for (auto& s : systems_) s->objectsMoved();
 }
 
 // --- Scenes -------------------------------------------------------------------------------
@@ -853,11 +884,45 @@ GameObject* World::mainCamera() const { return FindWithTag("MainCamera"); }
 
 // --- Log, trace, dump ---------------------------------------------------------------------
 
-void World::log(LogLevel level, std::string text) {
-    static const char* names[] = {"info", "warning", "error"};
+namespace {
+const char* const kLevelNames[] = {"info", "warning", "error"};
+}
+
+void World::echo(LogLevel level, const std::string& line) {
+    if (options_.collapseEcho && line == lastEcho_ && level == lastEchoLevel_) {
+        ++echoRepeats_;
+        return;
+    }
+    // An error the player was shown once this run (a download failing on every menu visit)
+    // is not shown again; the trace keeps every one.
+    if (options_.collapseEcho && level == LogLevel::Error && !echoedErrors_.insert(line).second) return;
+    flushEcho();
+    std::cerr << "[" << kLevelNames[static_cast<int>(level)] << "] " << line << "\n";
+    lastEcho_ = line;
+    lastEchoLevel_ = level;
+    echoRepeats_ = 0;
+}
+
+void World::flushEcho() {
+    if (echoRepeats_ > 0)
+        std::cerr << "[" << kLevelNames[static_cast<int>(lastEchoLevel_)] << "] " << lastEcho_ << " (repeated "
+                  << echoRepeats_ << (echoRepeats_ == 1 ? " time)\n" : " times)\n");
+    echoRepeats_ = 0;
+}
+
+void World::log(LogLevel level, std::string text, const Component* source) {
     // Log lines quote input (names, strings, documents): one line each, no terminal escapes.
     text = oneLineText(text, std::string::npos);  // callers cut what they quote
-    if (options_.echoLog) std::cerr << "[" << names[static_cast<int>(level)] << "] " << text << "\n";
+    if (options_.echoLog && source) echo(level, source->typeInfo().name + ": " + text);
+    logLine(level, std::move(text), !source);
+}
+
+void World::log(LogLevel level, std::string text) { logLine(level, std::move(text), true); }
+
+void World::logLine(LogLevel level, std::string text, bool echoed) {
+    const char* const* names = kLevelNames;
+    text = oneLineText(text, std::string::npos);  // unchanged when clean (as from log above)
+    if (options_.echoLog && echoed) echo(level, text);
     if (tracing()) trace("log", {{"level", names[static_cast<int>(level)]}, {"text", text}});
     logLines_.push_back({level, std::move(text), time_.frameCount, time_.time});
 }

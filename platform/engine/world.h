@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -73,6 +74,9 @@ public:
     virtual void render() {}
     /// Extra members of the dump's top level.
     virtual void dump(Value& /*out*/) const {}
+    /// Objects were moved from outside the frame's code (a script's move event): what queries
+    /// read is brought up to date now.
+    virtual void objectsMoved() {}
 };
 
 using SystemFactory = std::function<std::unique_ptr<System>()>;
@@ -103,7 +107,15 @@ struct InputState {
     Vector2 mousePosition;  // pixels from the bottom-left corner
     Vector2 mouseDelta;
     Vector2 screenSize{1280, 720};
+    /// What scripted pointer motion added to "Mouse X"/"Mouse Y" this frame (taken off again
+    /// when the frame ends, as a window's motion lasts one frame).
+    Vector2 pointerTurn;
+    /// "Mouse X"/"Mouse Y" units per pixel of pointer motion, in the window and in scripts.
+    static constexpr float kPointerTurnPerPixel = 0.1f;
     void setHeld(std::string_view name, bool down, int64_t frame);
+    /// Lets go of the taps of the previous frame (see setHeld); at the start of every frame.
+    void releaseTaps(int64_t frame);
+    std::set<std::string, std::less<>> releaseNextFrame;  // released within the frame they went down
 };
 
 /// One seeded generator: float ranges include both ends, integer ranges exclude the top.
@@ -126,6 +138,7 @@ struct WorldOptions {
     std::string assetRoot;  // the folder holding build.json; empty: found from the working folder
     uint64_t seed = 1;
     bool echoLog = false;  // also write log lines to stderr
+    bool collapseEcho = false;  // runs of one line echoed once with a count (a player's console)
 };
 
 class World {
@@ -147,6 +160,8 @@ public:
     bool inFrame() const { return inFrame_; }
     TimeState& time() { return time_; }
     void setTimeScale(float scale);
+    /// Tells the systems that objects were moved by hand (System::objectsMoved).
+    void objectsMoved();
 
     // --- Scenes ----------------------------------------------------------------------------
     /// The scene table from build.json: scene names and document paths, by index.
@@ -168,6 +183,9 @@ public:
     void requestSceneAsync(int index);
     Scene& activeScene() { return *scene_; }
     int sceneIndexByName(std::string_view name) const;
+    /// Asks whoever runs the world (window, runner) to end after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // --- Objects ---------------------------------------------------------------------------
     /// A new empty object at the scene root (or under `parent`), active, woken at once.
@@ -218,6 +236,9 @@ public:
 
     // --- Services --------------------------------------------------------------------------
     void log(LogLevel level, std::string text);
+    /// The same; the console names `source` ("[info] ZombieWaveManager: 13") where the text
+    /// alone would not say where it comes from. Traces and captured lines keep the text only.
+    void log(LogLevel level, std::string text, const Component* source);
     const std::vector<LogLine>& logLines() const { return logLines_; }
     RandomGenerator& random() { return random_; }
     InputState& input() { return input_; }
@@ -252,6 +273,15 @@ public:
 private:
     friend class SceneLoader;
     friend class DocumentBuilder;
+    bool quitRequested_ = false;
+    /// Writes a line to the console, collapsing runs of the same line into one count.
+    void echo(LogLevel level, const std::string& line);
+    void flushEcho();
+    void logLine(LogLevel level, std::string text, bool echoed);
+    std::string lastEcho_;
+    LogLevel lastEchoLevel_ = LogLevel::Info;
+    int64_t echoRepeats_ = 0;
+    std::set<std::string, std::less<>> echoedErrors_;
     struct PendingDestroy {
         double at;
         uint64_t seq;
@@ -356,6 +386,9 @@ inline float value() { return World::current().random().value(); }
 
 namespace Log {
 inline void Info(std::string text) { World::current().log(LogLevel::Info, std::move(text)); }
+inline void Info(std::string text, const Component* source) {
+    World::current().log(LogLevel::Info, std::move(text), source);
+}
 inline void Warning(std::string text) { World::current().log(LogLevel::Warning, std::move(text)); }
 inline void Error(std::string text) { World::current().log(LogLevel::Error, std::move(text)); }
 }  // namespace Log

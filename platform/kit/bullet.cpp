@@ -1,5 +1,7 @@
 #include "platform/kit/bullet.h"
 
+#include "platform/kit/hit_report.h"
+#include "platform/kit/items.h"
 #include "platform/physics.h"
 
 namespace horde {
@@ -9,6 +11,7 @@ HORDE_REGISTER(Bullet, Component) {
     t.field("Speed", &Bullet::Speed);
     t.field("LifeTime", &Bullet::LifeTime);
     t.field("HitLayers", &Bullet::HitLayers);
+    t.field("Owner", &Bullet::Owner);
     t.method("DestroyBullet", &Bullet::DestroyBullet);
 }
 
@@ -64,8 +67,10 @@ void Bullet::strike(Collider& target, Vector3 point) {
     spent_ = true;
     Ref<Collider> other(&target);
     Ref<Collider> self = collider_;
+    ReportHit(target.gameObject()->tag(), ShooterTag(Owner.get()), point, BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 

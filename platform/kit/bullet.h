@@ -1,7 +1,7 @@
 // The kit's projectile: flies along its forward at Speed and sweeps a ray over each frame's
 // path, so that a fast bullet meets a thin body even at a low frame rate. What it meets gets
 // the contact as a trigger contact (OnTriggerEnter with the bullet's collider); a bullet that
-// meets something is spent.
+// meets something is spent. Every hit is reported to the kit's hit listener.
 #pragma once
 
 #include "platform/engine.h"
@@ -9,6 +9,7 @@
 namespace horde {
 
 class Collider;
+class Weapon;
 
 class Bullet : public Component {
     HORDE_COMPONENT(Bullet)
@@ -17,6 +18,9 @@ public:
     float Speed = 120;        // m/s
     float LifeTime = 3;       // s before a bullet that met nothing removes itself
     LayerMask HitLayers = LayerMask::all();
+    /// Who fired it (the weapon sets it); its tag goes with the hit reports.
+    Ref<GameObject> Owner;
+    Ref<Weapon> firedBy;  // told what the bullet struck; set by the weapon that fired it
 
     void Awake() override;
     void Start() override;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/animation.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorSubHeader.h"
 #include "platform/kit/camera_controller.h"
 #include "platform/kit/health.h"
 #include "platform/kit/input.h"
@@ -11,11 +13,30 @@
 
 namespace horde {
 
-HORDE_REGISTER(QorInventory, Component) { t.field("ItemToPickUp", &QorInventory::ItemToPickUp); }
+HORDE_REGISTER(QorInventory, Component) {
+    t.field("ItemToPickUp", &QorInventory::ItemToPickUp);
+    t.field("PickUpRange", &QorInventory::PickUpRange);
+}
+
+void QorInventory::Update() {
+    if (!(PickUpRange > 0)) return;
+    const Vector3 here = transform().position();
+    Item* nearest = nullptr;
+    float best = PickUpRange * PickUpRange;
+    for (Item* item : World::current().FindObjectsOfType<Item>()) {
+        if (!item->enabled() || item->GetComponentInParent<QorCharacterBrain>()) continue;  // held, not lying about
+        const float d = (item->transform().position() - here).sqrMagnitude();
+        if (d <= best) {
+            best = d;
+            nearest = item;
+        }
+    }
+    ItemToPickUp = nearest;
+}
 
 HORDE_REGISTER(QorCharacterBrain, Component) {
     using B = QorCharacterBrain;
-    t.field("AnimatorParameters", &B::AnimatorParameters);
+    t.field("AnimatorParameters", &B::AnimatorParameters).attribute(QorHeader("Animator"));
     t.field("WeaponInUseRightHand", &B::WeaponInUseRightHand);
     t.field("WeaponInUseLeftHand", &B::WeaponInUseLeftHand);
     t.field("HoldableItemInUseRightHand", &B::HoldableItemInUseRightHand);
@@ -24,7 +45,7 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("HumanoidSpine", &B::HumanoidSpine);
     t.field("PivotItemRotation", &B::PivotItemRotation);
     t.field("MyPivotCamera", &B::MyPivotCamera);
-    t.field("WalkSpeed", &B::WalkSpeed);
+    t.field("WalkSpeed", &B::WalkSpeed).attribute(QorHeader("Movement"));
     t.field("RunSpeed", &B::RunSpeed);
     t.field("CrouchSpeed", &B::CrouchSpeed);
     t.field("AimingSpeed", &B::AimingSpeed);
@@ -32,12 +53,13 @@ HORDE_REGISTER(QorCharacterBrain, Component) {
     t.field("JumpForce", &B::JumpForce);
     t.field("TurnSpeed", &B::TurnSpeed);
     t.field("TimeToDisableFireMode", &B::TimeToDisableFireMode);
+    t.field("IdleTurnAngle", &B::IdleTurnAngle);
     t.field("LookAtPosition", &B::LookAtPosition);
     t.field("UpDirection", &B::UpDirection);
     t.field("FiringMode", &B::FiringMode);
     t.field("FiringModeIK", &B::FiringModeIK);
     t.field("CurrentTimeToDisableFireMode", &B::CurrentTimeToDisableFireMode);
-    t.field("IsMoving", &B::IsMoving);
+    t.field("IsMoving", &B::IsMoving).attribute(QorSubHeader("State"));
     t.field("IsRunning", &B::IsRunning);
     t.field("IsCrouched", &B::IsCrouched);
     t.field("IsGrounded", &B::IsGrounded);
@@ -126,6 +148,8 @@ void QorCharacterBrain::die() {
     IsDead = true;
     IsAiming = IsRunning = IsMoving = false;
     FiringMode = FiringModeIK = false;
+    // A game that stops at the death (a game over) still shows the fall.
+    if (Animator* a = animator()) a->unscaledTime = true;
 }
 
 void QorCharacterBrain::updateFiring(const CharacterIntent& intent, float dt) {
@@ -204,8 +228,14 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     }
     velocity_ = horizontal + Vector3::up() * fallSpeed_;
 
-    // In firing mode the body faces the aim; otherwise the way it goes.
-    Vector3 face = FiringMode ? flat(intent.facing) : (IsMoving ? move : Vector3::zero());
+    // In firing mode the body faces the aim; otherwise the way it goes, and standing it turns
+    // in place to the aim once that is more than IdleTurnAngle away (until it faces it again).
+    const Vector3 aim = flat(intent.facing);
+    // (An aim point within a metre of the body, such as an aim resting on the item pivot, gives no direction.)
+    const float offAim = aim.sqrMagnitude() > 1 ? Vector3::Angle(flat(t.forward()), aim) : 0.0f;
+    if (IsMoving || FiringMode || offAim < 2) turningInPlace_ = false;
+    else if (offAim > IdleTurnAngle) turningInPlace_ = true;
+    Vector3 face = FiringMode || turningInPlace_ ? aim : (IsMoving ? move : Vector3::zero());
     if (!IsDead && face.sqrMagnitude() > 1e-4f)
         t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
 }

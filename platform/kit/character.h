@@ -5,7 +5,7 @@
 // does so from the player's input and the kit's camera.
 #pragma once
 
-#include "game/character/QorAnimatorParameters.h"
+#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/engine.h"
 #include "platform/kit/items.h"
 
@@ -22,6 +22,11 @@ class QorInventory : public Component {
     HORDE_COMPONENT(QorInventory)
 public:
     Ref<Item> ItemToPickUp;  // the item that would be picked up now, or none
+    /// Metres: each frame the nearest loose item (one no character holds) this close to the
+    /// inventory's object becomes ItemToPickUp; 0 leaves ItemToPickUp to the scene or a script.
+    float PickUpRange = 1.5f;
+
+    void Update() override;
 };
 
 /// What a character is told to do in one frame.
@@ -63,6 +68,7 @@ public:
     float JumpForce = 5;       // upward speed of a jump, m/s
     float TurnSpeed = 720;     // degrees a second
     float TimeToDisableFireMode = 1.5f;  // firing mode lingers this long after the last shot
+    float IdleTurnAngle = 60;  // a standing character turns to the aim once it is this far off
 
     // State, written by the character and read (some written) by add-ons.
     Vector3 LookAtPosition;        // where the character looks and aims
@@ -120,6 +126,7 @@ private:
     Vector3 tiltFrameUp_ = Vector3::up();
     int64_t upHeldFrame_ = -1;  // the last frame a gravity point held UpDirection; -1: none holds it
     float fallSpeed_ = 0;
+    bool turningInPlace_ = false;
 };
 
 /// The player's character: movement relative to the camera from "Horizontal"/"Vertical", runs

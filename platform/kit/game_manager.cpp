@@ -31,7 +31,11 @@ void QorGameManager::Start() {
     InstancedPlayer = Player;
 }
 
-HORDE_REGISTER(QorSlowmotion, Component) {}
+HORDE_REGISTER(QorSlowmotion, Component) {
+    // The scene's facility acts, whichever object the call names (as the kit's callers do).
+    t.operation<float, float>("DoSlowMotion",
+                              [](QorSlowmotion&, float timeScale, float duration) { QorSlowmotion::DoSlowMotion(timeScale, duration); });
+}
 
 void QorSlowmotion::DoSlowMotion(float timeScale, float duration) {
     auto* facility = World::current().FindObjectOfType<QorSlowmotion>();

@@ -8,11 +8,14 @@ HORDE_REGISTER(QorHealth, Component) {
     t.field("Health", &QorHealth::Health);
     t.field("MaxHealth", &QorHealth::MaxHealth);
     t.field("OnDeath", &QorHealth::OnDeath);
+    t.field("OnDamaged", &QorHealth::OnDamaged);
+    t.method("DoDamage", &QorHealth::DoDamage);
 }
 
 void QorHealth::DoDamage(float damage, Vector3 /*hitPosition*/) {
     if (dead_ || !std::isfinite(damage) || damage <= 0) return;
     Health = std::fmax(0.0f, Health - damage);
+    OnDamaged.Invoke();
     if (Health <= 0) Die();
 }
 

@@ -12,6 +12,8 @@ public:
     float MaxHealth = 100;
     /// Runs once, when Health reaches 0.
     Event OnDeath;
+    /// Runs on every blow of DoDamage that lowers Health (the fatal one too, before OnDeath).
+    Event OnDamaged;
 
     /// Lowers Health by `damage` (never below 0); the blow that empties it is the death.
     /// Damage that is not a positive number is ignored.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/kit/bullet.h"
+#include "platform/kit/QorButton.h"
+#include "platform/kit/bullet.h"
+#include "platform/kit/character.h"
 #include "platform/rendering.h"
 
 namespace horde {
@@ -21,7 +25,7 @@ HORDE_REGISTER(HoldableItem, Item) {
 }
 
 HORDE_REGISTER(Weapon, HoldableItem) {
-    t.field("BulletsAmounts", &Weapon::BulletsAmounts);
+    t.field("BulletsAmounts", &Weapon::BulletsAmounts).attribute(QorButton("Reload", &t.type(), "Reload"));
     t.field("BulletsPerMagazine", &Weapon::BulletsPerMagazine);
     t.field("TotalBullets", &Weapon::TotalBullets);
     t.field("AimMode", &Weapon::AimMode);
@@ -35,12 +39,21 @@ HORDE_REGISTER(Weapon, HoldableItem) {
     t.field("WeaponAudio", &Weapon::WeaponAudio);
     t.field("ShootClip", &Weapon::ShootClip);
     t.field("ReloadClip", &Weapon::ReloadClip);
+    t.field("OnShot", &Weapon::OnShot);
+    t.field("OnBulletStruck", &Weapon::OnBulletStruck);
     t.method("Reload", &Weapon::Reload);
 }
 
 HORDE_REGISTER(MeleeWeapon, HoldableItem) {
     t.field("MeleeWeaponHealth", &MeleeWeapon::MeleeWeaponHealth);
     t.field("Damage", &MeleeWeapon::Damage);
+}
+
+GameObject* Weapon::holder() const {
+    if (auto* brain = GetComponentInParent<QorCharacterBrain>()) return brain->gameObject();
+    GameObject* root = gameObject();
+    while (root->parent()) root = root->parent();
+    return root;
 }
 
 Vector3 Weapon::muzzlePosition() const {
@@ -61,10 +74,20 @@ bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
     Vector3 dir = (target - from).normalized();
     if (dir == Vector3::zero()) dir = Muzzle ? Muzzle->transform().forward() : transform().forward();
     --BulletsAmounts;
-    Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    GameObject* shot = Instantiate(*BulletPrefab, from, Quaternion::LookRotation(dir));
+    if (auto* bullet = shot ? shot->GetComponent<Bullet>() : nullptr) {
+        bullet->Owner = holder();
+        bullet->firedBy = this;
+    }
     if (MuzzleFlash) MuzzleFlash->Play();
     if (WeaponAudio && ShootClip) WeaponAudio->PlayOneShot(ShootClip);
+    OnShot.Invoke();
     return true;
+}
+
+void Weapon::bulletStruck(GameObject& what) {
+    lastStruck_ = &what;
+    OnBulletStruck.Invoke();
 }
 
 bool Weapon::Reload() {

@@ -56,6 +56,10 @@ public:
     Ref<AudioSource> WeaponAudio;
     AudioClip ShootClip;
     AudioClip ReloadClip;
+    /// Runs for every round fired.
+    Event OnShot;
+    /// Runs when one of its bullets strikes something (lastStruck() says what).
+    Event OnBulletStruck;
 
     /// Fires one bullet towards `target` (world point) if the weapon is ready: not reloading,
     /// past its fire rate, with a round in the magazine. `triggerPressed` is true in the frame
@@ -66,6 +70,12 @@ public:
     bool IsReloading() const { return reloading_; }
     /// The muzzle's position (bullets leave from there).
     Vector3 muzzlePosition() const;
+    /// Who fires it: the character holding it, else its outermost object.
+    GameObject* holder() const;
+    /// The object its last bullet to strike met, or null.
+    GameObject* lastStruck() const { return lastStruck_.get(); }
+    /// Called by its bullets.
+    void bulletStruck(GameObject& what);
 
     void OnDisable() override;
     void dumpExtra(Value& out) const override;
@@ -74,6 +84,7 @@ private:
     Routine ReloadRoutine();
     bool reloading_ = false;
     double nextShotTime_ = 0;  // game time
+    Ref<GameObject> lastStruck_;
 };
 
 /// A weapon for striking; its wear shows in the HUD.

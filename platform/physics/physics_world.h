@@ -105,6 +105,8 @@ public:
     void fixedStep(float dt) override;
     /// After agents and animators moved things: the queries of the next frame see them.
     void postUpdate() override { syncTransforms(false); }
+    /// Objects moved by hand: queries and contacts see them where they now stand.
+    void objectsMoved() override { syncTransforms(true); }
     void sceneLoading(Scene&) override { unloading_ = false; }
     void sceneUnloading(Scene&) override;
     void dump(Value& out) const override;

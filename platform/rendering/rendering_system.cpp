@@ -31,6 +31,19 @@ void RenderingSystem::postUpdate() {
                       debugLines_.end());
 }
 
+void RenderingSystem::dump(Value& out) const {
+    Value lines = Value::array();
+    for (const DebugLine& l : debugLines_) {
+        Value v = Value::object();
+        v.set("from", Codec<Vector3>::write(l.from));
+        v.set("to", Codec<Vector3>::write(l.to));
+        v.set("color", Codec<Color>::write(l.color));
+        v.set("until", l.until);
+        lines.push(std::move(v));
+    }
+    out.set("debugLines", std::move(lines));
+}
+
 void RenderingSystem::sceneUnloading(Scene&) {
     debugLines_.clear();
     materials_.clear();

@@ -2,11 +2,14 @@
 // soldiers'. Shooters reach it through the "HitCallback" message or call TakeDamage directly.
 #pragma once
 
+#include <optional>
+
 #include "platform/engine.h"
+#include "platform/kit/damager.h"
 
 namespace horde {
 
-class HealthManager : public Component {
+class HealthManager : public Component, public DamageReceiver {
     HORDE_COMPONENT(HealthManager)
 public:
     /// One hit, made by the shooter and handed over with "HitCallback"; nobody keeps it.
@@ -30,6 +33,14 @@ public:
                             Ref<GameObject> origin) {}
     /// Receiver of "HitCallback": hands the record to TakeDamage, dead or not.
     void HitCallback(DamageInfo damageInfo);
+    /// A kit damager's blow, as TakeDamage (no body part).
+    void ReceiveDamage(float damage, Vector3 point, Vector3 direction, GameObject* origin) override;
+
+    /// The record the last "HitCallback" brought, as it came (none before the first).
+    const std::optional<DamageInfo>& lastDamageInfo() const { return lastDamageInfo_; }
+
+private:
+    std::optional<DamageInfo> lastDamageInfo_;
 };
 
 }  // namespace horde

@@ -17,7 +17,7 @@ HORDE_REGISTER(Text, Graphic) {
 
 HORDE_REGISTER(Image, Graphic) {
     t.field("sprite", &Image::sprite);
-    t.field("type", &Image::type);
+    t.field("imageType", &Image::imageType);
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillAmount", &Image::fillAmount);

@@ -49,11 +49,12 @@ class Image : public Graphic {
     HORDE_COMPONENT(Image)
 public:
     Sprite sprite;  // none: a flat rectangle of `color`
-    ImageType type = ImageType::Simple;
+    /// Not `type`, which names the component in documents.
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: the starting edge.
     int fillOrigin = 0;
-    /// Part of the image shown when `type` is Filled, 0 to 1 (clamped when drawn).
+    /// Part of the image shown when the image type is Filled, 0 to 1 (clamped when drawn).
     float fillAmount = 1;
     bool fillClockwise = true;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/engine/reflect.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/texture.h"
 
@@ -43,3 +44,5 @@ void Label(const Rect& rect, std::string text, int fontSize = 14, Color color = 
 }  // namespace GUI
 
 }  // namespace horde
+
+HORDE_ENUM(horde::CursorMode, "Auto", "ForceSoftware");

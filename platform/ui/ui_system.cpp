@@ -35,6 +35,25 @@ void UiSystem::remove(Text& t) {
 
 void UiSystem::postUpdate() { labels_.clear(); }
 
+void UiSystem::dump(Value& out) const {
+    Value labels = Value::array();
+    for (const GuiLabel& l : labels_) {
+        Value v = Value::object();
+        v.set("text", l.text);
+        v.set("rect", Value(Value::Array{l.rect.x, l.rect.y, l.rect.width, l.rect.height}));
+        v.set("fontSize", l.fontSize);
+        v.set("color", Codec<Color>::write(l.color));
+        labels.push(std::move(v));
+    }
+    out.set("guiLabels", std::move(labels));
+    Value pointer = Value::object();
+    pointer.set("image", cursor_.texture.toValue());
+    pointer.set("hotspot", Codec<Vector2>::write(cursor_.hotspot));
+    pointer.set("mode", Codec<CursorMode>::write(cursor_.mode));
+    pointer.set("locked", cursorLocked_);
+    out.set("pointer", std::move(pointer));
+}
+
 void UiSystem::render() {
     for (Text* t : texts_) t->traceIfChanged();
 }

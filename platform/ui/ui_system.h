@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/focus_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/immediate.h"
 
@@ -55,8 +56,18 @@ public:
     /// press never works two buttons (a pause button and the resume button it shows).
     bool takeShortcut(std::string_view key, int64_t frame);
 
+    /// Focus groups shown, the last shown on top: only the top one moves focus and presses.
+    void showFocusGroup(FocusGroup& g) {
+        hideFocusGroup(g);
+        focusGroups_.push_back(&g);
+    }
+    void hideFocusGroup(FocusGroup& g) { std::erase(focusGroups_, &g); }
+    FocusGroup* topFocusGroup() const { return focusGroups_.empty() ? nullptr : focusGroups_.back(); }
+
     void postUpdate() override;  // before the GUI pass: a new frame of labels
     void render() override;      // texts written directly are traced
+    /// Adds `guiLabels` (this frame's immediate-mode labels) and `pointer` to the dump.
+    void dump(Value& out) const override;
 
 private:
     std::vector<Canvas*> canvases_;
@@ -66,6 +77,7 @@ private:
     std::function<void(Button&)> clickObserver_;
     bool cursorLocked_ = false;
     std::vector<std::pair<std::string, int64_t>> shortcutsTaken_;  // key, frame
+    std::vector<FocusGroup*> focusGroups_;
 };
 
 }  // namespace horde

@@ -51,7 +51,7 @@ bool readRecordArray(std::string_view text, const TypeInfo& type, const std::fun
         } else {
             void* record = append();
             for (const FieldInfo* f : fields) {
-                const Value* member = element.find(f->name);
+                const Value* member = f->runTime ? nullptr : element.find(f->name);
                 if (!member) continue;
                 reader.push(f->name);
                 bool ok = f->read(record, *member, reader);

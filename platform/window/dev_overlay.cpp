@@ -177,6 +177,10 @@ void DevOverlay::fieldEditor(Component& c, const FieldInfo& f) {
     void* self = static_cast<void*>(&c);
     Value v = f.write(self);
     const char* label = f.name.c_str();
+    if (f.runTime) {  // shown, never edited
+        ImGui::TextDisabled("%s: %s", label, v.toJson().c_str());
+        return;
+    }
     auto apply = [&](const Value& nv) {
         EditContext ctx(c.gameObject()->path() + " " + c.typeInfo().name + "." + f.name);
         f.read(self, nv, ctx);

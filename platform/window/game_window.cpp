@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/window.h"
 #include "platform/window/dev_overlay.h"
@@ -83,6 +84,10 @@ void toggleFullscreen(SDL_Window* w) {
 WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     Sdl sdl;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a Wayland display, probing for one only prints libwayland's complaint about
+    // XDG_RUNTIME_DIR to the console; the other drivers are tried in SDL's order.
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return WindowResult::NoDisplay;
@@ -135,10 +140,14 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     double lastFrameSeconds = 0;
     bool running = true;
     bool pointerLocked = false;
+    bool focusLost = false;  // told to the scene inside the next frame, as input is
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                focusLost = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen(sdl.window);
                 if (e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
@@ -162,6 +171,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         world.step(dt, [&] {
             devices.apply(world.input(), world.time().frameCount, static_cast<float>(dt), windowSize(sdl.window), size);
             ui.deliverClicks();
+            if (focusLost) Application::focusLost();
+            focusLost = false;
             if (options.beforeFrame) options.beforeFrame(world);
         });
         // The game locks the pointer while the mouse turns the view; the overlay frees it.
@@ -183,7 +194,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         SDL_ShowCursor(softwarePointer ? SDL_DISABLE : SDL_ENABLE);
         overlay.draw(world, renderer->stats, lastFrameSeconds, *renderer);
         ++drawn;
-        bool finalFrame = options.frames && drawn >= *options.frames;
+        // The last frame: the frame budget is spent, or the game quit (its picture is the last).
+        bool finalFrame = (options.frames && drawn >= *options.frames) || world.quitRequested();
         if (finalFrame && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, w, h, error))
             return WindowResult::Failed;
         SDL_GL_SwapWindow(sdl.window);
@@ -196,6 +208,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         timing.drawCalls = renderer->stats.drawCalls;
         timing.meshes = renderer->stats.instances;
         if (options.afterFrame && !options.afterFrame(world, timing)) running = false;
+        if (world.quitRequested()) running = false;  // the game's Quit button
         if (finalFrame) running = false;
     }
     return WindowResult::Closed;

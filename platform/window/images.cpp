@@ -41,11 +41,39 @@ std::vector<uint8_t> ImageLibrary::namedPixels(const std::string& name, int& w, 
             return cross + bar(x * x + y * y, 0, 0.01f);
         });
     }
+    if (name == "vignette")  // clear in the middle, deepening towards the edges (stretched to fit)
+        return paint(64, [](float x, float y) {
+            float edge = std::max(std::fabs(x), std::fabs(y)) * 0.6f + std::sqrt(x * x + y * y) * 0.4f;
+            float a = std::clamp((edge - 0.6f) / 0.4f, 0.0f, 1.0f);
+            return a * a;
+        });
     if (name == "circle") return paint(64, [](float x, float y) { return x * x + y * y <= 1 ? 1.0f : 0.0f; });
     if (name == "hitmarker")
         return paint(64, [](float x, float y) {
             float d1 = std::fabs(x - y), d2 = std::fabs(x + y), r = std::max(std::fabs(x), std::fabs(y));
             return (d1 < 0.12f || d2 < 0.12f) && r > 0.3f && r < 0.9f ? 1.0f : 0.0f;
+        });
+    if (name == "rifle_icon")
+        return paint(64, [](float x, float y) {
+            // Side view, muzzle to the right: barrel, receiver, stock, magazine and grip.
+            float barrel = bar(x, 0.2f, 0.95f) * bar(y, 0.12f, 0.2f);
+            float receiver = bar(x, -0.45f, 0.3f) * bar(y, 0.0f, 0.26f);
+            float stock = bar(x, -0.95f, -0.45f) * bar(y, -0.12f + 0.2f * (x + 0.95f), 0.22f);
+            float magazine = bar(x, -0.05f + 0.3f * y, 0.15f + 0.3f * y) * bar(y, -0.45f, 0.0f);
+            float grip = bar(x, -0.4f + 0.3f * y, -0.25f + 0.3f * y) * bar(y, -0.35f, 0.0f);
+            return barrel + receiver + stock + magazine + grip;
+        });
+    if (name == "hand_icon")
+        return paint(64, [](float x, float y) {
+            // An open hand: a palm, four fingers and a thumb.
+            float palm = bar(x, -0.4f, 0.35f) * bar(y, -0.75f, 0.05f);
+            float fingers = 0;
+            for (int i = 0; i < 4; ++i) {
+                float cx = -0.3f + 0.2f * static_cast<float>(i), top = i == 0 || i == 3 ? 0.55f : 0.7f;
+                fingers += bar(x, cx - 0.07f, cx + 0.07f) * bar(y, 0.0f, top);
+            }
+            float thumb = bar(y - 0.8f * (x - 0.35f), -0.45f, -0.3f) * bar(x, 0.3f, 0.7f);
+            return palm + fingers + thumb;
         });
     if (name == "scope") {
         w = h = 512;

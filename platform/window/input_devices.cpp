@@ -8,7 +8,7 @@ namespace horde {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kTriggerThreshold = 0.35f;
-constexpr float kMouseSensitivity = 0.1f;  // axis units per pixel of motion
+constexpr float kMouseSensitivity = InputState::kPointerTurnPerPixel;  // axis units per pixel of motion
 constexpr float kStickTurnRate = 60.0f;    // "Mouse X" units a second at full right stick
 
 /// Stick value in -1..1 with the dead zone removed and the rest rescaled.
@@ -111,12 +111,19 @@ void InputDevices::removeController(SDL_JoystickID id) {
 void InputDevices::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (!blockKeyboard_) keys_.insert(e.key.keysym.scancode);
+            if (!blockKeyboard_) {
+                keys_.insert(e.key.keysym.scancode);
+                tappedKeys_.insert(e.key.keysym.scancode);
+            }
             break;
         case SDL_KEYUP: keys_.erase(e.key.keysym.scancode); break;
         case SDL_MOUSEBUTTONDOWN:
-            if (!blockMouse_) mouseButtons_ |= SDL_BUTTON(e.button.button);
+            if (!blockMouse_) {
+                mouseButtons_ |= SDL_BUTTON(e.button.button);
+                tappedMouseButtons_ |= SDL_BUTTON(e.button.button);
+            }
             break;
+        case SDL_CONTROLLERBUTTONDOWN: tappedPadButtons_.insert({e.cbutton.which, e.cbutton.button}); break;
         case SDL_MOUSEBUTTONUP: mouseButtons_ &= ~SDL_BUTTON(e.button.button); break;
         case SDL_MOUSEMOTION:
             pointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
@@ -131,6 +138,8 @@ void InputDevices::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_.clear();
                 mouseButtons_ = 0;
+                tappedKeys_.clear();
+                tappedMouseButtons_ = 0;
             }
             break;
         default: break;
@@ -138,30 +147,36 @@ void InputDevices::handle(const SDL_Event& e) {
 }
 
 void InputDevices::apply(InputState& in, int64_t frame, float dt, Vector2 windowSize, Vector2 drawableSize) {
-    if (blockKeyboard_) keys_.clear();
-    if (blockMouse_) mouseButtons_ = 0;
+    if (blockKeyboard_) keys_.clear(), tappedKeys_.clear();
+    if (blockMouse_) mouseButtons_ = tappedMouseButtons_ = 0;
+    // This frame's keys: those held now and those pressed since the last frame.
+    std::set<SDL_Scancode> keys = keys_;
+    keys.insert(tappedKeys_.begin(), tappedKeys_.end());
+    const uint32_t mouseButtons = mouseButtons_ | tappedMouseButtons_;
+    tappedKeys_.clear();
+    tappedMouseButtons_ = 0;
     std::set<std::string, std::less<>> now;
-    for (SDL_Scancode k : keys_)
+    for (SDL_Scancode k : keys)
         if (const char* n = keyName(k); *n) now.insert(n);
     for (auto& kb : kKeyButtons)
-        if (keys_.count(kb.key)) now.insert(kb.name);
+        if (keys.count(kb.key)) now.insert(kb.name);
     const char* mouseNames[] = {"Mouse0", "Mouse2", "Mouse1"};  // SDL: left, middle, right
     const char* mouseButtonNames[] = {"Fire1", "Fire3", "Fire2"};
     for (int b = 0; b < 3; ++b)
-        if (mouseButtons_ & SDL_BUTTON(b + 1)) {
+        if (mouseButtons & SDL_BUTTON(b + 1)) {
             now.insert(mouseNames[b]);
             now.insert(mouseButtonNames[b]);
         }
 
-    float kx = static_cast<float>((keys_.count(SDL_SCANCODE_D) || keys_.count(SDL_SCANCODE_RIGHT)) -
-                                  (keys_.count(SDL_SCANCODE_A) || keys_.count(SDL_SCANCODE_LEFT)));
-    float ky = static_cast<float>((keys_.count(SDL_SCANCODE_W) || keys_.count(SDL_SCANCODE_UP)) -
-                                  (keys_.count(SDL_SCANCODE_S) || keys_.count(SDL_SCANCODE_DOWN)));
+    float kx = static_cast<float>((keys.count(SDL_SCANCODE_D) || keys.count(SDL_SCANCODE_RIGHT)) -
+                                  (keys.count(SDL_SCANCODE_A) || keys.count(SDL_SCANCODE_LEFT)));
+    float ky = static_cast<float>((keys.count(SDL_SCANCODE_W) || keys.count(SDL_SCANCODE_UP)) -
+                                  (keys.count(SDL_SCANCODE_S) || keys.count(SDL_SCANCODE_DOWN)));
     float moveX = kx, moveY = ky, rotX = 0, rotY = 0;
     auto strongest = [](float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; };
     for (auto& [id, c] : controllers_) {
         for (auto& pb : kPadButtons)
-            if (SDL_GameControllerGetButton(c, pb.button)) now.insert(pb.name);
+            if (SDL_GameControllerGetButton(c, pb.button) || tappedPadButtons_.count({id, pb.button})) now.insert(pb.name);
         if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f > kTriggerThreshold) now.insert("Fire1");
         if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f > kTriggerThreshold) now.insert("Fire2");
         moveX = strongest(moveX, stick(c, SDL_CONTROLLER_AXIS_LEFTX));
@@ -169,6 +184,8 @@ void InputDevices::apply(InputState& in, int64_t frame, float dt, Vector2 window
         rotX = strongest(rotX, stick(c, SDL_CONTROLLER_AXIS_RIGHTX));
         rotY = strongest(rotY, -stick(c, SDL_CONTROLLER_AXIS_RIGHTY));
     }
+
+    tappedPadButtons_.clear();
 
     // Edges: names that appeared or vanished since the last frame.
     for (auto& n : now)

@@ -39,6 +39,11 @@ private:
 
     std::set<SDL_Scancode> keys_;
     uint32_t mouseButtons_ = 0;
+    // Presses since the last frame, kept even when released again before it: a tap shorter
+    // than a frame is down for one frame and up after it.
+    std::set<SDL_Scancode> tappedKeys_;
+    uint32_t tappedMouseButtons_ = 0;
+    std::set<std::pair<SDL_JoystickID, int>> tappedPadButtons_;
     Vector2 pointer_;        // window pixels from the top-left
     Vector2 pointerDelta_;   // since the last frame
     float wheel_ = 0;

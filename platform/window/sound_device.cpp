@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/window/synth.h"
 
@@ -14,9 +17,30 @@ struct DeviceLock {
     explicit DeviceLock(SDL_AudioDeviceID d) : id(d) { SDL_LockAudioDevice(id); }
     ~DeviceLock() { SDL_UnlockAudioDevice(id); }
 };
+/// Whether any sound server or card could answer. Asking ALSA when there is none prints a page
+/// of its own errors to the console (machines without sound: servers, Xvfb, containers).
+bool anySoundOutput() {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (driver && *driver) return true;  // asked for by name: let it try
+    const char* pulse = SDL_getenv("PULSE_SERVER");
+    if (pulse && *pulse) return true;
+    std::error_code ec;
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(runtime) / socket, ec)) return true;
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false;  // no ALSA in the kernel
+    std::string first;
+    std::getline(cards, first);
+    return first.find("no soundcards") == std::string::npos;
+}
 }  // namespace
 
 std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
+    if (!anySoundOutput()) {
+        error = "no sound card or sound server";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

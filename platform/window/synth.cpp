@@ -86,6 +86,19 @@ float fallingChord(float t, float length, Noise&, float&) {
 
 float click(float t, float, Noise&, float&) { return 0.5f * std::sin(kTau * 1800.0f * t) * envelope(t, 0.0005f, 0.012f); }
 
+float tick(float t, float, Noise& n, float&) {
+    // A short bright tick: a high blip with a grain of noise on its front.
+    float blip = std::sin(kTau * 2600.0f * t) * envelope(t, 0.0005f, 0.015f);
+    return 0.45f * blip + 0.2f * n.next() * envelope(t, 0.0003f, 0.004f);
+}
+
+float ping(float t, float, Noise&, float&) {
+    // Two high pings a fifth apart, the second a little later, ringing out.
+    float first = std::sin(kTau * 1760.0f * t) * envelope(t, 0.001f, 0.07f);
+    float late = t < 0.06f ? 0.0f : std::sin(kTau * 2637.0f * (t - 0.06f)) * envelope(t - 0.06f, 0.001f, 0.08f);
+    return 0.4f * first + 0.4f * late;
+}
+
 float tone(float t, float length, Noise&, float&) {
     float env = std::min(t / 0.01f, 1.0f) * std::max(0.0f, 1.0f - t / length);
     return 0.3f * std::sin(kTau * 520.0f * t) * env;
@@ -94,6 +107,8 @@ float tone(float t, float length, Noise&, float&) {
 Voice voiceFor(std::string_view name) {
     if (has(name, "shot") || has(name, "gun") || has(name, "fire")) return gunshot;
     if (has(name, "groan") || has(name, "moan") || has(name, "growl")) return groan;
+    if (has(name, "marker")) return tick;  // before "hit": a marker's tick is no blow
+    if (has(name, "critical")) return ping;
     if (has(name, "strike") || has(name, "attack") || has(name, "hit") || has(name, "hurt") || has(name, "punch")) return strike;
     if (has(name, "countdown") || has(name, "beep")) return beeps;
     if (has(name, "wave_start") || has(name, "horn")) return horn;

@@ -69,6 +69,12 @@ Color UiRenderer::tint(const Graphic& g) const {
     return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a * alpha};
 }
 
+Color UiRenderer::shade(const Graphic& g) const {
+    Color c = tint(g);
+    c.a *= opacity_;
+    return c;
+}
+
 void UiRenderer::emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1,
                           const Matrix4x4* toWorld) {
     Vector3 p[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
@@ -80,8 +86,8 @@ void UiRenderer::emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, fl
 void UiRenderer::drawImage(FlatBatch& batch, Image& image, const Rect& r, const Matrix4x4* toWorld) {
     GLuint tex = images_.texture(image.sprite.texture);
     batch.setMode(tex ? FlatMode::ColorTexture : FlatMode::Color, tex);
-    Color c = tint(image);
-    if (image.type != ImageType::Filled) {
+    Color c = shade(image);
+    if (image.imageType != ImageType::Filled) {
         emitQuad(batch, r, c, 0, 1, 1, 0, toWorld);  // v = 0 is the picture's top row
         return;
     }
@@ -189,18 +195,50 @@ void UiRenderer::drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* t
         } else if (auto* text = dynamic_cast<Text*>(&g)) {
             int index = static_cast<int>(text->alignment);
             int size = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * std::fabs(frame.scale.y)));
-            drawText(batch, text->text, size, tint(*text), r, index % 3, index / 3, true, place);
+            drawText(batch, text->text, size, shade(*text), r, index % 3, index / 3, true, place);
         }
     });
     clipTo(batch, nullptr);
 }
 
+namespace {
+/// Whether the rectangle `r` of a canvas plane, placed by `toWorld`, covers the middle of the
+/// screen seen through `viewProj`.
+bool coversScreenCentre(const Matrix4x4& toWorld, const Rect& r, const Matrix4x4& viewProj) {
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (Vector3 corner : {Vector3{r.x, r.y, 0}, Vector3{r.x + r.width, r.y, 0}, Vector3{r.x, r.y + r.height, 0},
+                           Vector3{r.x + r.width, r.y + r.height, 0}}) {
+        const Vector3 p = toWorld.MultiplyPoint(corner);
+        auto row = [&](int i) { return viewProj.at(i, 0) * p.x + viewProj.at(i, 1) * p.y + viewProj.at(i, 2) * p.z + viewProj.at(i, 3); };
+        const float w = row(3);
+        if (w <= 0) return false;  // behind the camera: not drawn there
+        const float x = row(0) / w, y = row(1) / w;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    return minX <= 0 && maxX >= 0 && minY <= 0 && maxY >= 0;
+}
+}  // namespace
+
 void UiRenderer::drawWorldCanvases(FlatBatch& batch, Camera& camera, const Matrix4x4& viewProj) {
     batch.begin(viewProj);
+    const float screenWidthAt1m = 2 * std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad) * camera.aspect();
+    const Vector3 eye = camera.transform().position();
     for (Canvas* c : UiSystem::current().canvasesInDrawOrder()) {
         if (c->renderMode != RenderMode::WorldSpace || !camera.cullingMask.contains(c->gameObject()->layer())) continue;
         Matrix4x4 toWorld = c->transform().localToWorldMatrix();
+        // The canvas's own rectangle, in its plane, and where its centre lies in the world.
+        Rect r = uiFrameOf(*c->gameObject()).planeRect();
+        Vector3 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0};
+        Vector3 left = toWorld.MultiplyPoint({r.x, centre.y, 0}), right = toWorld.MultiplyPoint({r.x + r.width, centre.y, 0});
+        WorldCanvasFit fit = fitWorldCanvas({(toWorld.MultiplyPoint(centre) - eye).magnitude(), (right - left).magnitude(), screenWidthAt1m});
+        if (fit.scale < 1)
+            toWorld = toWorld * Matrix4x4::TRS(centre, Quaternion::identity(), Vector3::one() * fit.scale) *
+                      Matrix4x4::TRS(-centre, Quaternion::identity(), Vector3::one());
+        if (coversScreenCentre(toWorld, r, viewProj)) fit.opacity = 0;  // the crosshair stays clear
+        if (fit.opacity <= 0) continue;
+        opacity_ = fit.opacity;
         drawCanvas(batch, *c, &toWorld);
+        opacity_ = 1;
     }
     batch.flush();
 }

@@ -37,12 +37,14 @@ private:
                   bool wrap, const Matrix4x4* toWorld);
     void emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1, const Matrix4x4* toWorld);
     Color tint(const Graphic& g) const;
+    Color shade(const Graphic& g) const;  // tint, faded by opacity_
     /// Cuts what follows to `clip` (screen pixels), or stops cutting when null.
     void clipTo(FlatBatch& batch, const Rect* clip);
 
     Font font_;
     ImageLibrary images_;
     Ref<Button> hovered_, pressed_;
+    float opacity_ = 1;  // of the world-space canvas being drawn
     std::vector<Ref<Button>> clicks_;
     std::vector<GlyphQuad> glyphs_;
     bool clipping_ = false;

@@ -98,3 +98,14 @@ TEST(AimAssist, TakesTheShortWayAcrossTheSeam) {
     EXPECT_GT(step, 0) << "it turned the long way";
     EXPECT_NEAR(step, 0.1f * Mathf::DeltaAngle(before, want), 0.05f);
 }
+
+TEST(AimAssist, WithoutACameraControllerBesideItSaysSoOnceAndDoesNothing) {
+    AimRangeParts parts;
+    parts.objects = R"({"name": "Stray", "components": [{"type": "CameraAimAssistent", "TargetLayer": [12]}]},)" +
+                    target("Zombie", "Enemy", 12, {0, 0, 15});
+    AimRange r(parts);
+    r.f.frames(5, 60);
+    EXPECT_EQ(r.f.logs(LogLevel::Error),
+              std::vector<std::string>{"CameraAimAssistent on 'Stray': no QorCameraController with a camera on this object"});
+    EXPECT_EQ(r.get<CameraAimAssistent>("/Stray")->ObjectInCameraCenter.get(), nullptr);
+}

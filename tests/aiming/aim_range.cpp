@@ -59,10 +59,8 @@ void AimRange::axis(const std::string& name, float value) {
 }
 
 void AimRange::pointer(Vector2 pixels) {
-    InputEvent e{InputEvent::Kind::Mouse};
-    e.x = pixels.x;
-    e.y = pixels.y;
-    applyInputEvent(f.world(), e);
+    // Placed, not moved: a script's pointer motion also turns the camera, as the mouse does.
+    f.world().input().mousePosition = pixels;
 }
 
 }  // namespace horde::test

@@ -31,6 +31,7 @@ struct AimRange {
     /// Input as `horde sim` applies it.
     void hold(const std::string& name, bool down);
     void axis(const std::string& name, float value);
+    /// The pointer placed at `pixels`, without the motion that would turn the camera.
     void pointer(Vector2 pixels);
     /// The first component of type T on the object at `path`.
     template <class T>

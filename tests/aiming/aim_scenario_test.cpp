@@ -116,9 +116,11 @@ TEST_F(AimScenario, TheMarksmanRifleIsSwitchedToAndItsScopeShowsWhileAiming) {
                     "0");
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> changes;
-    for (const Value& a : r.records("active"))
-        if (a.find("frame")->asNumber() > 0)
-            changes.push_back(a.find("object")->asString() + (a.find("active")->asBool() ? " on" : " off"));
+    for (const Value& a : r.records("active")) {
+        const std::string object = a.find("object")->asString();
+        if (a.find("frame")->asNumber() == 0 || object.starts_with("/Canvas/ItemPanel")) continue;  // the HUD's own
+        changes.push_back(object + (a.find("active")->asBool() ? " on" : " off"));
+    }
     EXPECT_EQ(changes, (std::vector<std::string>{
                            "/Player/PivotItemRotation/Rifle off", "/Player/PivotItemRotation/MarksmanRifle on",
                            "/Canvas/ScopeOverlay on", "/Canvas/Crosshair off",  // aiming

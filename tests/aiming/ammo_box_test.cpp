@@ -131,3 +131,19 @@ TEST(Scope, ShowsWhileAScopedFirearmIsAimedAndHidesTheHudOtherwise) {
         }
     }
 }
+
+TEST(AmmoBox, GivesItsRoundsOnceThoughThePlayerStepsInAgainBeforeItIsGone) {
+    AimRangeParts parts;
+    parts.objects = box(32, "AnyWeapon");
+    AimRange r(parts);
+    r.f.frames(1, 60);
+    const int rifle0 = r.rifle->TotalBullets;
+    walkInto(r, "/Player");
+    r.f.frames(2, 60);
+    r.f.find("/Box")->transform().setPosition(Vector3(6, 0, 0));  // out again
+    r.f.frames(1, 60);
+    walkInto(r, "/Player");  // and back in, 0.05 s after the first time
+    r.f.frames(2, 60);
+    EXPECT_EQ(r.rifle->TotalBullets - rifle0, 32);
+    EXPECT_EQ(effects(r), 1);
+}

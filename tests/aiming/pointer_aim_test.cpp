@@ -1,9 +1,10 @@
 // Aiming at the pointer: the 3D mode's ray into the scene (hit, sky, kept aim, easing), the side
-// view's plane, and the setups it cannot work with.
+// view's plane, the setups it cannot work with, and the aim point's scene-view marker.
 #include <gtest/gtest.h>
 
 #include "aiming/aim_range.h"
 #include "game/aiming/AimOnMousePosition.h"
+#include "game/aiming/AimOnRightJoystickDirection.h"
 #include "platform/rendering.h"
 
 using namespace horde;
@@ -54,6 +55,29 @@ TEST(PointerAim, ThreeDimensionalModeAimsJustOffWhatThePointerIsOver) {
             // At 10 frames a second the aim jumps onto its target: 0.1 m before the wall's face.
             EXPECT_NEAR(aim.z, 19.75f - 0.1f, 1e-3f);
         }
+    }
+}
+
+TEST(PointerAim, AHitRightOnTheWorldsOriginCountsAsNothingHit) {
+    struct Case {
+        const char* fields;
+        bool kept;  // the aim of the first frame stays; else the aim goes to the origin
+    } cases[] = {{"", false}, {R"(, "PreventResetingAimPosition": true)", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept ? "kept" : "reset");
+        AimRange r(withPointerAim(c.fields));
+        // The camera held straight above the origin, looking down on the ground there.
+        r.camera->FollowTarget = nullptr;
+        r.camera->mCamera->transform().setPosition(Vector3(0, 10, 0));
+        r.camera->mCamera->transform().setRotation(Quaternion::Euler(90, 0, 0));
+        r.pointer(Vector2(900, 500));  // some way off the origin
+        r.f.frames(1, 10);
+        const Vector3 first = AimOnMousePosition::AimPosition;
+        ASSERT_GT(first.sqrMagnitude(), 1);
+        ASSERT_NEAR(first.y, 0.1f, 1e-4f) << "on the ground, off its face";
+        r.pointer(kOverWall);  // the screen's centre: the origin itself
+        r.f.frames(1, 10);
+        EXPECT_EQ(AimOnMousePosition::AimPosition, c.kept ? first : Vector3::zero());
     }
 }
 
@@ -126,4 +150,35 @@ TEST(PointerAim, HandsTheAimBackToTheCrosshairWhenDisabled) {
     EXPECT_TRUE(r.player->AimAtCrosshair);
     aim->setEnabled(true);
     EXPECT_FALSE(r.player->AimAtCrosshair);
+}
+
+TEST(AimMarkers, BothAimAddOnsMarkTheirAimPointWithTwoRedSquares) {
+    struct Case {
+        const char* component;
+        Vector3* aim;  // the add-on's shared aim point
+        bool inViewPlane;
+    } cases[] = {
+        {R"({"type": "AimOnMousePosition"},)", &AimOnMousePosition::AimPosition, false},
+        {R"({"type": "AimOnMousePosition", "TwoDimensional": true},)", &AimOnMousePosition::AimPosition, true},
+        {R"({"type": "AimOnRightJoystickDirection"},)", &AimOnRightJoystickDirection::AimPosition, false},
+        {R"({"type": "AimOnRightJoystickDirection", "SidescrollerAimMode": true},)", &AimOnRightJoystickDirection::AimPosition, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        AimRangeParts parts;
+        parts.player = c.component;
+        AimRange r(parts);
+        *c.aim = Vector3(1, 2, 3);
+        std::vector<Gizmo> squares;
+        for (const Gizmo& g : Gizmos::Collect(r.f.world()))
+            if (g.color == Color::red()) squares.push_back(g);
+        ASSERT_EQ(squares.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const float across = i == 0 ? 0.1f : 0.5f;
+            EXPECT_EQ(squares[i].shape, Gizmo::Shape::WireCube);
+            EXPECT_EQ(squares[i].center, Vector3(1, 2, 3));
+            EXPECT_EQ(squares[i].size, c.inViewPlane ? Vector3(across, across, 0) : Vector3(across, 0, across));
+        }
+    }
+    AimOnMousePosition::AimPosition = AimOnRightJoystickDirection::AimPosition = Vector3::zero();
 }

@@ -123,16 +123,19 @@ TEST(StickAim, DisabledLeavesTheLookAtPositionToOthers) {
 }
 
 TEST(StickAim, IgnoresBrokenAxisReadings) {
-    AimRange r(withStickAim());
-    auto* aim = r.get<AimOnRightJoystickDirection>("/Player");
-    stick(r, 0, 1);
-    r.f.frames(1);
-    r.f.world().input().axes["RotateHorizontal"] = std::numeric_limits<float>::quiet_NaN();
-    r.f.frames(2);
-    EXPECT_EQ(aim->Xinput, 0);
-    EXPECT_EQ(aim->Yinput, 1);
-    EXPECT_TRUE(aim->IsUsingJoystick);
-    EXPECT_TRUE(std::isfinite(r.player->LookAtPosition.x));
+    for (const float broken : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(testing::Message() << "RotateHorizontal " << broken);
+        AimRange r(withStickAim());
+        auto* aim = r.get<AimOnRightJoystickDirection>("/Player");
+        stick(r, 0, 1);
+        r.f.frames(1);
+        r.f.world().input().axes["RotateHorizontal"] = broken;
+        r.f.frames(2);
+        EXPECT_EQ(aim->Xinput, 0);
+        EXPECT_EQ(aim->Yinput, 1);
+        EXPECT_TRUE(aim->IsUsingJoystick);
+        EXPECT_TRUE(r.player->LookAtPosition.isFinite());
+    }
 }
 
 TEST(StickAim, MissingPartsAreReportedOnceAndNothingMoves) {

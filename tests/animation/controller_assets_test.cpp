@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "animation_support.h"
-#include "game/character/QorAnimatorParameters.h"
+#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/engine/json_file.h"
 
 namespace horde::test {

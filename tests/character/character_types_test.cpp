@@ -1,11 +1,14 @@
 // The kit character's animator parameter table and the inspector attributes.
 #include <gtest/gtest.h>
 
-#include "game/character/QorAnimatorParameters.h"
-#include "game/character/QorButton.h"
-#include "game/character/QorHeader.h"
-#include "game/character/QorReadOnly.h"
-#include "game/character/QorSubHeader.h"
+#include <filesystem>
+#include <fstream>
+
+#include "platform/kit/QorAnimatorParameters.h"
+#include "platform/kit/QorButton.h"
+#include "platform/kit/QorHeader.h"
+#include "platform/kit/QorReadOnly.h"
+#include "platform/kit/QorSubHeader.h"
 #include "support/scene_fixture.h"
 
 using namespace horde;
@@ -135,16 +138,38 @@ TEST(InspectorAttributes, CarryTheirDataOnTheDecoratedFields) {
              {"QorHeader", {"text"}},
              {"QorSubHeader", {"text"}},
              {"QorReadOnly", {"ConditionPropertyName", "Inverse", "DisableOnFalse"}},
-             {"QorButton", {"methodName", "labelText"}}}) {
+             {"QorButton", {"methodName", "labelText", "classType"}}}) {  // classType as run-time state
         const TypeInfo* t = TypeRegistry::instance().find(name);
         ASSERT_NE(t, nullptr) << name;
         std::vector<std::string> names;
         for (auto* fi : t->allFields()) names.push_back(fi->name);
         EXPECT_EQ(names, fields) << name;
     }
+    EXPECT_TRUE(TypeRegistry::instance().find("QorButton")->findField("classType")->runTime);
+    const std::vector<Value>& listed = health->attributeValues;
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].toJson(), R"({"type":"QorHeader","text":"Health"})");
+    EXPECT_EQ(listed[2].toJson(),
+              R"({"type":"QorButton","methodName":"Heal","labelText":"Heal now","classType":"Decorated"})");
     // And change nothing in play: the decorated component loads and runs as any other.
     test::SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"Hero", "components":[{"type":"Decorated", "Health":5}]}]})"));
     f.frames(2);
     EXPECT_EQ(f.find("/Hero")->GetComponent<test::Decorated>()->Health, 5);
+}
+
+// Layers point one way: the kit drives the parameter table, so it and the attributes live in the
+// platform, and nothing under platform/ reaches up into the game.
+TEST(AnimatorParameters, NoPlatformFileIncludesGameCode) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> offenders;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(HORDE_SOURCE_DIR) + "/platform")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("#include", 0) == 0 && line.find("\"game/") != std::string::npos)
+                offenders.push_back(entry.path().string() + ": " + line);
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }

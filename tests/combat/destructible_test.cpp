@@ -75,6 +75,7 @@ TEST(Destructible, OnlyATaggedBulletOrABodyFasterThanFiveMetresASecondBreaksIt) 
         bool breaks;
     } cases[] = {
         {"an untagged body at 4.9 m/s", "Untagged", 4.9f, false},
+        {"an untagged body at exactly 5 m/s", "Untagged", 5, false},
         {"an untagged body at 5.1 m/s", "Untagged", 5.1f, true},
         {"a slow body tagged Bullet", "Bullet", 1, true},
         {"a slow body tagged bullet", "bullet", 1, false},
@@ -143,4 +144,41 @@ TEST(Destructible, WithoutABrokenVersionItWarnsAndStaysButSlowMotionComes) {
     p.f.simulate(1);
     EXPECT_NE(p.f.find("/Crate"), nullptr);
     EXPECT_FALSE(p.f.find("/Crate")->GetComponent<DestructibleObject>()->isFractured());
+}
+
+TEST(Destructible, ABulletRestingOnItSpawnsAnEffectEveryStepButBreaksItOnce) {
+    Props p;
+    ASSERT_TRUE(p.load(range(std::string(kLinked) + R"(, "TimeToFracture": 2)", R"(,
+  {"name": "Slug", "tag": "Bullet", "position": [0, 1.2, 5], "components": [
+     {"type": "SphereCollider", "radius": 0.2}, {"type": "Rigidbody"}]})")));
+    p.f.simulate(1);
+    const size_t effects = p.when("spawn", "/Crate/Dust").size();
+    EXPECT_GT(effects, 20u) << "one a physics step while it rests there";
+    EXPECT_EQ(p.f.find("/Broken"), nullptr);
+    p.f.simulate(1.5);
+    EXPECT_EQ(p.when("spawn", "/Broken").size(), 1u);
+    EXPECT_EQ(p.f.find("/Crate"), nullptr);
+}
+
+TEST(Destructible, SlowMotionForAJumpAsksForAPlayerInTheAir) {
+    struct Case {
+        const char* what;
+        const char* player;  // the scene's character, if any
+        bool jumping;
+        bool slow;
+    } cases[] = {
+        {"no character in the scene", "", false, false},
+        {"a character on its feet", R"(, {"name": "Player", "components": [{"type": "QorCharacterController"}]})", false, false},
+        {"a character in a jump", R"(, {"name": "Player", "position": [0, 100, 0], "components": [{"type": "QorCharacterController"}]})", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Props p;
+        ASSERT_TRUE(p.load(range(std::string(kLinked) + R"(, "DoSlowmotionWhenPlayerIsJumping": true, "TimeToFracture": 1)",
+                                 round() + c.player)));
+        if (auto* player = World::current().FindObjectOfType<QorCharacterController>()) player->IsJumping = c.jumping;
+        p.f.frames(3, 60);
+        ASSERT_NE(p.f.find("/Crate/Dust"), nullptr) << "the round has struck";
+        EXPECT_NEAR(Time::timeScale(), c.slow ? 0.1f : 1, 0.01f);
+    }
 }

@@ -52,6 +52,35 @@ TEST(Explosion, HurtsAndPushesLessWithDistanceAndEachCharacterOnce) {
     EXPECT_NEAR(v.x, 0, 0.01f);
 }
 
+TEST(Explosion, ACharacterIsHurtByItsNearestColliderWhateverOrderTheyComeIn) {
+    struct Case {
+        const char* what;
+        const char* health;  // the character's own health component
+        bool nearFirst;      // the near collider comes first in the scene
+    } cases[] = {
+        {"the kit's health, near collider first", R"({"type": "QorHealth"})", true},
+        {"the kit's health, far collider first", R"({"type": "QorHealth"})", false},
+        {"\"EnemyDamage\", near collider first", R"({"type": "DamageTaker"})", true},
+        {"\"EnemyDamage\", far collider first", R"({"type": "DamageTaker"})", false},
+    };
+    const std::string nearPart = R"({"name": "Near", "position": [0, 0, -2.5], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
+    const std::string farPart = R"({"name": "Far", "position": [0, 0, 1], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture f;
+        const std::string parts = c.nearFirst ? nearPart + ", " + farPart : farPart + ", " + nearPart;
+        ASSERT_TRUE(f.loadSceneText(R"({"objects": [
+  {"name": "Soldier", "position": [0, 0, 3], "components": [)" + std::string(c.health) + R"(], "children": [)" + parts + R"(]},
+  {"name": "Blast", "components": [{"type": "Explosion", "Radius": 5, "Damage": 100}]}]})"))
+            << f.lastError();
+        f.frames(1, 60);
+        GameObject* soldier = f.find("/Soldier");
+        const float taken = soldier->GetComponent<QorHealth>() ? 100 - soldier->GetComponent<QorHealth>()->Health
+                                                               : soldier->GetComponent<DamageTaker>()->taken;
+        EXPECT_NEAR(taken, 100 * (1 - 0.4f / 5), 0.01f) << "the near collider's share, 0.4 m from the centre";
+    }
+}
+
 TEST(Explosion, BrokenAmountsAreReportedOnceAndReplaced) {
     SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(R"({"objects": [
@@ -60,10 +89,13 @@ TEST(Explosion, BrokenAmountsAreReportedOnceAndReplaced) {
 ]})")) << f.lastError();
     Explosion* blast = f.find("/Blast")->GetComponent<Explosion>();
     blast->Force = std::nanf("");
+    blast->UpwardsModifier = -1;
     blast->Explode();
     blast->Explode();
-    EXPECT_EQ(f.logs(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"Explosion on 'Blast': Radius must be a number of 0 or more; 5 is used"});
     EXPECT_FLOAT_EQ(blast->Radius, 5);
     EXPECT_FLOAT_EQ(blast->Force, 12);
+    EXPECT_FLOAT_EQ(blast->UpwardsModifier, 0.5f) << "the default";
     EXPECT_LT(f.find("/Near")->GetComponent<QorHealth>()->Health, 100);
 }

@@ -170,3 +170,30 @@ TEST(Loader, TemplatesThatIncludeThemselvesAreAnError) {
     EXPECT_NE(f.lastError().find("bad.json: /components/0/Count: expected a number, got a string"), std::string::npos)
         << f.lastError();
 }
+
+TEST(Loader, WarnsAboutCopiedSiblingsAndEventsBoundTwiceButLoads) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+      {"name":"A", "components":[{"type":"Probe"}]},
+      {"name":"A", "components":[{"type":"Probe"}]},
+      {"name":"A", "components":[{"type":"Linker"}]},
+      {"name":"Box", "children":[{"name":"B"}, {"name":"B"}]},
+      {"name":"L", "components":[{"type":"Linker", "OnFire":[
+        {"target":"/L", "component":"Linker", "method":"Bump"},
+        {"target":"/L", "component":"Linker", "method":"Fire"},
+        {"target":"/L", "component":"Linker", "method":"Bump"}]}]}]})"))
+        << f.lastError();
+    std::vector<std::string> warnings = f.logs(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[0].find(": /A: two objects of this name with the same components"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find(": /Box/B: two objects"), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[2].find(": /L: Linker.OnFire binds Linker.Bump twice"), std::string::npos) << warnings[2];
+}
+
+TEST(Loader, TheGamesScenesHoldNoDuplicates) {
+    for (int index = 0; index < static_cast<int>(SceneFixture().world().sceneTable().size()); ++index) {
+        SceneFixture f;
+        ASSERT_TRUE(f.loadScene(index)) << f.lastError();
+        EXPECT_EQ(f.logs(LogLevel::Warning), std::vector<std::string>{}) << "scene " << index;
+    }
+}

@@ -25,26 +25,7 @@ const std::string kField = kData + "/field.json";
 
 using test::SimRun;
 
-class Sim : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("horde_sim_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string file(const std::string& name, const std::string& text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    SimRun sim(const std::vector<std::string>& args) { return horde("sim", args); }
-    SimRun horde(const std::string& command, const std::vector<std::string>& args) {
-        return test::runHorde(command, args, dir_);
-    }
-    fs::path dir_;
-};
+using Sim = test::SimTest;
 
 /// Exactly one line on standard error that starts with "horde sim: ".
 ::testing::AssertionResult oneErrorLine(const SimRun& r) {
@@ -60,7 +41,8 @@ TEST_F(Sim, HelpListsTheWholeInterface) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* word : {"--scene", "--seconds", "--frames", "--fps", "--seed", "--input", "--trace", "--dump-at",
-                             "--screen", "\"click\"", "\"call\"", "\"send\"", "\"set\"", "\"timescale\"", "dump",
+                             "--screen", "\"click\"", "\"call\"", "\"args\"", "\"send\"", "\"set\"", "\"timescale\"", "\"move\"",
+                             "\"activate\"", "\"enable\"", "\"animator\"", "dump",
                              "Exit status"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
@@ -427,4 +409,16 @@ TEST_F(Sim, TypesListsTheRegistry) {
     SimRun unknown = horde("types", {"TimedEvnt"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.err, "horde types: unknown type 'TimedEvnt'; did you mean 'TimedEvent'?\n");
+}
+
+TEST_F(Sim, AQuitButtonEndsTheRunAfterItsFrame) {
+    std::string scene = file("quit.json", R"({"objects":[{"name":"Quit","components":[{"type":"ApplicationQuit"}]}]})");
+    std::string input = file("quit_input.json", R"([{"t":0.5, "call":"/Quit", "component":"ApplicationQuit", "method":"Quit"}])");
+    SimRun r = sim({"--scene", scene, "--seconds", "5", "--input", input, "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto logs = r.records("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].find("text")->asString(), "Quit requested");
+    EXPECT_EQ(logs[0].find("frame")->asNumber(), 30);
+    EXPECT_EQ(r.records().back().find("frame")->asNumber(), 30) << "nothing after the quitting frame";
 }

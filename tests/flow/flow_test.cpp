@@ -120,6 +120,57 @@ TEST(MainMenu, RateAndMoreGamesHandTheStoreAddressesToTheSystem) {
     EXPECT_EQ(f.records("scene").size(), 1u);  // the game goes on in the menu
 }
 
+TEST(MainMenu, QuitEndsTheGame) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadScene(1)) << f.lastError();
+    f.frames(1);
+    click(f, "/Canvas/QuitButton");
+    EXPECT_TRUE(f.world().quitRequested());
+    EXPECT_TRUE(f.logged("Quit requested"));
+}
+
+TEST(MainMenu, KeysAndAPadMoveAVisibleFocusAndPressTheFocusedButton) {
+    SceneFixture f;
+    OpenedAddresses opened;
+    ASSERT_TRUE(f.loadScene(1)) << f.lastError();
+    f.frames(1);
+    auto* group = f.find("/Canvas")->GetComponent<FocusGroup>();
+    auto focused = [&] { return group->focused() ? group->focused()->gameObject()->path() : std::string("none"); };
+    auto face = [&](const char* path) { return f.find(path)->GetComponent<Image>()->color; };
+    const Color normal = face("/Canvas/RateButton");
+    EXPECT_EQ(focused(), "/Canvas/StartButton");
+    EXPECT_TRUE(face("/Canvas/StartButton") == group->highlightColor) << "the focus shows";
+
+    tap(f, "DownArrow");
+    EXPECT_EQ(focused(), "/Canvas/RateButton");
+    EXPECT_TRUE(face("/Canvas/StartButton") == normal) << "and leaves with the focus";
+    EXPECT_TRUE(face("/Canvas/RateButton") == group->highlightColor);
+    tap(f, "Tab");
+    EXPECT_EQ(focused(), "/Canvas/MoreGamesButton");
+    hold(f, "LeftShift", true);
+    tap(f, "Tab");
+    hold(f, "LeftShift", false);
+    EXPECT_EQ(focused(), "/Canvas/RateButton");
+    tap(f, "UpArrow");
+    tap(f, "UpArrow");
+    EXPECT_EQ(focused(), f.find("/Canvas")->GetComponentsInChildren<Button>().back()->gameObject()->path())
+        << "wraps round to the last";
+
+    // A pad's stick steps once a push, however long it is held.
+    f.world().input().axes["Vertical"] = -1;
+    f.frames(10);
+    EXPECT_EQ(focused(), "/Canvas/StartButton");
+    f.world().input().axes["Vertical"] = 0;
+    f.frames(1);
+    f.world().input().axes["Vertical"] = -1;
+    f.frames(1);
+    f.world().input().axes["Vertical"] = 0;
+    EXPECT_EQ(focused(), "/Canvas/RateButton");
+
+    for (const char* press : {"Return", "KeypadEnter", "Space", "Submit"}) tap(f, press);
+    EXPECT_EQ(opened.urls.size(), 4u) << "each press works the focused button once";
+}
+
 TEST(MainMenu, SetsThePointerImageCentredOnItsWidth) {
     SceneFixture f;
     ASSERT_TRUE(f.loadScene(1)) << f.lastError();
@@ -154,6 +205,57 @@ TEST_F(PauseMenu, PauseAndResumeSwapThePanelAndTheButton) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(shown("/Canvas/PauseButton"));
     EXPECT_FALSE(shown("/Canvas/PausePanel"));
+}
+
+TEST_F(PauseMenu, QuitEndsTheGameWithoutAnAdvert) {
+    click(f, "/Canvas/PauseButton");
+    click(f, "/Canvas/PausePanel/QuitButton");
+    EXPECT_TRUE(f.world().quitRequested());
+    EXPECT_TRUE(f.logged("Quit requested"));
+    EXPECT_EQ(recordsWith(f, "ads", "call", "ShowInterstitial").size(), 0u);
+}
+
+TEST_F(PauseMenu, KeysAndAPadWorkThePauseMenuAndTheGameOverPanel) {
+    auto focusedIn = [&](const char* panel) {
+        Button* b = f.find(panel)->GetComponent<FocusGroup>()->focused();
+        return b ? b->gameObject()->name() : std::string("none");
+    };
+    tap(f, "Escape");
+    ASSERT_TRUE(pause->GamePaused) << "a short tap pauses";
+    EXPECT_EQ(focusedIn("/Canvas/PausePanel"), "ResumeButton");
+    tap(f, "DownArrow");
+    EXPECT_EQ(focusedIn("/Canvas/PausePanel"), "MenuButton");
+    tap(f, "Cancel");  // a pad's B backs out
+    EXPECT_FALSE(pause->GamePaused);
+    EXPECT_FALSE(shown("/Canvas/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(f.records("scene").size(), 1u) << "B resumed, it did not leave";
+
+    f.find("/GameManager")->GetComponent<ZombieWaveManager>()->Gameover();
+    f.simulate(2.1);
+    ASSERT_TRUE(shown("/Canvas/GameOverPanel"));
+    EXPECT_EQ(focusedIn("/Canvas/GameOverPanel"), "RestartButton");
+    tap(f, "Space");
+    f.frames(1);
+    auto requested = recordsWith(f, "scene", "event", "requested");
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0].find("index")->asNumber(), 2) << "restarted";
+}
+
+TEST_F(PauseMenu, LosingTheWindowsFocusPausesThroughThePauseButtonOnce) {
+    auto* focus = f.find("/PauseHandler")->GetComponent<ApplicationFocus>();
+    focus->FocusLost();
+    EXPECT_TRUE(pause->GamePaused);
+    EXPECT_TRUE(shown("/Canvas/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the countdown stands still";
+    const double frozen = f.world().time().time;
+    focus->FocusLost();  // again while paused: the hidden pause button does nothing
+    f.simulate(1);
+    EXPECT_TRUE(shown("/Canvas/PausePanel"));
+    EXPECT_EQ(f.world().time().time, frozen);
+    click(f, "/Canvas/PausePanel/ResumeButton");
+    EXPECT_FALSE(pause->GamePaused);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(PauseMenu, BackToTheMenuDuringPlayShowsOneAdvert) {

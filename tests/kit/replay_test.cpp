@@ -19,9 +19,10 @@ struct Outcome {
     std::string output;
 };
 
-Outcome run(const std::string& args) {
+/// A shell command's exit status and everything it printed.
+Outcome runCommand(const std::string& commandLine) {
     Outcome r;
-    const std::string command = std::string(HORDE_BINARY) + " " + args + " 2>&1";
+    const std::string command = commandLine + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buf[512];
@@ -30,6 +31,8 @@ Outcome run(const std::string& args) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+Outcome run(const std::string& args) { return runCommand(std::string(HORDE_BINARY) + " " + args); }
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -103,4 +106,18 @@ TEST(InputScript, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
     EXPECT_FLOAT_EQ(script.events[0].number, 2.5f);
     EXPECT_FLOAT_EQ(script.events[1].number, -40);
     EXPECT_FLOAT_EQ(script.events[2].number, 1);
+}
+
+TEST_F(Recording, ATerminatedSessionEndsCleanlyWithItsRecordingWritten) {
+    for (const char* signal : {"TERM", "INT"}) {
+        const std::string file = path(std::string("stopped-") + signal + ".json");
+        const Outcome stopped = runCommand(std::string("timeout --preserve-status -s ") + signal + " 2 " + HORDE_BINARY +
+                                    " play --headless --autoplay --minutes 60 --record " + file);
+        EXPECT_EQ(stopped.status, 0) << signal << ": " << stopped.output;
+        EXPECT_NE(stopped.output.find("autoplay:"), std::string::npos) << "the summary is printed";
+        horde::InputScript script;
+        std::string error;
+        EXPECT_TRUE(horde::parseInputScript(slurp(file), script, error)) << signal << ": " << error;
+        EXPECT_FALSE(script.frameTimes.empty());
+    }
 }

@@ -14,14 +14,6 @@ using namespace horde::test;
 
 namespace {
 
-/// Holds or releases a key or button as `horde sim` does.
-void hold(SceneFixture& f, const std::string& name, bool down) {
-    InputEvent e{InputEvent::Kind::Key};
-    e.name = name;
-    e.down = down;
-    applyInputEvent(f.world(), e);
-}
-
 /// A reflected field of the zombie component, as the dump shows it.
 Value zombieField(const GameObject& zombie, const char* field) {
     const Component* z = zombie.GetComponentByTypeName("Zombie_CS");

@@ -67,6 +67,7 @@ TEST(CrossPromotion, ThreeGamesGiveThreeItemsInOrderEachOpeningItsOwnStorePage) 
 
     auto items = m.items();
     ASSERT_EQ(items.size(), 3u);
+    EXPECT_FALSE(m.f.find("/Canvas/PromoList/OfflineNotice")->activeSelf()) << "no notice over a list";
     const char* titles[] = {"Dead Road", "Night Shift", "Last Light"};
     const char* descriptions[] = {"Drive through the horde", "Hold the store till dawn", "One lamp, many zombies"};
     const int widths[] = {64, 48, 16}, heights[] = {32, 48, 16};
@@ -153,6 +154,10 @@ TEST(CrossPromotion, WithoutNetworkTheErrorIsLoggedOnceAndTheListStaysEmpty) {
     ASSERT_EQ(web.size(), 1u);
     EXPECT_EQ(web[0].find("url")->asString(), kDataURL);
     EXPECT_EQ(web[0].find("result")->asString(), "connection error");
+    GameObject* notice = f.find("/Canvas/PromoList/OfflineNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeSelf()) << "the panel says why it is empty";
+    EXPECT_EQ(notice->GetComponent<Text>()->text, "More games unavailable offline");
 }
 
 TEST(CrossPromotion, AFailedDownloadLogsTheErrorAndAddsNothing) {

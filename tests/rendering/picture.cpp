@@ -78,11 +78,11 @@ float Picture::detail(int x, int y, int w, int h) const {
 
 bool canTakeScreenshots() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-int playForScreenshot(const std::string& args, const std::string& file, std::string& output) {
+int playForScreenshot(const std::string& args, const std::string& file, std::string& output, const std::string& environment) {
     std::remove(file.c_str());
     // The display's and the GL driver's own libraries keep allocations to the end by design, so
     // leak checks are off for the windowed process; every other sanitizer check stays on.
-    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 2600x1600x24' " +
+    std::string command = environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 2600x1600x24' " +
                           std::string(HORDE_BINARY) + " play --no-sound " + args +
                           " --screenshot '" + file + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);

@@ -34,7 +34,8 @@ private:
 bool canTakeScreenshots();
 
 /// Runs `horde play ARGS --screenshot FILE` under xvfb-run; returns the exit status and the
-/// output in `output`.
-int playForScreenshot(const std::string& args, const std::string& file, std::string& output);
+/// output in `output`. `environment` ("NAME=value …") is set for the run.
+int playForScreenshot(const std::string& args, const std::string& file, std::string& output,
+                      const std::string& environment = "");
 
 }  // namespace horde::test

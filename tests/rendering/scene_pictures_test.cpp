@@ -46,14 +46,18 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         ASSERT_EQ(p.height(), h);
         // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
         float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
-        for (float up : {30.0f, -80.0f, -190.0f}) {
+        std::vector<Rgb> faces;
+        for (float up : {30.0f, -80.0f, -190.0f, -300.0f}) {
             int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
             int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
             Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
+            faces.push_back(face);
             EXPECT_GT(face.r, 0.35f) << w << "x" << h << " button at " << up;
-            EXPECT_LT(face.g, 0.4f) << w << "x" << h << " button at " << up;
+            EXPECT_LT(face.g, face.r * 0.6f) << w << "x" << h << " button at " << up << " is red";
             EXPECT_GT(p.share(cx - bw / 2, cy - bh / 2, bw, bh, kWhite, 0.3f), 0.02f) << "its caption, " << w << "x" << h;
         }
+        for (size_t i = 1; i < faces.size(); ++i)
+            EXPECT_GT(faces[0].r + faces[0].g, faces[i].r + faces[i].g + 0.2f) << "the focus on START shows, " << w << "x" << h;
         Rgb outside = p.mean(0, 0, std::max(w / 8, 1), std::max(h / 8, 1));
         EXPECT_LT(outside.r + outside.g + outside.b, 0.3f) << "the dark backdrop around them";
     }
@@ -65,6 +69,28 @@ TEST(ScenePictures, TheWaveHudShowsItsTexts) {
     EXPECT_GT(p.share(10, 10, 250, 60, kWhite, 0.3f), 0.03f) << "the wave number, top left";
     EXPECT_GT(p.share(960, 10, 310, 60, kWhite, 0.3f), 0.03f) << "the kill count, top right";
     EXPECT_GT(p.share(440, 170, 400, 100, kWhite, 0.3f), 0.05f) << "the countdown line";
+    EXPECT_GT(p.share(30, 676, 310, 20, {0, 1, 0}, 0.1f), 0.9f) << "the health bar, full and green, bottom left";
+    EXPECT_GT(p.share(1140, 648, 110, 36, kWhite, 0.3f), 0.05f)
+        << "the rifle's ammunition in the item panel, bottom right";
+    // The crosshair: white arms with a dark outline round the centre, whatever lies behind.
+    EXPECT_GT(p.share(610, 330, 60, 60, kWhite, 0.15f), 0.015f) << "its arms";
+    EXPECT_GT(p.share(610, 330, 60, 60, {0, 0, 0}, 0.25f), 0.015f) << "their outline";
+}
+
+TEST(ScenePictures, TheHudAtLowHealthWithAHitMarkerItsNumberOverAZombieAndAPickUpPrompt) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    // The wave scene's HUD pieces over a small scene: the player at 18 of 100, a bullet of
+    // theirs meeting a zombie in the first frames, a medkit within reach.
+    Picture p = shootScene(std::string(HORDE_SOURCE_DIR) + "/tests/rendering/scenes/hud.json", 1280, 720, 8);
+    EXPECT_GT(p.share(28, 678, 54, 16, {0.82f, 0.18f, 0}, 0.12f), 0.8f)
+        << "the bar's short fill, resting, red by its fraction";
+    EXPECT_LT(p.share(120, 678, 220, 16, {0.82f, 0.18f, 0}, 0.12f), 0.02f) << "the rest of the bar is empty";
+    EXPECT_GT(p.share(24, 640, 106, 28, {0.93f, 0.67f, 0.6f}, 0.15f), 0.03f) << "018/100, tinted after the bar";
+    EXPECT_GT(p.share(1150, 650, 100, 32, kWhite, 0.3f), 0.05f) << "12/48 in the item panel";
+    EXPECT_GT(p.share(615, 335, 50, 50, kWhite, 0.3f), 0.04f) << "the marker's cross, fading, at the centre";
+    EXPECT_GT(p.share(745, 282, 50, 30, kWhite, 0.3f), 0.05f) << "the damage number over the zombie it hit";
+    EXPECT_GT(p.share(140, 384, 330, 26, {1, 0.95f, 0.6f}, 0.15f), 0.04f) << "the pick-up prompt";
+    EXPECT_GT(p.share(260, 480, 100, 55, {0.63f, 0.08f, 0.06f}, 0.2f), 0.3f) << "over the medkit it names";
 }
 
 TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
@@ -139,4 +165,24 @@ TEST(ScenePictures, TheDriverHoldsTheWheelAndTheRiderThePedals) {
     EXPECT_LT(brightness(riding.mean(485, 590, 40, 22)), 0.7f) << "the foot on the pedal";
     EXPECT_GT(brightness(sitting.mean(485, 590, 40, 22)), 1.0f) << "the bare pedal";
     EXPECT_GT(riding.share(400, 550, 200, 30, {0.12f, 0.3f, 0.85f}, 0.25f), 0.05f) << "the blue frame under the rider";
+}
+
+TEST(ScenePictures, AHealthBarCloseToTheCameraStaysSmallOrHides) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Zombie-sized bars (0.9 m across) ahead of the camera: at 1 m (hidden), at 2.5 m (capped,
+    // fading) and 1.2 m under the centre line at 4 m (capped), on a dark clear colour.
+    const std::string scene = (std::filesystem::temp_directory_path() / ("horde_bars_" + std::to_string(getpid()) + ".json")).string();
+    auto bar = [](const char* name, const char* position) {
+        return std::string(R"({"name":")") + name + R"(","position":)" + position +
+               R"(,"rotation":[0,180,0],"scale":[0.01,0.01,0.01],"components":[{"type":"Canvas","renderMode":"WorldSpace"},)"
+               R"({"type":"RectTransform","sizeDelta":[90,10]},{"type":"Image","color":[0.9,0.05,0.05,1]}]})";
+    };
+    std::ofstream(scene) << R"({"objects":[{"name":"Camera","tag":"MainCamera","components":[{"type":"Camera","clearFlags":"SolidColor","backgroundColor":[0,0,0,1]}]},)"
+                         << bar("Near", "[0,0,1]") << "," << bar("Mid", "[0.6,0,2.5]") << "," << bar("Low", "[0,-1.2,4]") << "]}";
+    Picture p = shootScene(scene, 1280, 720, 3);
+    std::remove(scene.c_str());
+    const float red = p.share(0, 0, 1280, 720, {0.9f, 0.05f, 0.05f}, 0.5f);
+    EXPECT_GT(red, 0.0003f) << "the far bars show";
+    EXPECT_LT(red, 0.01f) << "no bar grows into a slab";
+    EXPECT_LT(p.share(600, 330, 80, 60, {0.9f, 0.05f, 0.05f}, 0.5f), 0.01f) << "the crosshair's place stays clear";
 }

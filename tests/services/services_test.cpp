@@ -45,6 +45,35 @@ TEST(Ads, APresenterShowsHouseAdvertsInTurnAndClosesThemLater) {
     EXPECT_NE(headlines[0], headlines[1]);
 }
 
+TEST(Ads, SettingsMakeInterstitialsSlowUnavailableOrFailingAndCallersNeverWaitForEver) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "Ads", "components": [
+        {"type": "InterstitialSettings", "Outcome": "Completes", "CloseAfter": 0.5}]}]})"))
+        << f.lastError();
+    auto* settings = f.find("/Ads")->GetComponent<InterstitialSettings>();
+    int closed = 0;
+    Advertisements::Instance()->ShowInterstitial([&] { ++closed; });
+    f.simulate(0.45);
+    EXPECT_EQ(closed, 0);
+    f.simulate(0.1);
+    EXPECT_EQ(closed, 1);
+    for (InterstitialOutcome outcome : {InterstitialOutcome::Unavailable, InterstitialOutcome::Fails}) {
+        settings->Outcome = outcome;
+        Advertisements::Instance()->ShowInterstitial([&] { ++closed; });
+    }
+    EXPECT_EQ(closed, 3);  // at once: nothing was shown
+    std::vector<std::string> calls;
+    for (const Value& r : f.records("ads")) {
+        std::string c = r.find("call")->asString();
+        if (const Value* result = r.find("result")) c += std::string(" ") + result->asString();
+        if (const Value* callback = r.find("callback")) c += callback->asBool() ? " with callback" : "";
+        calls.push_back(c);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"ShowInterstitial shown with callback", "InterstitialClosed",
+                                               "ShowInterstitial unavailable with callback",
+                                               "ShowInterstitial failed with callback"}));
+}
+
 TEST(OpenURL, OnlyWebAndStoreAddressesReachTheOpener) {
     SceneFixture f;
     std::vector<std::string> opened;

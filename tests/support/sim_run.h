@@ -3,9 +3,11 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,5 +68,31 @@ inline SimRun runHorde(const std::string& command, const std::vector<std::string
 inline SimRun runSim(const std::vector<std::string>& args, const std::filesystem::path& dir) {
     return runHorde("sim", args, dir);
 }
+
+/// A test that runs `horde` in a scratch folder of its own and writes its inputs there.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("horde_sim_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    /// Writes `text` to `name` in the scratch folder (folders made as needed); returns its path.
+    std::string file(const std::string& name, const std::string& text) {
+        std::filesystem::path path = dir_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    SimRun sim(const std::vector<std::string>& args) { return horde("sim", args); }
+    SimRun horde(const std::string& command, const std::vector<std::string>& args) {
+        return runHorde(command, args, dir_);
+    }
+    std::filesystem::path dir_;
+};
 
 }  // namespace horde::test

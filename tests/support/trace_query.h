@@ -48,4 +48,20 @@ inline void click(SceneFixture& f, const std::string& path) {
     applyInputEvent(f.world(), e);
 }
 
+/// A key or button pressed or let go, delivered as `horde sim`'s key event is.
+inline void hold(SceneFixture& f, const std::string& name, bool down) {
+    InputEvent e{InputEvent::Kind::Key};
+    e.name = name;
+    e.down = down;
+    applyInputEvent(f.world(), e);
+}
+
+/// A key or button held for one frame and then let go, as a player taps it.
+inline void tap(SceneFixture& f, const std::string& name) {
+    hold(f, name, true);
+    f.frames(1);
+    hold(f, name, false);
+    f.frames(1);
+}
+
 }  // namespace horde::test

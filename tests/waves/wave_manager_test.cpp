@@ -218,15 +218,45 @@ TEST_F(WaveScene, RestartAndMainMenuRunTimeAgainBeforeLoading) {
     }
 }
 
-TEST_F(WaveScene, AMissingPoolIsReportedInsteadOfSpawning) {
+TEST_F(WaveScene, AnEmptyPoolLendsTheOtherSoTheWaveKeepsItsSize) {
     open([](ZombieWaveManager& m) {
         m.runningZombies.clear();
+        m.runningZombieChance = 0.5f;
+        m.currentZombiesToSpawn = 20;
+    });
+    untilWaveSpawned();
+    f.frames(1);
+    EXPECT_EQ(f.records("spawn").size(), 20u);
+    EXPECT_EQ(manager->waveZombies().size(), 20u);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 0/20");
+    EXPECT_TRUE(f.logs(LogLevel::Error).empty());
+    // Two kills of a wave of five leave three to go.
+    open([](ZombieWaveManager& m) {
+        m.normalZombies.clear();
+        m.runningZombieChance = 0;
+    });
+    untilWaveSpawned();
+    kill(2);
+    f.frames(1);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 2/5");
+    EXPECT_TRUE(manager->Gamestarted);
+}
+
+TEST_F(WaveScene, AWaveNoPoolCanFillIsAsLargeAsWhatWasSpawned) {
+    open([](ZombieWaveManager& m) {
+        m.runningZombies.clear();
+        m.normalZombies.clear();
         m.runningZombieChance = 1;
     });
-    untilWaveSpawned(25);
+    f.simulate(21.5);
     EXPECT_TRUE(f.records("spawn").empty());
-    EXPECT_EQ(f.logs(LogLevel::Error).size(), 5u);
-    EXPECT_NE(f.logs(LogLevel::Error).front().find("runningZombies"), std::string::npos);
+    ASSERT_EQ(f.logs(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(f.logs(LogLevel::Error).front(),
+              "ZombieWaveManager: could not spawn 5 of 5 zombies: normalZombies and runningZombies gave none");
+    EXPECT_EQ(manager->currentZombiesToSpawn, 0);
+    EXPECT_FALSE(manager->Gamestarted);  // no kill counted: the empty wave counts down at once
+    EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15", 20), 21.0, 2 * kFrame);
+    for (const std::string& t : textsOf(f, kKilled)) EXPECT_EQ(t.find("/"), std::string::npos) << t;
 }
 
 TEST_F(WaveScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
@@ -241,5 +271,5 @@ TEST_F(WaveScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("a wave holds at most"), std::string::npos) << errors[0];
     f.frames(2);
-    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 2147482647/2147483647");
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 0/1000");  // the wave is what it holds
 }

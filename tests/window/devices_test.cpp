@@ -107,6 +107,52 @@ TEST(Devices, KeyboardAndControllersShareTheGamesNamesAndAnUnpluggedPadLetsGo) {
     pump(devices);
 }
 
+TEST(Devices, APressReleasedBeforeTheNextFrameIsDownForOneFrameThenUp) {
+    Sdl sdl;
+    ASSERT_TRUE(sdl.ok) << SDL_GetError();
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[]})")) << f.lastError();
+    InputState& in = f.world().input();
+    InputDevices devices;
+    Pad pad;
+    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+    pump(devices);
+    int64_t frame = 0;
+    auto step = [&] {
+        devices.apply(in, ++frame, 1 / 60.0f, {1280, 720}, {1280, 720});
+        f.frames(1);
+    };
+    auto tap = [&](SDL_EventType downType, SDL_EventType upType, auto fill) {
+        SDL_Event e{};
+        e.type = downType;
+        fill(e);
+        devices.handle(e);
+        e.type = upType;
+        fill(e);
+        devices.handle(e);
+    };
+    step();
+    tap(SDL_KEYDOWN, SDL_KEYUP, [](SDL_Event& e) { e.key.keysym.scancode = SDL_SCANCODE_ESCAPE; });
+    tap(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, [](SDL_Event& e) { e.button.button = SDL_BUTTON_LEFT; });
+    SDL_JoystickID id = SDL_JoystickInstanceID(pad.joystick);
+    tap(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, [&](SDL_Event& e) {
+        e.cbutton.which = id;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+    });
+    step();  // all three went down and up again between two frames
+    for (const char* name : {"Escape", "Cancel", "Mouse0", "Fire1", "E"}) {
+        EXPECT_TRUE(Input::GetKeyDown(name)) << name;
+        EXPECT_TRUE(Input::GetKey(name)) << name << " counts as held in its frame";
+    }
+    step();
+    for (const char* name : {"Escape", "Mouse0", "E"}) {
+        EXPECT_TRUE(Input::GetKeyUp(name)) << name;
+        EXPECT_FALSE(Input::GetKey(name)) << name;
+    }
+    step();
+    EXPECT_FALSE(Input::GetKeyDown("Escape")) << "a tap counts once";
+}
+
 TEST(Devices, ThePointerCountsFromTheBottomLeftOfTheDrawingArea) {
     Sdl sdl;
     ASSERT_TRUE(sdl.ok) << SDL_GetError();

@@ -1,4 +1,4 @@
-#include "game/character/QorSubHeader.h"
+#include "platform/kit/QorSubHeader.h"
 
 namespace horde {
 

@@ -1,4 +1,4 @@
-#include "game/character/QorReadOnly.h"
+#include "platform/kit/QorReadOnly.h"
 
 namespace horde {
 

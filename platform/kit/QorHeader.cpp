@@ -1,4 +1,4 @@
-#include "game/character/QorHeader.h"
+#include "platform/kit/QorHeader.h"
 
 namespace horde {
 

@@ -1,4 +1,4 @@
-#include "game/character/QorAnimatorParameters.h"
+#include "platform/kit/QorAnimatorParameters.h"
 
 namespace horde {
 
