@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/loggable_text.h"
+
 int runSim(int argc, char** argv);
 int runPlay(int argc, char** argv);
 int runTypes(int argc, char** argv);
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
         usage();
         return 0;
     }
-    std::fprintf(stderr, "horde: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "horde: unknown command '%s'\n", horde::oneLineText(argv[1]).c_str());
     usage();
     return 2;
 }

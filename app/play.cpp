@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/web.h"
 #include "platform/window.h"
 
@@ -59,7 +60,7 @@ no display it plays headless with the autoplay bot at the controls (as --headles
 int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot);
 
 static int bad(const std::string& message) {
-    std::fprintf(stderr, "horde play: %s\n", message.c_str());
+    std::fprintf(stderr, "horde play: %s\n", oneLineText(message).c_str());
     return 2;
 }
 
@@ -292,7 +293,7 @@ int runPlay(int argc, char** argv) {
         case WindowResult::Closed: return s.finish();
         case WindowResult::Failed: return bad(error);
         case WindowResult::NoDisplay:
-            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", error.c_str());
+            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", oneLineText(error).c_str());
             if (!window.screenshotPath.empty()) return bad("no screenshot without a display");
             s.autoplay = true;
             s.recorder.reset();

@@ -84,10 +84,17 @@ int runHeadless(const RunOptions& options, const InputScript& script, std::ostre
         });
         real = frameTime;
         dumpsDue(real);
+        if (trace && !*trace) break;  // reported below: a full disk ends the run
         if (options.afterFrame && !options.afterFrame(world)) break;
         if (world.quitRequested()) break;  // the game quit (a Quit button)
     }
-    if (trace) trace->flush();
+    if (trace) {
+        trace->flush();
+        if (!*trace) {
+            error = "the trace could not be written (disk full?)";
+            return 2;
+        }
+    }
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 
 using namespace horde;
 
@@ -74,7 +75,7 @@ static constexpr double kMaxFrames = 1e9;
 static constexpr double kMaxSeed = 9007199254740992.0;  // 2^53
 
 static int bad(const std::string& message) {
-    std::fprintf(stderr, "horde sim: %s\n", message.c_str());
+    std::fprintf(stderr, "horde sim: %s\n", oneLineText(message).c_str());
     return 2;
 }
 
@@ -188,5 +189,9 @@ int runSim(int argc, char** argv) {
     std::string error;
     int rc = runHeadless(opt, script, traceOut, error);
     if (rc != 0) return bad(error);
+    if (traceStream.is_open()) {
+        traceStream.close();
+        if (!traceStream) return bad(traceFile + ": the trace could not be written (disk full?)");
+    }
     return 0;
 }

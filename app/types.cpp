@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/engine/loggable_text.h"
 
 using namespace horde;
 
@@ -80,7 +81,7 @@ int runTypes(int argc, char** argv) {
         }
         if (a == "--json") json = true;
         else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "horde types: unknown option '%s' (see horde types --help)\n", a.c_str());
+            std::fprintf(stderr, "horde types: unknown option '%s' (see horde types --help)\n", oneLineText(a).c_str());
             return 2;
         } else names.push_back(a);
     }
@@ -95,7 +96,7 @@ int runTypes(int argc, char** argv) {
                 std::vector<std::string> all;
                 for (auto* x : registry.all()) all.push_back(x->name);
                 std::string hint = closestName(n, all);
-                std::fprintf(stderr, "horde types: unknown type '%s'%s\n", n.c_str(),
+                std::fprintf(stderr, "horde types: unknown type '%s'%s\n", oneLineText(n).c_str(),
                              hint.empty() ? "" : ("; did you mean '" + hint + "'?").c_str());
                 return 2;
             }

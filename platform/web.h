@@ -8,7 +8,7 @@
 #include "platform/web/folder_web.h"
 #include "platform/web/image_decoder.h"
 #include "platform/web/json_records.h"
-#include "platform/web/loggable_text.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/web/transport.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_system.h"

@@ -31,7 +31,7 @@ void SimpleHUD::Update() {
         else ammo->setText("Ammo: " + std::to_string(w->BulletsAmounts) + "/" + std::to_string(w->TotalBullets));
     }
     if (Text* text = HealthText.get(); text && health_)
-        text->setText("Health: " + std::to_string(static_cast<int>(std::ceil(health_->Health))));
+        text->setText("Health: " + std::to_string(Mathf::SaturateToInt(std::ceil(health_->Health))));
     if (Image* cross = Crosshair.get()) {
         const QorCameraController* cam = player->MyPivotCamera.get();
         const GameObject* seen = cam ? cam->GetObjectOnCameraCenter(TargetDistance, cam->CrosshairRaycastLayerMask) : nullptr;

@@ -36,6 +36,12 @@ Routine CrossPromotionManager::DownloadData() {
     GameObject* prefab = gameItemPrefab.get();
     RectTransform* content = scrollViewContent.get();
     if (!prefab || !content) co_return;
+    if (games.size() > kMaxItems) {
+        Log::Warning("crosspromo data lists " + std::to_string(games.size()) + " games; the first " +
+                     std::to_string(kMaxItems) + " are shown, " + std::to_string(games.size() - kMaxItems) +
+                     " dropped");
+        games.resize(kMaxItems);
+    }
     for (const CrossPromoGame& game : games) {
         GameObject* item = Instantiate(*prefab, &content->transform());
         if (GameItem* gameItem = item->GetComponent<GameItem>()) gameItem->SetUp(game);

@@ -13,6 +13,8 @@ class CrossPromotionManager : public Component {
     HORDE_COMPONENT(CrossPromotionManager)
 public:
     static constexpr std::string_view k_DataURL = "https://promo.example/horde/games.json";
+    /// Games the list shows at most (each an item and a picture download); the rest are dropped.
+    static constexpr size_t kMaxItems = 32;
 
     Ref<GameObject> gameItemPrefab;  // carries a GameItem and a Button
     Ref<RectTransform> scrollViewContent;

@@ -25,7 +25,22 @@ void GameItem::SetUp(CrossPromoGame game) {
 
 void GameItem::OpenStorePage(const CrossPromoGame& game) { Application::OpenURL("market://details?id=" + game.android_id); }
 
+namespace {
+int g_pictureDownloads = 0;  // in flight, over every item
+
+/// Holds one download slot for as long as the routine holding it lives, however it ends.
+struct DownloadSlot {
+    DownloadSlot() { ++g_pictureDownloads; }
+    ~DownloadSlot() { --g_pictureDownloads; }
+    DownloadSlot(const DownloadSlot&) = delete;
+    DownloadSlot& operator=(const DownloadSlot&) = delete;
+};
+}  // namespace
+
 Routine GameItem::LoadImage(std::string url, Ref<Image> target) {
+    // Waiting routines resume in the scheduler's fixed order: the same turns every run.
+    while (g_pictureDownloads >= kMaxPictureDownloads) co_await NextFrame{};
+    DownloadSlot slot;
     WebRequest request = WebRequest::GetTexture(std::move(url));
     WebResponse response = co_await request.SendWebRequest();
     Image* shown = target.get();

@@ -13,6 +13,9 @@ namespace horde {
 class GameItem : public Component {
     HORDE_COMPONENT(GameItem)
 public:
+    /// Pictures downloading at once, over every item; the others wait their turn.
+    static constexpr int kMaxPictureDownloads = 4;
+
     Ref<Text> titleText;
     Ref<Image> image;
     Ref<Text> descriptionText;

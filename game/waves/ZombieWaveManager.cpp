@@ -77,7 +77,7 @@ void ZombieWaveManager::Start() {
 
 void ZombieWaveManager::Update() {
     if (!Gamestarted) return;
-    int killed = currentZombiesToSpawn - static_cast<int>(zombies.size());
+    int killed = Mathf::SaturatingAdd(currentZombiesToSpawn, -static_cast<int>(zombies.size()));
     setText(ZombiesKilledText,
             "Zombies Killed: " + std::to_string(killed) + "/" + std::to_string(currentZombiesToSpawn));
 }
@@ -139,10 +139,17 @@ const char* ZombieWaveManager::spawnOne() {
 
 Routine ZombieWaveManager::SpawnWave() {
     if (QorCharacterController* p = player.get())
-        if (Weapon* weapon = p->WeaponInUseRightHand.get()) weapon->TotalBullets += 100;
+        if (Weapon* weapon = p->WeaponInUseRightHand.get()) weapon->TotalBullets = Mathf::SaturatingAdd(weapon->TotalBullets, 100);
     zombies.clear();
     play(WaveStartedAudio);
     co_await WaitForSeconds(1);
+    // A scene (or a long game) may ask for more zombies than one wave can hold: the wave is
+    // what it holds.
+    if (currentZombiesToSpawn > kMaxZombiesPerWave) {
+        Log::Error("ZombieWaveManager: " + std::to_string(currentZombiesToSpawn) + " zombies asked for in wave " +
+                   std::to_string(currentWave) + "; a wave holds at most " + std::to_string(kMaxZombiesPerWave));
+        currentZombiesToSpawn = kMaxZombiesPerWave;
+    }
     int missing = 0;
     const char* lacking = nullptr;
     for (int i = 0; i < currentZombiesToSpawn; ++i) {
@@ -163,8 +170,8 @@ Routine ZombieWaveManager::SpawnWave() {
     runningZombieChance = Mathf::Clamp(runningZombieChance + 0.1f, 0.0f, 0.7f);
     StartCoroutine(CountDownCoroutine());
     co_await WaitForSeconds(timeBetweenWaves);
-    currentWave += 1;
-    currentZombiesToSpawn += (2 * currentWave) / 5;
+    currentWave = Mathf::SaturatingAdd(currentWave, 1);
+    currentZombiesToSpawn = Mathf::SaturatingAdd(currentZombiesToSpawn, static_cast<int>(2 * static_cast<int64_t>(currentWave) / 5));
     setText(waveText, "Wave " + std::to_string(currentWave));
     StartCoroutine(SpawnWave());
 }
@@ -172,7 +179,7 @@ Routine ZombieWaveManager::SpawnWave() {
 void ZombieWaveManager::ZombieKilled(GameObject* zombie) {
     auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
-    accumulatedZombiesKilled += 1;
+    accumulatedZombiesKilled = Mathf::SaturatingAdd(accumulatedZombiesKilled, 1);
     Log::Info(std::to_string(accumulatedZombiesKilled), this);
 }
 

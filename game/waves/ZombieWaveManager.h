@@ -13,6 +13,9 @@
 
 namespace horde {
 
+/// Zombies one wave spawns at most, whatever the scene or a long game asks for.
+inline constexpr int kMaxZombiesPerWave = 1000;
+
 class ZombieWaveManager : public Component {
     HORDE_COMPONENT(ZombieWaveManager)
 public:

@@ -1,62 +1,72 @@
 #include "platform/animation/animation_system.h"
 
-#include <filesystem>
+#include <cctype>
 
 #include "platform/animation/rig_document.h"
+#include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
 
 namespace horde {
 
-namespace fs = std::filesystem;
 
 HORDE_SYSTEM(AnimationSystem);
 
-bool resolveAnimationAsset(const std::string& assetPath, std::string& fullPath, std::string& error) {
-    fs::path p(assetPath);
-    if (assetPath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "expected an asset path relative to assets/, got \"" + assetPath + "\"";
-        return false;
-    }
-    for (const auto& part : p)
-        if (part == "..") {
-            error = "an asset path cannot leave the asset folder (\"" + assetPath + "\")";
-            return false;
-        }
-    World& w = World::current();
-    std::error_code ec;
-    std::vector<fs::path> candidates;
-    if (!w.activeScene().path().empty()) candidates.push_back(fs::path(w.activeScene().path()).parent_path() / p);
-    candidates.push_back(fs::path(w.assetRoot()) / p);
-    for (auto& c : candidates)
-        if (fs::is_regular_file(c, ec)) {
-            fullPath = c.lexically_normal().string();
-            return true;
-        }
-    error = "missing " + assetPath;
-    return false;
-}
 
 template <class T, class Parse>
-std::shared_ptr<const T> AnimationSystem::load(std::map<std::string, std::shared_ptr<const T>>& cache,
-                                               const std::string& assetPath, const char* kind, Parse parse) {
+typename AnimationSystem::Loaded<T>& AnimationSystem::load(std::map<std::string, Loaded<T>>& cache,
+                                                           const std::string& assetPath, const std::string& sceneFile,
+                                                           const char* kind, Parse parse) {
     // Keyed by the scene's folder too, since a path resolves beside the scene first.
-    std::string key = World::current().activeScene().path() + "\n" + assetPath;
+    std::string key = sceneFile + "\n" + assetPath;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     std::string full, text, error;
-    std::shared_ptr<const T> doc;
-    if (resolveAnimationAsset(assetPath, full, error) && readTextFile(full, text, error)) doc = parse(text, full, error);
-    if (!doc) Log::Error(std::string("Cannot read the ") + kind + ": " + error);
-    cache.emplace(key, doc);
-    return doc;
+    Loaded<T> loaded;
+    if (resolveAssetPath(assetPath, sceneFile, World::current().assetRoot(), full, error) &&
+        readTextFile(full, text, error))
+        loaded.document = parse(text, full, error);
+    if (!loaded.document) loaded.error = std::string("cannot read the ") + kind + ": " + error;
+    return cache.emplace(key, std::move(loaded)).first->second;
+}
+
+template <class T>
+std::shared_ptr<const T> AnimationSystem::logged(Loaded<T>& loaded) {
+    if (!loaded.document && !loaded.reported) {
+        loaded.reported = true;
+        std::string text = loaded.error;
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        Log::Error(text);
+    }
+    return loaded.document;
+}
+
+void checkAnimationDocument(const std::string& assetPath,
+                            std::string (AnimationSystem::*problem)(const std::string&, const std::string&),
+                            const char* field, ReadContext& ctx) {
+    AnimationSystem* system = World::current().system<AnimationSystem>();
+    if (!system) return;
+    std::string why = (system->*problem)(assetPath, ctx.sceneFile());
+    if (why.empty()) return;
+    ctx.push(field);
+    ctx.error(why);
+    ctx.pop();
 }
 
 std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std::string& assetPath) {
-    return load(controllers_, assetPath, "animator controller", ParseAnimatorController);
+    return logged(load(controllers_, assetPath, World::current().activeScene().path(), "animator controller",
+                       ParseAnimatorController));
 }
 
 std::shared_ptr<const RigDocument> AnimationSystem::rig(const std::string& assetPath) {
-    return load(rigs_, assetPath, "rig document", ParseRigDocument);
+    return logged(load(rigs_, assetPath, World::current().activeScene().path(), "rig document", ParseRigDocument));
+}
+
+std::string AnimationSystem::controllerProblem(const std::string& assetPath, const std::string& sceneFile) {
+    return load(controllers_, assetPath, sceneFile, "animator controller", ParseAnimatorController).error;
+}
+
+std::string AnimationSystem::rigProblem(const std::string& assetPath, const std::string& sceneFile) {
+    return load(rigs_, assetPath, sceneFile, "rig document", ParseRigDocument).error;
 }
 
 void AnimationSystem::add(Animator& a) {

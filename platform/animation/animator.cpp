@@ -12,6 +12,10 @@ namespace horde {
 
 HORDE_REGISTER(Animator, Component) {
     t.field("controller", &Animator::controller);
+    t.check([](const Animator& a, ReadContext& ctx) {
+        if (!a.controller.empty())
+            checkAnimationDocument(a.controller, &AnimationSystem::controllerProblem, "controller", ctx);
+    });
     t.field("applyRootMotion", &Animator::applyRootMotion);
     t.field("speed", &Animator::speed);
     t.field("unscaledTime", &Animator::unscaledTime);
@@ -387,6 +391,19 @@ void Animator::startTransition(int layerIndex, int transition) {
     }
 }
 
+namespace {
+
+/// Normalised state times stay finite and where a float still tells frames apart: a huge speed
+/// would otherwise reach infinity, and infinity less its floor is NaN.
+constexpr float kMaxStateTime = 1e6f;
+
+float advanced(float time, float by) {
+    float t = time + by;
+    return t == t ? Mathf::Clamp(t, -kMaxStateTime, kMaxStateTime) : 0.0f;
+}
+
+}  // namespace
+
 void Animator::updateLayer(int li, float dt) {
     const ControllerLayer& cl = controller_->layers[li];
     auto rate = [&](const ControllerState& s) {
@@ -401,7 +418,7 @@ void Animator::updateLayer(int li, float dt) {
         Layer& l = layers_[li];
         const ControllerState& st = cl.states[l.state];
         float prev = l.time;
-        l.time += dt * rate(st);
+        l.time = advanced(l.time, dt * rate(st));
         // Events of the playing state that the playhead reached this frame, once per loop; a
         // state's first frame includes its start.
         bool fresh = l.fresh;
@@ -411,7 +428,7 @@ void Animator::updateLayer(int li, float dt) {
                 int count;
                 if (st.loop) {
                     double below = fresh ? std::ceil(prev - e.time) - 1 : std::floor(prev - e.time);
-                    count = static_cast<int>(std::floor(l.time - e.time) - below);
+                    count = Mathf::SaturateToInt(std::floor(l.time - e.time) - below);
                 } else {
                     count = (fresh ? prev <= e.time : prev < e.time) && e.time <= l.time ? 1 : 0;
                 }
@@ -419,7 +436,7 @@ void Animator::updateLayer(int li, float dt) {
             }
         }
         if (l.source >= 0) {
-            l.sourceTime += dt * rate(cl.states[l.source]);
+            l.sourceTime = advanced(l.sourceTime, dt * rate(cl.states[l.source]));
             l.elapsed += dt;
             if (l.elapsed >= l.duration) {
                 int s = l.source;
@@ -443,8 +460,8 @@ void Animator::updateLayer(int li, float dt) {
                     case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
                     case ControllerCondition::Op::Greater: pass = v > c.threshold; break;
                     case ControllerCondition::Op::Less: pass = v < c.threshold; break;
-                    case ControllerCondition::Op::Equals: pass = p.i == static_cast<int>(c.threshold); break;
-                    case ControllerCondition::Op::NotEqual: pass = p.i != static_cast<int>(c.threshold); break;
+                    case ControllerCondition::Op::Equals: pass = p.i == Mathf::SaturateToInt(c.threshold); break;
+                    case ControllerCondition::Op::NotEqual: pass = p.i != Mathf::SaturateToInt(c.threshold); break;
                 }
                 if (!pass) break;
             }

@@ -6,7 +6,7 @@
 namespace horde {
 
 void Clip::sample(float t, Quaternion* rotations, Vector3* hipsOffset) const {
-    t = Mathf::Clamp01(t);
+    t = t >= 0 ? Mathf::Clamp01(t) : 0.0f;  // NaN too: it would index anywhere
     float u = t * static_cast<float>(sampleCount_ - 1);
     int i = static_cast<int>(u);
     float f = u - static_cast<float>(i);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/loggable_text.h"
+
 namespace horde {
 
 bool DocumentReader::fail(std::string message) {
@@ -16,18 +18,7 @@ bool DocumentReader::fail(std::string message) {
         }
     }
     // Names from the document may hold control characters; keep the message on one line.
-    std::string text = (pointer.empty() ? "/" : pointer) + ": " + message;
-    error_ = source_ + ": ";
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            error_ += c;
-            continue;
-        }
-        static const char hex[] = "0123456789abcdef";
-        error_ += "\\x";
-        error_ += hex[(c >> 4) & 0xf];
-        error_ += hex[c & 0xf];
-    }
+    error_ = source_ + ": " + oneLineText((pointer.empty() ? "/" : pointer) + ": " + message);
     return false;
 }
 

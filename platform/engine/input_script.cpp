@@ -4,8 +4,10 @@
 #include <any>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/world.h"
 
 namespace horde {
@@ -15,7 +17,7 @@ namespace {
 constexpr double kMaxPixels = 1e6;
 
 bool fail(std::string& error, const std::string& pointer, const std::string& problem) {
-    error = pointer + ": " + problem;
+    error = oneLineText(pointer + ": " + problem);  // it quotes the script
     return false;
 }
 
@@ -24,6 +26,52 @@ bool getString(const Value& e, const char* key, std::string& out, const std::str
     if (!v || !v->isString() || v->asString().empty())
         return fail(error, at + "/" + key, "expected a non-empty string");
     out = v->asString();
+    return true;
+}
+
+/// Each kind of event by the member that names it, with the members it may have besides `t`.
+struct EventShape {
+    const char* kind;
+    std::vector<const char*> members;
+};
+const std::vector<EventShape>& eventShapes() {
+    static const std::vector<EventShape> shapes = {
+        {"key", {"down"}},
+        {"button", {"down"}},
+        {"axis", {"value"}},
+        {"mouse", {}},
+        {"click", {}},
+        {"call", {"component", "method", "value", "args"}},
+        {"send", {"message", "value"}},
+        {"set", {"component", "field", "value"}},
+        {"timescale", {}},
+        {"move", {"position", "rotation"}},
+        {"activate", {"active"}},
+        {"enable", {"component", "enabled"}},
+        {"animator", {"bool", "int", "float", "trigger", "value", "layer", "weight"}},
+    };
+    return shapes;
+}
+
+/// An event names one kind and carries only that kind's members: a misspelt member or a second
+/// kind would otherwise be ignored without a word.
+bool checkMembers(const Value& e, const std::string& at, std::string& error) {
+    const EventShape* shape = nullptr;
+    for (const EventShape& s : eventShapes()) {
+        if (!e.find(s.kind)) continue;
+        if (shape) return fail(error, at, std::string("one event has two kinds, ") + shape->kind + " and " + s.kind);
+        shape = &s;
+    }
+    if (!shape) return true;  // reported as an unknown event
+    for (const auto& [key, _] : e.asObject()) {
+        bool known = key == "t" || key == shape->kind;
+        for (const char* m : shape->members) known = known || key == m;
+        if (known) continue;
+        std::string expected = "t";
+        for (const char* m : shape->members) expected += std::string(", ") + m;
+        return fail(error, at + "/" + key, "unknown member of a " + std::string(shape->kind) + " event (expected " +
+                                               expected + ")");
+    }
     return true;
 }
 
@@ -70,8 +118,7 @@ bool parseAnimatorEvent(const Value& e, const std::string& at, InputEvent& out, 
     return fail(error, at, "an animator event needs bool, int, float or trigger (a parameter), or layer and weight");
 }
 
-bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
-    if (!e.isObject()) return fail(error, at, "expected an event object");
+bool parseEventOfKind(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
     const Value* t = e.find("t");
     if (!t || !t->isNumber() || !std::isfinite(t->asNumber()) || t->asNumber() < 0)
         return fail(error, at + "/t", "expected a time in seconds >= 0");
@@ -180,6 +227,11 @@ bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::str
                 "activate, enable, animator");
 }
 
+bool parseEvent(const Value& e, const std::string& at, InputEvent& out, std::string& error) {
+    if (!e.isObject()) return fail(error, at, "expected an event object");
+    return parseEventOfKind(e, at, out, error) && checkMembers(e, at, error);
+}
+
 /// Reports field-read problems of a `set` event to the log.
 class LogContext final : public ReadContext {
 public:
@@ -243,6 +295,17 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
         InputEvent e;
         if (!parseEvent((*events)[i], base + "/" + std::to_string(i), e, error)) return false;
         out.events.push_back(std::move(e));
+    }
+    if (!out.frameTimes.empty()) {
+        // A recording plays its own frames: an event after the last one would never be applied,
+        // so the recording was cut short or edited.
+        double end = 0;
+        for (double d : out.frameTimes) end += d;
+        for (size_t i = 0; i < out.events.size(); ++i)
+            if (out.events[i].t > end + 1e-9)
+                return fail(error, base + "/" + std::to_string(i) + "/t",
+                            "the recording is damaged: this event comes after its last frame (frameTimes end at " +
+                                Value(end).toJson() + " s)");
     }
     std::stable_sort(out.events.begin(), out.events.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     return true;

@@ -18,6 +18,16 @@ inline constexpr float Epsilon = 1.401298e-45f;
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+/// The nearest int towards zero, saturating at the ends of the range; NaN gives 0. (A plain
+/// conversion of a value an int cannot hold is undefined behaviour.)
+inline int SaturateToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+/// a + b, saturating instead of overflowing.
+inline int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<double>(a) + static_cast<double>(b)); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }

@@ -213,6 +213,12 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+size_t GameObject::objectCount() const {
+    size_t n = 1;
+    for (const auto& child : children_) n += child->objectCount();
+    return n;
+}
+
 bool GameObject::computeActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->activeSelf_) return false;

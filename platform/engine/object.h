@@ -190,6 +190,8 @@ public:
     const Transform& transform() const { return transform_; }
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    /// This object and every object below it.
+    size_t objectCount() const;
     Scene* scene() const { return scene_; }
     /// True for objects of a loaded template: never updated, only copied.
     bool isTemplate() const { return isTemplate_; }

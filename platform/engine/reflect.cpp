@@ -288,7 +288,35 @@ void Codec<Event>::copy(const Event& s, Event& d, const CopyMap& map) {
     for (auto& b : d.bindings) b.target = static_cast<GameObject*>(map.remap(b.target.get()));
 }
 
+namespace {
+// Events that call operations that invoke events again (a timer whose event fires the timer
+// itself, two that fire each other) would recurse until the stack runs out, or fan out without
+// end. Nested invocations are bounded in depth and in number per outermost invocation; past
+// either bound the invocation is dropped with one error line.
+constexpr int kMaxEventDepth = 16;
+constexpr int kMaxNestedEvents = 1024;
+thread_local int g_eventDepth = 0;
+thread_local int g_nestedEvents = 0;
+thread_local bool g_eventRefusalLogged = false;
+}  // namespace
+
 void Event::Invoke(const std::any& arg) const {
+    if (g_eventDepth == 0) {
+        g_nestedEvents = 0;
+        g_eventRefusalLogged = false;
+    } else if (g_eventDepth >= kMaxEventDepth || ++g_nestedEvents > kMaxNestedEvents) {
+        if (!g_eventRefusalLogged) {
+            g_eventRefusalLogged = true;
+            Log::Error("events nested more than " + std::to_string(kMaxEventDepth) + " deep or " +
+                       std::to_string(kMaxNestedEvents) + " in one chain (a binding invokes its own event " +
+                       "again?); the rest of the chain is dropped");
+        }
+        return;
+    }
+    struct Depth {
+        Depth() { ++g_eventDepth; }
+        ~Depth() { --g_eventDepth; }
+    } depth;
     auto bindings = this->bindings;  // a call may change the event
     auto listeners = listeners_;
     for (const auto& b : bindings) {

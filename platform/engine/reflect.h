@@ -61,6 +61,8 @@ public:
     virtual void pop() = 0;
     /// The document being read, for assets that resolve beside it; "" when not from a file.
     virtual std::string documentFile() const { return {}; }
+    /// The scene document being built ("" when none): asset paths resolve beside it first.
+    virtual std::string sceneFile() const { return ""; }
 };
 
 template <class E>
@@ -124,6 +126,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                       // declared order, own fields only
     std::vector<MethodInfo> methods;
     std::vector<std::string> notes;  // one-line descriptions for docs (optional)
+    /// Checks a built component once a document's references are resolved; problems go to the
+    /// context (at the component's place, members pushed as usual) and refuse the document.
+    std::function<void(const Component&, ReadContext&)> check;
 
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
@@ -381,6 +386,12 @@ public:
         }
         f.attributeValues.push_back(std::move(listed));
         f.attributes.push_back(std::make_shared<const A>(std::move(a)));
+        return *this;
+    }
+    /// Refuses documents whose component of this type `fn` reports a problem of.
+    template <class F>
+    TypeBuilder& check(F fn) {
+        info_.check = [fn](const Component& c, ReadContext& ctx) { fn(static_cast<const T&>(c), ctx); };
         return *this;
     }
     TypeBuilder& note(std::string text) {

@@ -7,6 +7,11 @@
 
 namespace horde {
 
+/// Copies one Scatter makes on Start, at most.
+inline constexpr int kMaxScatterCopies = 10000;
+/// Objects one Scatter creates on Start, at most, its copies' own children included.
+inline constexpr size_t kMaxScatterObjects = 100000;
+
 class Scatter : public Component {
     HORDE_COMPONENT(Scatter)
 public:

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/world.h"
 
 namespace horde {
@@ -70,12 +72,19 @@ void warnAboutDuplicates(World& world, const std::string& file, const std::vecto
 class DocumentBuilder final : public ReadContext {
 public:
     DocumentBuilder(World& world, std::string file, bool buildingTemplate)
-        : world_(world), file_(std::move(file)), template_(buildingTemplate) {}
+        : world_(world), file_(std::move(file)), template_(buildingTemplate) {
+        if (world_.loadDepth_++ == 0) {  // templates count towards their scene, and resolve beside it
+            world_.loadObjects_ = 0;
+            world_.loadScene_ = buildingTemplate ? world_.activeScene().path() : file_;
+        }
+    }
+    std::string sceneFile() const override { return world_.loadScene_; }
+    ~DocumentBuilder() { --world_.loadDepth_; }
 
     void error(std::string message) override {
         if (!failed_) {
             failed_ = true;
-            message_ = file_ + ": " + pointer() + ": " + message;
+            message_ = oneLineText(file_ + ": " + pointer() + ": " + message);  // it quotes the document
         }
     }
     void push(std::string_view key) override { place_.push_back(escapePointer(key)); }
@@ -109,6 +118,7 @@ public:
                 return nullptr;
             }
         }
+        if (!countObjects(1)) return nullptr;
         std::unique_ptr<GameObject> obj;
         if (const Value* t = v.find("template")) {
             push("template");
@@ -175,15 +185,40 @@ public:
             if (!problem.empty()) {
                 if (!failed_) {
                     failed_ = true;
-                    message_ = file_ + ": " + item.pointer + ": " + problem;
+                    message_ = oneLineText(file_ + ": " + item.pointer + ": " + problem);
                 }
                 return false;
             }
         }
-        return true;
+        return checkComponents();
     }
 
 private:
+    /// Components whose type checks them once references are resolved, with their places.
+    struct Checked {
+        const Component* component;
+        std::vector<std::string> place;
+    };
+
+    bool checkComponents() {
+        for (const Checked& c : checked_) {
+            place_ = c.place;
+            c.component->typeInfo().check(*c.component, *this);
+            if (failed_) return false;
+        }
+        place_.clear();
+        return true;
+    }
+
+    /// Counts objects this load creates; past the cap the document is refused.
+    bool countObjects(size_t n) {
+        world_.loadObjects_ += n;
+        if (world_.loadObjects_ <= kMaxObjectsPerLoad) return true;
+        error("the scene creates more than " + std::to_string(kMaxObjectsPerLoad) +
+              " objects as it loads (templates copying templates?)");
+        return false;
+    }
+
     /// The field being read: pending references point into its storage.
     struct FieldSlot {
         const Component* component = nullptr;
@@ -269,6 +304,7 @@ private:
         pop();
         if (!type) return false;
         Component* c = o.AddComponent(*type);
+        if (type->check) checked_.push_back({c, place_});
         if (const Value* en = entry.find("enabled")) {
             push("enabled");
             bool enabled = true;
@@ -323,19 +359,10 @@ private:
         return true;
     }
 
-    std::string resolveAssetPath(const std::string& assetPath) const {
-        std::error_code ec;
-        fs::path next = fs::path(file_).parent_path() / assetPath;
-        if (fs::is_regular_file(next, ec)) return next.lexically_normal().string();
-        fs::path underAssets = fs::path(world_.assetRoot()) / assetPath;
-        if (fs::is_regular_file(underAssets, ec)) return underAssets.lexically_normal().string();
-        return "";
-    }
-
     GameObject* loadTemplateAsset(const std::string& assetPath, std::string& problem) {
-        std::string full = resolveAssetPath(assetPath);
-        if (full.empty()) {
-            problem = "missing template " + assetPath;
+        std::string full, why;
+        if (!resolveAssetPath(assetPath, file_, world_.assetRoot(), full, why)) {
+            problem = why.rfind("missing ", 0) == 0 ? "missing template " + assetPath : why;
             return nullptr;
         }
         std::string err;
@@ -349,6 +376,7 @@ private:
         std::string problem;
         GameObject* t = loadTemplateAsset(v.asString(), problem);
         if (!t) return error(problem), nullptr;
+        if (!countObjects(t->objectCount() - 1)) return nullptr;  // the entry itself is counted
         std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
         copy->parent_ = parent;
@@ -381,6 +409,7 @@ private:
     bool template_;
     std::vector<std::string> place_;
     std::vector<PendingRef> pending_;
+    std::vector<Checked> checked_;
     FieldSlot reading_;
     bool failed_ = false;
     std::string message_;
@@ -388,8 +417,8 @@ private:
 
 static bool parseDocument(const std::string& file, const std::string& text, Value& doc, std::string& error) {
     std::string why;
-    if (!parseJson(text, doc, why)) {
-        error = file + ": /: " + why;
+    if (!parseJson(text, doc, why, kMaxSceneValues)) {
+        error = oneLineText(file + ": /: " + why);
         return false;
     }
     return true;
@@ -457,7 +486,7 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(World& world, const std::strin
         for (auto& r : scene->roots_) roots.push_back(r.get());
         if (!b.failed()) b.resolve(roots);
     } catch (const std::exception& e) {
-        error = file + ": " + b.pointer() + ": " + e.what();
+        error = oneLineText(file + ": " + b.pointer() + ": " + e.what());
         return nullptr;
     }
     if (b.failed()) {
@@ -482,7 +511,7 @@ std::unique_ptr<GameObject> SceneLoader::loadTemplate(World& world, const std::s
         root = b.buildObject(doc, nullptr);
         if (root && !b.failed()) b.resolve({root.get()});
     } catch (const std::exception& e) {
-        error = file + ": " + b.pointer() + ": " + e.what();
+        error = oneLineText(file + ": " + b.pointer() + ": " + e.what());
         return nullptr;
     }
     if (b.failed() || !root) {

@@ -3,6 +3,7 @@
 // whole build, so a bad document never loads half a scene.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace horde {
 class World;
 class Scene;
 class GameObject;
+
+/// Objects one scene load may create, its templates' and their copies included.
+inline constexpr size_t kMaxObjectsPerLoad = 100000;
 
 class SceneLoader {
 public:

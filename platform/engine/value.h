@@ -21,11 +21,11 @@ public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool b) : kind_(Kind::Bool), number_(b ? 1.0 : 0.0) {}
-    Value(int v) : kind_(Kind::Number), number_(v), integral_(true) {}
-    Value(int64_t v) : kind_(Kind::Number), number_(static_cast<double>(v)), integral_(true) {}
-    Value(uint32_t v) : kind_(Kind::Number), number_(v), integral_(true) {}
-    Value(uint64_t v) : kind_(Kind::Number), number_(static_cast<double>(v)), integral_(true) {}
-    Value(float v) : kind_(Kind::Number), number_(v), single_(true) {}
+    Value(int v) : kind_(Kind::Number), integral_(true), number_(v) {}
+    Value(int64_t v) : kind_(Kind::Number), integral_(true), number_(static_cast<double>(v)) {}
+    Value(uint32_t v) : kind_(Kind::Number), integral_(true), number_(v) {}
+    Value(uint64_t v) : kind_(Kind::Number), integral_(true), number_(static_cast<double>(v)) {}
+    Value(float v) : kind_(Kind::Number), single_(true), number_(v) {}
     Value(double v) : kind_(Kind::Number), number_(v) {}
     Value(const char* s) : kind_(Kind::String), string_(s) {}
     Value(std::string s) : kind_(Kind::String), string_(std::move(s)) {}
@@ -71,10 +71,11 @@ public:
 private:
     static const Array& emptyArray();
     static const Object& emptyObject();
+    // Flags first, then the number: documents hold up to a million values, so padding counts.
     Kind kind_ = Kind::Null;
-    double number_ = 0.0;
     bool integral_ = false;
     bool single_ = false;  // printed as a float, so 0.1f shows as 0.1
+    double number_ = 0.0;
     std::string string_;
     std::shared_ptr<Array> array_;
     std::shared_ptr<Object> object_;

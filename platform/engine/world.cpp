@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/engine/json_file.h"
+#include "platform/engine/loggable_text.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scheduler.h"
 
@@ -910,6 +911,8 @@ void World::flushEcho() {
 }
 
 void World::log(LogLevel level, std::string text, const Component* source) {
+    // Log lines quote input (names, strings, documents): one line each, no terminal escapes.
+    text = oneLineText(text, std::string::npos);  // callers cut what they quote
     if (options_.echoLog && source) echo(level, source->typeInfo().name + ": " + text);
     logLine(level, std::move(text), !source);
 }
@@ -918,6 +921,7 @@ void World::log(LogLevel level, std::string text) { logLine(level, std::move(tex
 
 void World::logLine(LogLevel level, std::string text, bool echoed) {
     const char* const* names = kLevelNames;
+    text = oneLineText(text, std::string::npos);  // unchanged when clean (as from log above)
     if (options_.echoLog && echoed) echo(level, text);
     if (tracing()) trace("log", {{"level", names[static_cast<int>(level)]}, {"text", text}});
     logLines_.push_back({level, std::move(text), time_.frameCount, time_.time});

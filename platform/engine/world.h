@@ -348,6 +348,9 @@ private:
     std::unordered_map<std::type_index, System*> systemsByType_;
     uint32_t lastId_ = 0;
     int building_ = 0;  // >0 while a document or a copy is being built: hooks wait
+    int loadDepth_ = 0;        // documents being built (a scene and the templates it loads)
+    size_t loadObjects_ = 0;   // objects they have created so far
+    std::string loadScene_;    // the scene they belong to
     bool inFrame_ = false;
 };
 

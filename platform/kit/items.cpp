@@ -100,8 +100,9 @@ bool Weapon::Reload() {
 
 Routine Weapon::ReloadRoutine() {
     co_await WaitForSeconds(ReloadTime);
-    const int moved = std::clamp(BulletsPerMagazine - BulletsAmounts, 0, std::max(TotalBullets, 0));
-    BulletsAmounts += moved;
+    const int64_t room = static_cast<int64_t>(BulletsPerMagazine) - BulletsAmounts;  // wide: any two ints
+    const int moved = static_cast<int>(std::clamp<int64_t>(room, 0, std::max(TotalBullets, 0)));
+    BulletsAmounts = Mathf::SaturatingAdd(BulletsAmounts, moved);
     TotalBullets -= moved;
     reloading_ = false;
 }

@@ -172,12 +172,16 @@ DetourMesh bakeNavMesh(const std::vector<Vector3>& vertices, const std::vector<i
             bmax[k] = std::max(bmax[k], verts[ix * 3 + k]);
         }
 
+    // Corners at the ends of the float range have a distance no float holds.
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(bmax[k] - bmin[k])) return finish("the geometry is too large to bake: its extent overflows");
+
     // Coarsen the voxels of huge scenes so the tile grid stays within reference limits.
     float cs = s.voxelSize;
     auto tileCount = [&](float c, int& tw, int& th) {
         float tileWorld = kTileCells * c;
-        tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
-        th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+        tw = std::max(1, Mathf::SaturateToInt(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
+        th = std::max(1, Mathf::SaturateToInt(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
         return static_cast<double>(tw) * th;
     };
     int tw = 0, th = 0;

@@ -86,6 +86,10 @@ bool readSlot(const Value& v, std::shared_ptr<Material>& out, std::string& error
         out = LoadMaterial(v.asString(), &error);
         return out != nullptr;
     }
+    if (v.isObject() && v.size() == 0) {
+        error = "an empty material definition: name an asset, or give at least its colour";
+        return false;
+    }
     if (v.isObject()) {
         out = std::make_shared<Material>();
         return readDefinition(v, *out, error);

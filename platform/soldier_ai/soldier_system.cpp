@@ -1,14 +1,11 @@
 #include "platform/soldier_ai/soldier_system.h"
 
-#include <filesystem>
-
+#include "platform/engine/asset_path.h"
 #include "platform/engine/json_file.h"
 #include "platform/soldier_ai/EnemyAnimation.h"
 #include "platform/soldier_ai/StateController.h"
 
 namespace horde {
-
-namespace fs = std::filesystem;
 
 HORDE_SYSTEM(SoldierAISystem);
 
@@ -53,28 +50,9 @@ bool SoldierAISystem::nearSpot(Vector3 spot, float margin, int32_t exceptSlot) c
 
 std::shared_ptr<const StateGraph> SoldierAISystem::graph(const std::string& assetPath, const std::string& documentFile,
                                                          std::string& error) {
-    fs::path p(assetPath);
-    if (assetPath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "expected an asset path relative to assets/, got \"" + assetPath + "\"";
-        return nullptr;
-    }
-    for (const auto& part : p)
-        if (part == "..") {
-            error = "an asset path cannot leave the asset folder (\"" + assetPath + "\")";
-            return nullptr;
-        }
-    std::vector<fs::path> candidates;
-    if (!documentFile.empty()) candidates.push_back(fs::path(documentFile).parent_path() / p);
-    candidates.push_back(fs::path(World::current().assetRoot()) / p);
     std::string full;
-    std::error_code ec;
-    for (auto& c : candidates)
-        if (fs::is_regular_file(c, ec)) {
-            full = c.lexically_normal().string();
-            break;
-        }
-    if (full.empty()) {
-        error = "missing state graph " + assetPath;
+    if (!resolveAssetPath(assetPath, documentFile, World::current().assetRoot(), full, error)) {
+        if (error.rfind("missing ", 0) == 0) error = "missing state graph " + assetPath;
         return nullptr;
     }
     if (auto it = graphs_.find(full); it != graphs_.end()) {

@@ -9,7 +9,9 @@ bool Texture2D::fromValue(const Value& v, Texture2D& out, ReadContext& ctx) {
         out.name = v.asString();
         return true;
     }
-    if (!v.isObject()) return ctx.error("expected a texture: null, a name, or {\"name\", \"width\", \"height\"}"), false;
+    // An object without a name would stand for no texture at all: that is written null.
+    if (!v.isObject() || !v.find("name"))
+        return ctx.error("expected a texture: null, a name, or {\"name\", \"width\", \"height\"}"), false;
     for (const auto& [key, member] : v.asObject()) {
         ctx.push(key);
         bool ok = true;

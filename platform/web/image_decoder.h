@@ -13,10 +13,13 @@ namespace horde {
 
 /// Largest picture accepted, in pixels each way.
 inline constexpr int kMaxPictureSide = 4096;
+/// Most scans a JPEG may hold (a progressive one has about ten).
+inline constexpr int kMaxJpegScans = 32;
 
 /// Decodes a PNG or JPEG picture (told apart by its first bytes) into `out` (its pixels,
 /// width and height; the name is left to the caller). False with `error` set for anything else,
-/// a damaged picture, or one wider or taller than kMaxPictureSide.
+/// a damaged or truncated picture, one wider or taller than kMaxPictureSide, or a JPEG of more
+/// than kMaxJpegScans scans.
 bool decodeImage(std::string_view bytes, Texture2D& out, std::string& error);
 
 }  // namespace horde

@@ -1,6 +1,7 @@
 #include "platform/web/web_system.h"
 
 #include <cctype>
+#include <future>
 
 #include "platform/web/image_decoder.h"
 
@@ -62,7 +63,12 @@ void WebSystem::cancel(uint64_t id) {
     std::erase_if(refused_, [id](const auto& r) { return r.first == id; });
 }
 
-WebResponse WebSystem::respond(const InFlight& request, WebAnswer answer) const {
+bool WebSystem::isPicture(const InFlight& request, const WebAnswer& answer) {
+    return request.body == WebRequest::Body::Texture && answer.responded && answer.status >= 200 &&
+           answer.status <= 299 && answer.body.size() <= request.maxBodyBytes;
+}
+
+WebResponse WebSystem::respond(const InFlight& request, WebAnswer answer, const Picture* picture) const {
     WebResponse r;
     r.url = request.url;
     if (!answer.responded) {
@@ -78,13 +84,13 @@ WebResponse WebSystem::respond(const InFlight& request, WebAnswer answer) const 
         r.result = WebResult::DataProcessingError;
         r.error = "the body is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
     } else if (request.body == WebRequest::Body::Texture) {
-        std::string why;
-        if (decodeImage(answer.body, r.texture, why)) {
+        if (picture && picture->decoded) {
+            r.texture = picture->texture;
             r.texture.name = request.url;
             r.result = WebResult::Success;
         } else {
             r.result = WebResult::DataProcessingError;
-            r.error = "not a usable picture: " + why;
+            r.error = "not a usable picture: " + (picture ? picture->error : std::string("not decoded"));
         }
     } else {
         r.text = std::move(answer.body);
@@ -93,24 +99,49 @@ WebResponse WebSystem::respond(const InFlight& request, WebAnswer answer) const 
     return r;
 }
 
+void WebSystem::complete(uint64_t id, WebAnswer answer, const Picture* picture) {
+    auto it = inFlight_.find(id);
+    if (it == inFlight_.end()) return;  // cancelled meanwhile
+    InFlight request = std::move(it->second);
+    inFlight_.erase(it);
+    WebResponse response = respond(request, std::move(answer), picture);
+    World& world = World::current();
+    if (world.tracing()) {
+        Value::Object rec{{"url", response.url}, {"result", webResultName(response.result)}};
+        if (response.responseCode) rec.emplace_back("status", static_cast<int64_t>(response.responseCode));
+        if (!response.error.empty()) rec.emplace_back("error", response.error);
+        world.trace("web", std::move(rec));
+    }
+    request.result.Complete(std::move(response));
+}
+
 void WebSystem::postUpdate() {
+    // Pictures whose answers came in the previous frame, decoded meanwhile off the main thread,
+    // complete first and in the order their answers came: the same frame and order every run,
+    // however long a decode took.
+    std::vector<Decoding> decoded;
+    std::swap(decoded, decoding_);
+    for (Decoding& d : decoded) {
+        Picture picture = d.job.get();
+        complete(d.id, std::move(d.answer), &picture);
+    }
     finished_.clear();
     std::swap(finished_, refused_);
     transport_->poll(finished_);
-    World& world = World::current();
     for (auto& [id, answer] : finished_) {
         auto it = inFlight_.find(id);
         if (it == inFlight_.end()) continue;  // cancelled meanwhile
-        InFlight request = std::move(it->second);
-        inFlight_.erase(it);
-        WebResponse response = respond(request, std::move(answer));
-        if (world.tracing()) {
-            Value::Object rec{{"url", response.url}, {"result", webResultName(response.result)}};
-            if (response.responseCode) rec.emplace_back("status", static_cast<int64_t>(response.responseCode));
-            if (!response.error.empty()) rec.emplace_back("error", response.error);
-            world.trace("web", std::move(rec));
+        if (!isPicture(it->second, answer)) {
+            complete(id, std::move(answer));
+            continue;
         }
-        request.result.Complete(std::move(response));
+        auto job = std::async(std::launch::async, [body = std::move(answer.body)] {
+            Picture p;
+            p.decoded = decodeImage(body, p.texture, p.error);
+            return p;
+        });
+        answer.body.clear();
+        decoding_.push_back({id, std::move(answer), std::move(job)});
     }
     finished_.clear();
 }

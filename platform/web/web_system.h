@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,13 +54,28 @@ private:
         size_t maxBodyBytes;
         Async<WebResponse> result;
     };
+    /// A picture decoded off the main thread.
+    struct Picture {
+        bool decoded = false;
+        Texture2D texture;
+        std::string error;
+    };
+    struct Decoding {
+        uint64_t id;
+        WebAnswer answer;  // its body handed to the job
+        std::future<Picture> job;
+    };
     void replaceTransport(std::unique_ptr<WebTransport> transport);
-    WebResponse respond(const InFlight& request, WebAnswer answer) const;
+    /// Whether an answer is a picture to decode (a successful answer to a texture request).
+    static bool isPicture(const InFlight& request, const WebAnswer& answer);
+    WebResponse respond(const InFlight& request, WebAnswer answer, const Picture* picture = nullptr) const;
+    void complete(uint64_t id, WebAnswer answer, const Picture* picture = nullptr);
 
     std::unique_ptr<WebTransport> transport_;
     std::unordered_map<uint64_t, InFlight> inFlight_;
     std::vector<std::pair<uint64_t, WebAnswer>> refused_;  // addresses never sent
     std::vector<std::pair<uint64_t, WebAnswer>> finished_;
+    std::vector<Decoding> decoding_;  // pictures answered this frame, completed the next
     uint64_t nextId_ = 0;
     std::shared_ptr<WebSystem*> self_;
 };

@@ -60,6 +60,8 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
         // A name with a line break stays on one line.
         {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle"}]}]})",
          "/layers/0/states/0/c\\x0alip: unknown member `c\\x0alip`"},
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle","c\nlip":"idle"}]}]})",
+         "test.json: invalid JSON: the key \"c\\nlip\" appears twice in the object at /layers/0/states/0"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -106,24 +108,46 @@ TEST(AnimatorController, MangledDocumentsAreRefusedOrPlayedNeverACrash) {
     EXPECT_GT(played, 0);
 }
 
-TEST(AnimatorController, AnAnimatorWithABadControllerLogsOnceAndStandsStill) {
+TEST(AnimatorController, ASceneNamingABrokenControllerOrRigIsRefusedWithThatDocumentsPlace) {
+    struct Case {
+        std::string controller, rig, expected;
+    } cases[] = {
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})", "",
+         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/clip: unknown clip `wlak`"},
+        {R"({"layers":[{"name":"Base","states":[{"name":"Idle","behaviours":[{"type":"NoSuchBehaviour"}]}]}]})", "",
+         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/behaviours/0"},
+        {"", R"({"bones":{}})", "/objects/0/components/0/rig: cannot read the rig document: %: /"},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        std::string controller = writeDocument(f, c.controller.empty() ? R"({"layers":[]})" : c.controller);
+        std::string rig = c.rig.empty() ? "" : writeDocument(f, c.rig);
+        EXPECT_FALSE(f.loadSceneText(actorScene(controller, "", rig)));
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, f.writeFile(c.rig.empty() ? controller : rig, c.rig.empty() ? c.controller : c.rig));
+        EXPECT_NE(f.lastError().find(expected), std::string::npos) << f.lastError() << "\n" << expected;
+        EXPECT_EQ(f.lastError().find('\n'), std::string::npos);
+    }
+
+    // Paths that leave the asset folder are refused, not read.
+    SceneFixture g;
+    EXPECT_FALSE(g.loadSceneText(actorScene("../../etc/passwd")));
+    EXPECT_NE(g.lastError().find("/controller: cannot read the animator controller: an asset path cannot leave"),
+              std::string::npos) << g.lastError();
+}
+
+TEST(AnimatorController, AControllerBrokenOnlyWhileTheGameRunsIsLoggedOnceAndTheAnimatorStandsStill) {
     SceneFixture f;
     std::string bad = writeDocument(f, R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})");
-    ASSERT_TRUE(f.loadSceneText(actorScene(bad) + "")) << f.lastError();
+    ASSERT_TRUE(f.loadSceneText(actorScene(""))) << f.lastError();
+    auto* a = f.find("/Actor")->GetComponent<Animator>();
+    a->controller = bad;
     f.simulate(0.5);
     auto errors = f.logs(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(bad + ": /layers/0/states/0/clip: unknown clip `wlak`"), std::string::npos) << errors[0];
-    auto* a = f.find("/Actor")->GetComponent<Animator>();
     EXPECT_EQ(a->layerCount(), 0);
     EXPECT_FALSE(a->GetBool("Walk"));
-
-    // Paths that leave the asset folder are refused, not read.
-    SceneFixture g;
-    ASSERT_TRUE(g.loadSceneText(actorScene("../../etc/passwd"))) << g.lastError();
-    g.frames(1);
-    ASSERT_EQ(g.logs(LogLevel::Error).size(), 1u);
-    EXPECT_NE(g.logs(LogLevel::Error)[0].find("cannot leave the asset folder"), std::string::npos);
 }
 
 TEST(AnimatorController, TransitionsFireOnTheirConditions) {
@@ -144,6 +168,9 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         {R"("Count == 3")", [](Animator& a) { a.SetInteger("Count", 2); }, false},
         {R"("Count != 0")", [](Animator&) {}, false},
         {R"("Count != 0")", [](Animator& a) { a.SetInteger("Count", -1); }, true},
+        // Thresholds beyond an int's range stand for its ends.
+        {R"("Count == 1e10")", [](Animator& a) { a.SetInteger("Count", 2147483647); }, true},
+        {R"("Count != -1e10")", [](Animator&) {}, true},
         {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); }, true},
         {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, false},
         {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); }, false},
@@ -163,6 +190,26 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Target"), c.fires) << c.conditions;
         EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Base.Target"), c.fires) << c.conditions;
     }
+}
+
+TEST(AnimatorController, ExtremeSpeedsKeepStateTimesFiniteAndPosesSampled) {
+    auto controller = parse(R"({"parameters":[{"name":"Pace","type":"float","default":1}],
+        "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle","speedParameter":"Pace",
+          "events":[{"time":0.5,"function":"EventAttack"}]},{"name":"Once","clip":"attack","loop":false}],
+        "transitions":[{"from":"Idle","to":"Once","exitTime":3,"duration":0.2}]}]})");
+    for (float speed : {3.4e38f, -3.4e38f, 1e37f, std::numeric_limits<float>::infinity()})
+        for (float pace : {1.0f, 3.4e38f, -3.4e38f}) {
+            SceneFixture f;
+            Animator* a = actor(f, controller);
+            a->gameObject()->AddComponent<AnimationProbe>();
+            a->speed = speed;
+            a->SetFloat("Pace", pace);
+            f.frames(4);
+            float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+            EXPECT_TRUE(std::isfinite(t)) << speed << " " << pace;
+            Quaternion q = a->GetBoneTransform(HumanBodyBones::LeftUpperLeg)->localRotation();
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << speed << " " << pace;
+        }
 }
 
 TEST(AnimatorController, ExitTimeWaitsForTheNormalisedTimeScaledBySpeed) {

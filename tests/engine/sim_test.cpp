@@ -2,6 +2,7 @@
 // dump, determinism, and malformed documents and scripts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -289,6 +290,99 @@ TEST_F(Sim, MalformedInputScriptsExitTwoNamingTheFileAndPlace) {
         ++count;
     }
     EXPECT_GE(count, 25);
+}
+
+TEST_F(Sim, InputsThatAreNotSmallRegularFilesAreRefusedAtOnce) {
+    std::string fifo = (dir_ / "pipe.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string sparse = file("sparse.json", "");
+    fs::resize_file(sparse, 40ull << 30);  // 40 GB of nothing
+    std::string big = file("big.json", "");
+    fs::resize_file(big, kMaxDocumentBytes + 1);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, sparse, big, dir_.string()}) {
+        for (const char* option : {"--scene", "--input"}) {
+            std::vector<std::string> args = {"--scene", kClock, "--frames", "1"};
+            if (option == std::string("--scene")) args[1] = path;
+            else args.insert(args.end(), {"--input", path});
+            SimRun r = sim(args);
+            EXPECT_TRUE(oneErrorLine(r)) << option << " " << path;
+            EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST_F(Sim, ATraceThatCannotBeWrittenExitsTwo) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    SimRun r = sim({"--scene", kClock, "--seconds", "2", "--trace", "/dev/full"});
+    EXPECT_TRUE(oneErrorLine(r));
+    EXPECT_NE(r.err.find("the trace could not be written"), std::string::npos) << r.err;
+}
+
+TEST_F(Sim, EventsThatInvokeThemselvesAreCutOffWithOneErrorEachChain) {
+    // Echo fires itself; Ping and Pong fire each other twice over; the script binds Bell to itself.
+    SimRun r = sim({"--scene", kData + "/echo.json", "--seconds", "1", "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    SimRun s = sim({"--scene", kClock, "--seconds", "1", "--input", kData + "/echo_input.json", "--trace", "-"});
+    ASSERT_EQ(s.code, 0) << s.err;
+    for (const SimRun* run : {&r, &s}) {
+        int errors = 0;
+        for (const Value& rec : run->records("log"))
+            if (rec.find("level")->asString() == "error") {
+                ++errors;
+                EXPECT_NE(rec.find("text")->asString().find("events nested more than"), std::string::npos);
+            }
+        EXPECT_EQ(errors, run == &r ? 2 : 1);
+    }
+}
+
+TEST_F(Sim, TemplatesThatFanOutStopAtTheObjectCap) {
+    // Eight levels of eight copies each: 8^8 objects if nothing stopped it.
+    for (int level = 0; level < 8; ++level) {
+        std::string children;
+        for (int k = 0; k < 8; ++k)
+            children += std::string(k ? ", " : "") + "{\"template\": \"fan" + std::to_string(level + 1) + ".json\"}";
+        file("fan" + std::to_string(level) + ".json", "{\"name\": \"F\", \"children\": [" + children + "]}");
+    }
+    file("fan8.json", R"({"name": "Leaf"})");
+    std::string scene = file("scene.json", R"({"objects": [{"template": "fan0.json"}]})");
+    SimRun r = sim({"--scene", scene, "--frames", "1"});
+    EXPECT_TRUE(oneErrorLine(r));
+    EXPECT_NE(r.err.find("objects as it loads"), std::string::npos) << r.err;
+}
+
+TEST_F(Sim, ASceneOfTooManyValuesIsRefusedBeforeItIsBuilt) {
+    std::string zeros;
+    for (size_t i = 0; i < kMaxSceneValues; ++i) zeros += "0,";
+    std::string scene = file("values.json", "{\"objects\": [], \"junk\": [" + zeros + "0]}");
+    SimRun r = sim({"--scene", scene, "--frames", "1"});
+    EXPECT_TRUE(oneErrorLine(r));
+    EXPECT_NE(r.err.find("more than " + std::to_string(kMaxSceneValues) + " values"), std::string::npos) << r.err;
+}
+
+TEST_F(Sim, AScatterOfABigTemplateStopsAtItsObjectCap) {
+    std::string children;
+    for (int i = 0; i < 199; ++i) children += std::string(i ? ", " : "") + "{\"name\": \"C\"}";
+    file("crowd.json", "{\"name\": \"Crowd\", \"children\": [" + children + "]}");  // 200 objects a copy
+    std::string scene = file("scatter.json", R"({"objects": [{"name": "Field", "components": [
+        {"type": "Scatter", "Template": "crowd.json", "Count": 10000, "Extents": [0, 0, 0]}]}]})");
+    SimRun r = sim({"--scene", scene, "--frames", "1", "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.records("spawn").size(), 500u);
+    EXPECT_EQ(r.logTexts(),
+              std::vector<std::string>{"Scatter on /Field: Count 10000 capped at 500 (at most 100000 objects in all)"});
+}
+
+TEST_F(Sim, LoggedTextQuotingTheSceneStaysOneLineWithoutTerminalEscapes) {
+    std::string scene = file("loud.json", R"({"objects": [{"name": "Loud", "components": [
+        {"type": "TimedEvent", "Delay": 0, "Message": "two\nlines \u001b[2J\u0007 und Grüße"}]}]})");
+    SimRun r = sim({"--scene", scene, "--frames", "2", "--log", "--trace", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string escaped = "two\\x0alines \\x1b[2J\\x07 und Grüße";
+    EXPECT_EQ(r.logTexts(), std::vector<std::string>{escaped});
+    EXPECT_EQ(r.err, "[info] " + escaped + "\n");
+    SimRun unknown = horde("types", {"No\x1b[2JSuch"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.find('\x1b'), std::string::npos) << unknown.err;
 }
 
 TEST_F(Sim, TypesListsTheRegistry) {

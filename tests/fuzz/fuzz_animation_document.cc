@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a controller document and as a rig document. Each parse
 // gives a document or one clear error; a controller that parses is played for a few frames on
-// the default rig with its parameters stirred, and a rig that parses is built and posed.
+// the default rig with its parameters and speed stirred (to extremes too), and a rig that
+// parses is built and posed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 a->SetTrigger(p.hash);
                 a->SetBool(p.hash, frame % 2 == 0);
                 a->SetInteger(p.hash, frame);
-                a->SetFloat(p.hash, static_cast<float>(frame) - 2.5f);
+                a->SetFloat(p.hash, frame == 3 ? 3.4e38f : frame == 4 ? -3.4e38f : static_cast<float>(frame) - 2.5f);
+                if (frame == 5) a->SetInteger(p.hash, 2147483647);
             }
+        a->speed = frame == 2 ? 3.4e38f : frame == 3 ? -1e30f : 1.0f;  // extremes a scene may set
         world.step(0.2);
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
+#include "support/json_members.h"
 #include "support/trace_query.h"
 
 using namespace horde;
@@ -21,9 +22,15 @@ std::string markerScene(const std::string& markerFields, const std::string& extr
   {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
     {"name": "Marker", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "AudioSource", "playOnAwake": false},
-      {"type": "HitMarkerEffect", "HitTags": ["Zombie"], "HitAudioClip": "hit_marker", "CriticalDamageAudioClip": "critical_hit",
-       "HitColor": [1, 0.2, 0.2, 1], "ShowDamage": true, "DamageText": "/Canvas/Number")" +
-           markerFields + R"(}]},
+      {"type": "HitMarkerEffect", )" +
+           membersWith({{"HitTags", R"(["Zombie"])"},
+                        {"HitAudioClip", R"("hit_marker")"},
+                        {"CriticalDamageAudioClip", R"("critical_hit")"},
+                        {"HitColor", "[1, 0.2, 0.2, 1]"},
+                        {"ShowDamage", "true"},
+                        {"DamageText", R"("/Canvas/Number")"}},
+                       markerFields) +
+           R"(}]},
     {"name": "Number", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "untouched"}]}]}
 ]})";
 }

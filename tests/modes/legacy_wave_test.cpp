@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/waves/oldwavescript.h"
+#include "support/json_members.h"
 #include "support/trace_query.h"
 
 using namespace horde;
@@ -20,10 +21,14 @@ protected:
           {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -3], "components": [{"type": "Camera"}]},
           {"name": "Points", "children": [{"name": "A", "position": [6, 0, 0]}, {"name": "B", "position": [-6, 0, 0]}]},
           {"name": "Wave", "components": [{"type": "Text"}]},
-          {"name": "Script", "components": [{"type": "oldwavescript",
-            "zombieSpawnPoints": ["/Points/A", "/Points/B"], "zombiePrefabs": ["templates/walker.json"],
-            "waveText": "/Wave", "spawnEffect": "templates/puff.json", "waveStartSound": "wave_start")" +
-                                   fields + "}]}]}"))
+          {"name": "Script", "components": [{"type": "oldwavescript", )" +
+                                   membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
+                                                {"zombiePrefabs", R"(["templates/walker.json"])"},
+                                                {"waveText", R"("/Wave")"},
+                                                {"spawnEffect", R"("templates/puff.json")"},
+                                                {"waveStartSound", R"("wave_start")"}},
+                                               fields) +
+                                   "}]}]}"))
             << f.lastError();
         script = f.find("/Script")->GetComponent<oldwavescript>();
     }

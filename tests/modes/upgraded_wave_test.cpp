@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/waves/UpgradedZombieWaveManager.h"
+#include "support/json_members.h"
 #include "support/trace_query.h"
 
 using namespace horde;
@@ -28,13 +29,18 @@ protected:
             {"name": "Wave", "components": [{"type": "Text"}]},
             {"name": "Killed", "components": [{"type": "Text"}]},
             {"name": "Total", "components": [{"type": "Text"}]}]},
-          {"name": "Manager", "components": [{"type": "UpgradedZombieWaveManager",
-            "zombieSpawnPoints": ["/Points/A", "/Points/B"],
-            "normalZombies": ["templates/Walker.json"], "runningZombies": ["templates/Runner.json"],
-            "bossZombie": "templates/Boss.json", "waveText": "/Canvas/Wave",
-            "ZombiesKilledText": "/Canvas/Killed", "TotalZombiesKilled": "/Canvas/Total",
-            "waveStartSound": "wave_start", "audioSource": "/Audio")" +
-                                      fields + "}]}]}"))
+          {"name": "Manager", "components": [{"type": "UpgradedZombieWaveManager", )" +
+                                      membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
+                                                   {"normalZombies", R"(["templates/Walker.json"])"},
+                                                   {"runningZombies", R"(["templates/Runner.json"])"},
+                                                   {"bossZombie", R"("templates/Boss.json")"},
+                                                   {"waveText", R"("/Canvas/Wave")"},
+                                                   {"ZombiesKilledText", R"("/Canvas/Killed")"},
+                                                   {"TotalZombiesKilled", R"("/Canvas/Total")"},
+                                                   {"waveStartSound", R"("wave_start")"},
+                                                   {"audioSource", R"("/Audio")"}},
+                                                  fields) +
+                                      "}]}]}"))
             << f->lastError();
         manager = f->find("/Manager")->GetComponent<UpgradedZombieWaveManager>();
     }

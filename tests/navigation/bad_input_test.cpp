@@ -130,6 +130,16 @@ TEST_F(BadInputTest, BakeRefusesUnusableInput) {
     EXPECT_TRUE(TriangleSoup().floor(Vector3::zero(), 10, 10).bake(negative));
     EXPECT_TRUE(loggedContaining(scene, "nav mesh agentRadius -1.000000 is out of range"));
     EXPECT_TRUE(loggedContaining(scene, "nav mesh voxelSize 0.000000 is out of range"));
+    // Corners at the ends of the float range: an extent no float holds.
+    TriangleSoup vast;
+    vast.floor(Vector3::zero(), 10, 10).vertices.push_back({-3e38f, 0, -3e38f});
+    vast.vertices.push_back({3e38f, 0, 3e38f});
+    vast.vertices.push_back({3e38f, 0, -3e38f});
+    vast.indices.insert(vast.indices.end(), {static_cast<int>(vast.vertices.size()) - 3,
+                                             static_cast<int>(vast.vertices.size()) - 2,
+                                             static_cast<int>(vast.vertices.size()) - 1});
+    EXPECT_FALSE(vast.bake());
+    EXPECT_TRUE(loggedContaining(scene, "its extent overflows"));
 }
 
 }  // namespace

@@ -78,15 +78,16 @@ TEST_F(PromoSim, ThreeGamesInOrderWithTheirPicturesAndStoreLinks) {
     EXPECT_EQ(urls, (std::vector<std::string>{"market://details?id=games.horde.road", "market://details?id=games.horde.night",
                                               "market://details?id=games.horde.light"}));
 
-    // Each picture download is traced: the slow one arrives 30 frames after it was sent.
+    // Each picture download is traced: the slow one arrives 30 frames after it was sent, and
+    // pictures complete in the frame after their answer (decoded meanwhile on a worker).
     std::vector<std::string> web;
     for (const Value& w : r.records("web"))
         web.push_back(w.find("url")->asString() + " " + w.find("result")->asString() + " " +
                       std::to_string(static_cast<int>(w.find("frame")->asNumber())));
     EXPECT_EQ(web, (std::vector<std::string>{"https://promo.example/horde/games.json success 1",
-                                             "https://cdn.example/night.png data processing error 2",
                                              "https://cdn.example/light.png connection error 2",
-                                             "https://cdn.example/road.png success 32"}));
+                                             "https://cdn.example/night.png data processing error 3",
+                                             "https://cdn.example/road.png success 33"}));
     auto dumps = r.records("dump");
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(pictures(dumps[0]), (std::vector<std::string>{"circle", "circle", "circle"}));

@@ -244,7 +244,7 @@ TEST(CrossPromotion, PicturesArriveInAnyOrderEachOnItsOwnItem) {
     }
     m.web.respond(kDataURL, doc + "]");
     ASSERT_TRUE(m.f.loadScene(kMenu)) << m.f.lastError();
-    m.f.frames(5);  // the document, then the items, then the first picture
+    m.f.frames(6);  // the document, then the items, then the first picture (decoded in the frame after it came)
     auto items = m.items();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[3]->GetComponent<GameItem>()->image->sprite.texture.width, 13);
@@ -286,3 +286,29 @@ TEST(CrossPromotion, LeavingTheMenuEndsTheDownloadsInFlight) {
 }
 
 }  // namespace
+
+TEST(CrossPromotion, AListTooLongIsCutAndItsPicturesDownloadAFewAtATime) {
+    Menu m;
+    std::string doc = "[";
+    for (int i = 0; i < 40; ++i) {
+        std::string url = "https://cdn.example/" + std::to_string(i) + ".png";
+        doc += (i ? "," : "") + game("Game " + std::to_string(i), "games.horde.g" + std::to_string(i), url, "");
+        m.web.answer(url, {200, horde::test::pngBytes(4, 4), "image/png", "", 3});
+    }
+    m.web.respond(kDataURL, doc + "]");
+    m.open(0.05);
+    size_t most = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        most = std::max(most, WebSystem::current().pending());
+        m.f.frames(1);
+    }
+    auto items = m.items();
+    ASSERT_EQ(items.size(), CrossPromotionManager::kMaxItems);
+    EXPECT_EQ(Menu::text(items.back()->GetComponent<GameItem>()->titleText), "Game 31");
+    for (auto* item : items) EXPECT_TRUE(item->GetComponent<GameItem>()->image->sprite.texture.pixels);
+    EXPECT_EQ(most, static_cast<size_t>(GameItem::kMaxPictureDownloads));
+    EXPECT_EQ(m.web.requested().size(), 1 + CrossPromotionManager::kMaxItems);
+    auto warnings = m.f.logs(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("40 games; the first 32 are shown, 8 dropped"), std::string::npos) << warnings[0];
+}

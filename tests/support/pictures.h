@@ -37,17 +37,28 @@ inline std::string pngBytes(int w, int h, Rgba rgba = {200, 40, 30, 255}) {
     return out;
 }
 
-inline std::string jpegBytes(int w, int h, Rgba rgba = {30, 90, 200, 255}) {
+inline std::string jpegBytes(int w, int h, Rgba rgba = {30, 90, 200, 255}, bool progressive = false) {
     std::vector<uint8_t> px = filled(w, h, rgba);
     tjhandle tj = tjInitCompress();
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::string out;
-    if (tjCompress2(tj, px.data(), w, 0, h, TJPF_RGBA, &buffer, &size, TJSAMP_444, 95, 0) == 0)
+    if (tjCompress2(tj, px.data(), w, 0, h, TJPF_RGBA, &buffer, &size, TJSAMP_444, 95,
+                    progressive ? TJFLAG_PROGRESSIVE : 0) == 0)
         out.assign(reinterpret_cast<const char*>(buffer), size);
     tjFree(buffer);
     tjDestroy(tj);
     return out;
+}
+
+/// The JPEG with its last scan (marker, header and data, up to the end-of-image marker)
+/// repeated `times` more: a decoder makes a pass over the picture for every one.
+inline std::string withLastScanRepeated(const std::string& jpeg, int times) {
+    size_t sos = jpeg.rfind("\xff\xda"), eoi = jpeg.rfind("\xff\xd9");
+    if (sos == std::string::npos || eoi == std::string::npos || eoi < sos) return jpeg;
+    std::string scan = jpeg.substr(sos, eoi - sos), out = jpeg.substr(0, eoi);
+    for (int i = 0; i < times; ++i) out += scan;
+    return out + jpeg.substr(eoi);
 }
 
 }  // namespace horde::test

@@ -258,3 +258,18 @@ TEST_F(WaveScene, AWaveNoPoolCanFillIsAsLargeAsWhatWasSpawned) {
     EXPECT_NEAR(textAt(f, kCountdown, "Next Wave in 15", 20), 21.0, 2 * kFrame);
     for (const std::string& t : textsOf(f, kKilled)) EXPECT_EQ(t.find("/"), std::string::npos) << t;
 }
+
+TEST_F(WaveScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
+    open([](ZombieWaveManager& m) {
+        m.currentZombiesToSpawn = std::numeric_limits<int>::max();
+        m.player->WeaponInUseRightHand->TotalBullets = std::numeric_limits<int>::max() - 50;
+    });
+    untilWaveSpawned();
+    EXPECT_EQ(manager->waveZombies().size(), static_cast<size_t>(kMaxZombiesPerWave));
+    EXPECT_EQ(bullets(), std::numeric_limits<int>::max());  // saturated, not wrapped
+    auto errors = f.logs(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("a wave holds at most"), std::string::npos) << errors[0];
+    f.frames(2);
+    EXPECT_EQ(textsOf(f, kKilled).back(), "Zombies Killed: 0/1000");  // the wave is what it holds
+}

@@ -77,6 +77,7 @@ TEST(Pictures, AnythingElseIsRefusedWithAReason) {
         {"png cut short", png.substr(0, png.size() / 2)},
         {"png header damaged", wrongCrc},
         {"jpeg cut in the header", jpeg.substr(0, 20)},
+        {"jpeg of too many scans", horde::test::withLastScanRepeated(horde::test::jpegBytes(64, 64, {1, 2, 3, 255}, true), kMaxJpegScans)},
         {"too wide", horde::test::pngBytes(kMaxPictureSide + 1, 1)},
         {"too tall", horde::test::jpegBytes(1, kMaxPictureSide + 1)},
     };
@@ -91,6 +92,22 @@ TEST(Pictures, AnythingElseIsRefusedWithAReason) {
     Texture2D edge;
     std::string error;
     EXPECT_TRUE(decodeImage(horde::test::pngBytes(kMaxPictureSide, 1), edge, error)) << error;
+    std::string progressive = horde::test::jpegBytes(64, 64, {1, 2, 3, 255}, true);
+    EXPECT_TRUE(decodeImage(progressive, edge, error)) << error;
+    EXPECT_TRUE(decodeImage(horde::test::withLastScanRepeated(progressive, 4), edge, error)) << error;
+}
+
+TEST(Pictures, AJpegCutBeforeItsFirstScanIsCalledTruncated) {
+    std::string jpeg = horde::test::jpegBytes(16, 16);
+    size_t firstScan = jpeg.find("\xff\xda");
+    ASSERT_NE(firstScan, std::string::npos);
+    for (size_t cut : {size_t(3), size_t(20), firstScan / 2, firstScan, firstScan + 4}) {
+        SCOPED_TRACE(cut);
+        Texture2D t;
+        std::string error;
+        EXPECT_FALSE(decodeImage(jpeg.substr(0, cut), t, error));
+        EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    }
 }
 
 // --- Record documents --------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "platform/web/loggable_text.h"
+#include "platform/engine/loggable_text.h"
 
 #include <algorithm>
 
@@ -28,11 +28,12 @@ size_t utf8Length(std::string_view s) {
     return 0;
 }
 
-bool isControl(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f; }
+bool isControl(unsigned char c, bool keepLineBreaks) {
+    if (keepLineBreaks && (c == '\n' || c == '\r' || c == '\t')) return false;
+    return c < 0x20 || c == 0x7f;
+}
 
-}  // namespace
-
-std::string loggableText(std::string_view text, size_t maxBytes) {
+std::string escaped(std::string_view text, size_t maxBytes, bool keepLineBreaks) {
     static const char* hex = "0123456789abcdef";
     std::string out;
     out.reserve(std::min(text.size(), maxBytes) + 32);
@@ -40,7 +41,7 @@ std::string loggableText(std::string_view text, size_t maxBytes) {
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         size_t n = utf8Length(text.substr(i));
-        bool escape = n == 0 || isControl(c);
+        bool escape = n == 0 || isControl(c, keepLineBreaks);
         size_t add = escape ? 4 : n;
         if (out.size() + add > maxBytes) break;
         if (escape) {
@@ -57,4 +58,22 @@ std::string loggableText(std::string_view text, size_t maxBytes) {
     return out;
 }
 
+bool clean(std::string_view text, size_t maxBytes, bool keepLineBreaks) {
+    if (text.size() > maxBytes) return false;
+    for (unsigned char c : text)
+        if (c >= 0x80 || isControl(c, keepLineBreaks)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string loggableText(std::string_view text, size_t maxBytes) {
+    return clean(text, maxBytes, true) ? std::string(text) : escaped(text, maxBytes, true);
+}
+
+std::string oneLineText(std::string_view text, size_t maxBytes) {
+    return clean(text, maxBytes, false) ? std::string(text) : escaped(text, maxBytes, false);
+}
+
 }  // namespace horde
+
