@@ -47,7 +47,7 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
         float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
         std::vector<Rgb> faces;
-        for (float up : {30.0f, -80.0f, -190.0f, -300.0f}) {
+        for (float up : {80.0f, -20.0f, -120.0f, -220.0f, -320.0f}) {
             int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
             int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
             Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
