@@ -4,6 +4,8 @@
 // layer and transition blending, and the bone writes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "platform/animation.h"
 #include "platform/animation/animation_system.h"
 
@@ -44,10 +46,12 @@ void BM_AnimateRigs(benchmark::State& state) {
         state.SkipWithError("animators are not registered");
         return;
     }
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) system->postUpdate();
+    std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["rigs"] = count;
-    state.counters["us_per_rig"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Plain nanoseconds: an inverted rate prints as seconds, and a value below 1 gets an "m".
+    state.counters["ns_per_rig"] = spent.count() * 1000 / (static_cast<double>(state.iterations()) * count);
 }
 BENCHMARK(BM_AnimateRigs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

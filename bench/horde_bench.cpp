@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -109,17 +110,36 @@ struct Horde {
     void step() { world->step(1.0 / 60.0); }
 };
 
+// Resident memory of the process, bytes (grows only: freed pages mostly stay with the allocator).
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Heap bytes in use, which freed memory from an earlier benchmark does not blur.
+double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
 void BM_HordeFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const double heapBefore = heapBytes(), residentBefore = residentBytes();
     Horde horde(n);
+    const double heapPerZombie = (heapBytes() - heapBefore) / n;
+    const double residentPerZombie = (residentBytes() - residentBefore) / n;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) horde.step();
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    // Plain numbers in the unit their names give (Google Benchmark would scale rates to "k"/"m").
     state.counters["us_per_zombie"] = spent.count() / (static_cast<double>(state.iterations()) * n);
+    state.counters["heap_KB_per_zombie"] = heapPerZombie / 1024;
+    state.counters["rss_KB_per_zombie"] = residentPerZombie / 1024;
 }
 
 }  // namespace
 
-BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
+BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
 
 }  // namespace horde

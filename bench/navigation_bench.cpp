@@ -58,22 +58,24 @@ struct Horde {
 // on a busy machine so is any frame the scheduler interrupts).
 void timeFrames(benchmark::State& state, Horde& horde) {
     std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         horde.step();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    double total = 0;
+    for (double m : ms) total += m;
     std::sort(ms.begin(), ms.end());
     state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
+    // Plain nanoseconds: an inverted rate prints as seconds, and a value below 1 gets an "m".
+    state.counters["ns_per_agent"] = ms.empty() ? 0.0 : total * 1e6 / (static_cast<double>(ms.size()) * state.range(0));
 }
 
 void BM_CrowdChase(benchmark::State& state) {
     Horde horde(static_cast<int>(state.range(0)));
     for (int i = 0; i < 60; ++i) horde.step();  // placed, first searches done
     timeFrames(state, horde);
-    state.counters["s_per_agent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
 // A fixed 10 s of chase per size, so every run measures the same frames.
 BENCHMARK(BM_CrowdChase)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 namespace horde {
 
 class Rigidbody;
+struct RaycastHit;
 namespace physics {
 struct ColliderState;
 struct BodyState;
@@ -75,6 +76,10 @@ public:
     virtual void appendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const;
     /// The closest point on (or in) the collider to `position`, in world space.
     Vector3 ClosestPoint(Vector3 position) const;
+    /// This collider alone against a ray, on its object's pose now, whether or not it takes part
+    /// in the world (disabled, or not synced yet): for a character's finer shapes, tested only
+    /// once its broad shape is hit. Boxes, spheres and capsules; a mesh never hits.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
     /// Whether Physics::OverlapSphere with these arguments would report this collider: the same
     /// test, for asking about a known collider without sweeping the scene.
     bool OverlapsSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all(),

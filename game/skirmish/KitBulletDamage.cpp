@@ -6,7 +6,15 @@
 
 namespace horde {
 
-HORDE_REGISTER(KitBulletDamage, Component) {}
+HORDE_REGISTER(KitBulletDamage, Component) { t.method("EnemyDamage", &KitBulletDamage::EnemyDamage); }
+
+void KitBulletDamage::EnemyDamage(float damage) {
+    // A body part's share of a blow or a blast: the hit is felt at the chest, from the front.
+    Transform& t = transform();
+    HealthManager::DamageInfo info(t.position() + Vector3(0, 1.3f, 0), -t.forward(), damage, Ref<Collider>(),
+                                   Ref<GameObject>());
+    gameObject()->SendMessage("HitCallback", info, SendMessageOptions::DontRequireReceiver);
+}
 
 void KitBulletDamage::OnTriggerEnter(Collider& other) {
     GameObject* source = other.gameObject();

@@ -1,5 +1,6 @@
 // A soldier's side of the kit's bullets: a kit bullet (tagged "Bullet") that meets the soldier
-// becomes a "HitCallback" to its health, as a hit-scan shot would, and the bullet goes.
+// becomes a "HitCallback" to its health, as a hit-scan shot would, and the bullet goes; so does
+// the "EnemyDamage" its body parts and blasts send.
 #pragma once
 
 #include "platform/engine.h"
@@ -10,6 +11,8 @@ class KitBulletDamage : public Component {
     HORDE_COMPONENT(KitBulletDamage)
 public:
     void OnTriggerEnter(Collider& other) override;
+    /// What the soldier's body parts (and blasts) deal: a hit of that many points.
+    void EnemyDamage(float damage);
 };
 
 }  // namespace horde

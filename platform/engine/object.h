@@ -108,6 +108,8 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     /// World scale along the object's own axes (product of the chain, ignoring skew).
     Vector3 lossyScale() const;
+    /// position(), rotation() and lossyScale() in one walk up the chain (the very same values).
+    void worldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
     void setPosition(Vector3 p);
     void setRotation(Quaternion q);
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }

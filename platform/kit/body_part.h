@@ -16,6 +16,8 @@ public:
     /// Deals DamageMultiplier × damage to the character: its QorHealth (on this object or an
     /// ancestor) when it has one, else "EnemyDamage" sent up the hierarchy. Returns what was dealt.
     float DoDamage(float damage, Vector3 hitPosition);
+    /// What a blow of `damage` deals through this part.
+    float scaled(float damage) { return multiplier() * damage; }
     /// Bullets that strike the part hurt the character through it.
     void OnTriggerEnter(Collider& other) override;
 

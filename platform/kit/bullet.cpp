@@ -1,5 +1,9 @@
 #include "platform/kit/bullet.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/kit/body_part.h"
 #include "platform/kit/hit_report.h"
 #include "platform/kit/items.h"
 #include "platform/physics.h"
@@ -29,6 +33,28 @@ void Bullet::Start() {
     if (LifeTime > 0) DestroyBullet(LifeTime);
 }
 
+namespace {
+// Where a ray that met a character's broad collider meets one of its body parts, tested exactly
+// on their poses now (a crowd's part colliders may sit out of the world: only the broad one is
+// filed). Null when the character has no body parts; `hasParts` says whether it has any.
+std::optional<RaycastHit> throughBodyParts(const GameObject& character, const Ray& ray, float maxDistance,
+                                           bool& hasParts) {
+    const std::vector<DamageableBodyPart*> parts = character.GetComponentsInChildren<DamageableBodyPart>();
+    hasParts = !parts.empty();
+    std::optional<RaycastHit> best;
+    std::vector<Collider*> shapes;
+    for (const DamageableBodyPart* part : parts) {
+        shapes.clear();
+        part->gameObject()->GetComponents(shapes);
+        for (const Collider* c : shapes) {
+            RaycastHit hit;
+            if (!c->isTrigger && c->Raycast(ray, hit, maxDistance) && (!best || hit.distance < best->distance)) best = hit;
+        }
+    }
+    return best;
+}
+}  // namespace
+
 void Bullet::Update() {
     if (spent_ || !collider_) return;
     Transform& t = transform();
@@ -36,18 +62,20 @@ void Bullet::Update() {
     const Vector3 dir = t.forward();
     const float step = Speed * Time::deltaTime();
     if (!(step > 0)) return;
-    // The nearest solid thing on this frame's path that is not part of the bullet.
-    const RaycastHit* nearest = nullptr;
-    auto hits = Physics::RaycastAll(Ray(from, dir), step, HitLayers, QueryTriggerInteraction::Ignore);
+    // The nearest solid thing on this frame's path that is not part of the bullet; a character
+    // with body parts is met only where the path crosses one of them.
+    const Ray ray(from, dir);
+    auto hits = Physics::RaycastAll(ray, step, HitLayers, QueryTriggerInteraction::Ignore);
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     for (const RaycastHit& h : hits) {
         if (!h.collider || h.collider->transform().IsChildOf(t)) continue;
-        if (!nearest || h.distance < nearest->distance) nearest = &h;
+        bool hasParts = false;
+        if (std::optional<RaycastHit> part = throughBodyParts(*h.collider->gameObject(), ray, step, hasParts))
+            return strike(*part->collider, part->point);
+        if (hasParts) continue;  // through the broad shape, past every part
+        return strike(*h.collider, h.point);
     }
-    if (!nearest) {
-        t.setPosition(from + dir * step);
-        return;
-    }
-    strike(*nearest->collider, nearest->point);
+    t.setPosition(from + dir * step);
 }
 
 namespace {
@@ -67,10 +95,13 @@ void Bullet::strike(Collider& target, Vector3 point) {
     spent_ = true;
     Ref<Collider> other(&target);
     Ref<Collider> self = collider_;
-    ReportHit(target.gameObject()->tag(), ShooterTag(Owner.get()), point, BulletDamage);
+    // A body part's hit is its character's (the top of its hierarchy), for what the part deals.
+    DamageableBodyPart* part = target.gameObject()->GetComponent<DamageableBodyPart>();
+    GameObject& struck = part ? target.transform().root().gameObject() : *target.gameObject();
+    ReportHit(struck.tag(), ShooterTag(Owner.get()), point, part ? part->scaled(BulletDamage) : BulletDamage);
     deliverTriggerEnter(Ref<GameObject>(target.gameObject()), self);
     deliverTriggerEnter(Ref<GameObject>(gameObject()), other);
-    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(*other->gameObject());
+    if (Weapon* weapon = firedBy.get(); weapon && other) weapon->bulletStruck(struck);
     if (!gameObject()->destroyed()) DestroyBullet(0);  // what it struck let it be: it stops there
 }
 

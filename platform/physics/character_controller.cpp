@@ -113,6 +113,10 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     btCollisionWorld& cw = *world.collisionWorld();
     float skin = std::max(0.001f, std::isfinite(skinWidth) ? skinWidth : 0.02f);
     float walkable = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
+    // Moving static shapes wait outside Bullet's world: those the sweeps could meet come in.
+    const float reach = motion.magnitude() + skin + (std::isfinite(stepOffset) ? std::max(0.0f, stepOffset) : 0.0f);
+    const Bounds around = physics::boundsOf(capsule);
+    world.bringNear(around.min() - Vector3::one() * reach, around.max() + Vector3::one() * reach);
     Vector3 pos = capsule.center;
     int flags = CollisionFlagsNone;
 

@@ -108,6 +108,19 @@ void Collider::appendWorldTriangles(std::vector<Vector3>& vertices, std::vector<
     physics::appendTriangles(placedNow(*this), vertices, indices);
 }
 
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    if (localShape().kind == ShapeKind::Mesh) return false;
+    float distance = 0;
+    Vector3 normal;
+    const Vector3 dir = ray.direction.normalized();
+    if (!physics::rayShape(placedNow(*this), ray.origin, dir, maxDistance, distance, normal)) return false;
+    hit.point = ray.origin + dir * distance;
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = const_cast<Collider*>(this);
+    return true;
+}
+
 Vector3 Collider::ClosestPoint(Vector3 position) const {
     if (localShape().kind != ShapeKind::Mesh) return physics::closestPointOnShape(placedNow(*this), position);
     std::vector<Vector3> v;

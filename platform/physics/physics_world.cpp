@@ -355,6 +355,7 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     ++insertsSinceBalance_;
     if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
     s.category = category;
+    if (meets(category)) meeters_.push_back(&s);
 }
 
 void PhysicsWorld::removeOwnObject(ColliderState& s) {
@@ -363,7 +364,10 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
         s.bulletBehind = false;
     }
     if (!s.object) return;
-    if (dynamics_) dynamics_->removeRigidBody(s.object.get());
+    if (meets(s.category))
+        meeters_.erase(std::find(meeters_.begin(), meeters_.end(), &s));
+    if (dynamics_ && !s.away) dynamics_->removeRigidBody(s.object.get());
+    forgetRoaming(s);
     s.object.reset();
     s.category = 0;
 }
@@ -403,6 +407,7 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return;
     index(s);
+    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming) roam(s);
     if (!deferBullet_ || s.category != kStatic) {
         moveObject(s);
     } else if (!s.bulletBehind) {
@@ -413,6 +418,10 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 
 void PhysicsWorld::moveObject(ColliderState& s) {
     btTransform t = toBt(s.placed.center, s.placed.rotation);
+    if (s.away) {  // Bullet's object is not touched until it comes in
+        s.awayPose = t;
+        return;
+    }
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
@@ -655,6 +664,7 @@ void PhysicsWorld::fixedStep(float dt) {
     for (BodyState* b : bodies_)
         if (!b->dynamic) applyKinematicVelocity(*b, dt);
     for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);
+    placeRoaming(dt);
     dynamics_->stepSimulation(dt, 0);
     index_.beginBatch();
     for (size_t i = 0; i < bodies_.size(); ++i) writeBack(*bodies_[i]);

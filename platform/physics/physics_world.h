@@ -39,6 +39,8 @@ enum Category : int {
     kCharacter = 32,     // a character controller's capsule
 };
 int pairMask(int category);
+/// Whether a collider of this category meets static shapes and triggers without being a body.
+inline bool meets(int category) { return category == kBodyTrigger || category == kCharacter || category == kKinematic; }
 
 /// What a Bullet object stands for (its user pointer).
 struct ObjectLink {
@@ -65,6 +67,10 @@ struct ColliderState {
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
     bool bulletBehind = false;      // moved, but Bullet's copy waits for the next step
+    bool roaming = false;           // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;              // roaming, and out of Bullet's world for now
+    uint32_t nearStamp = 0;         // the last placement of roaming shapes that found it near
+    btTransform awayPose;           // while away: the pose Bullet's copy takes when it comes in
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;
@@ -152,6 +158,8 @@ public:
     WorldShape place(const ColliderState& s, const Pose& pose) const;
     /// Places a registered collider again from scratch (its body, category and shape).
     void attach(ColliderState& s);
+    /// Puts every roaming shape within the box into Bullet's world (a character about to sweep).
+    void bringNear(Vector3 lo, Vector3 hi);
 
 private:
     friend class ::horde::CharacterController;
@@ -173,6 +181,13 @@ private:
     void moveObject(ColliderState& s);
     void catchUpBullet();
     void unindex(ColliderState& s);
+    // Roaming static shapes (roaming.cpp).
+    void roam(ColliderState& s);
+    void placeRoaming(float dt);
+    void nearBox(Vector3 lo, Vector3 hi);
+    void bringIn(ColliderState& s);
+    void sendAway(ColliderState& s);
+    void forgetRoaming(ColliderState& s);
     /// A collider leaves the world: the colliders it touched get their exit events now.
     void endContactsOf(Collider& c);
 
@@ -185,6 +200,9 @@ private:
 
     QueryIndex index_;
     std::vector<ColliderState*> bulletBehind_;
+    std::vector<ColliderState*> roamingIn_;  // roaming shapes in Bullet's world
+    std::vector<ColliderState*> meeters_;    // see meets()
+    uint32_t nearStamp_ = 0;
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
     std::vector<BodyState*> bodies_;

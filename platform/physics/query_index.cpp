@@ -23,7 +23,8 @@ float area(Vector3 lo, Vector3 hi) {
 
 Prim& QueryIndex::at(uint32_t id) {
     uint32_t w = where_[id];
-    return (w & kLoose) ? loose_[w & ~kLoose] : packed_[w];
+    if (w & kCrowd) return crowd_.at(w & kPlace);
+    return (w & kLoose) ? loose_[w & kPlace] : packed_[w];
 }
 
 uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
@@ -53,8 +54,11 @@ uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo
 
 void QueryIndex::remove(uint32_t id) {
     uint32_t w = where_[id];
-    if (w & kLoose) {
-        size_t i = w & ~kLoose;
+    if (w & kCrowd) {
+        uint32_t moved = crowd_.remove(w & kPlace);
+        if (moved != UINT32_MAX) where_[moved] = w;
+    } else if (w & kLoose) {
+        size_t i = w & kPlace;
         loose_[i] = loose_.back();
         where_[loose_[i].id] = kLoose | static_cast<uint32_t>(i);
         loose_.pop_back();
@@ -70,6 +74,15 @@ void QueryIndex::remove(uint32_t id) {
 
 void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
     uint32_t w = where_[id];
+    if (w & kCrowd) {  // refiled at the next search
+        Prim& p = crowd_.at(w & kPlace);
+        p.lo = lo;
+        p.hi = hi;
+        p.shape = shape;
+        p.trigger = trigger;
+        p.layer = layer;
+        return;
+    }
     if (!(w & kLoose) && !batch_) {
         // Moved alone: take it out of the tree rather than refit the whole tree for it.
         Prim p = packed_[w];
@@ -80,7 +93,8 @@ void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector
         loose_.push_back(p);
         w = where_[id];
     }
-    Prim& p = (w & kLoose) ? loose_[w & ~kLoose] : packed_[w];
+    Prim& p = (w & kLoose) ? loose_[w & kPlace] : packed_[w];
+    p.moves = p.moves || !(p.lo == lo) || !(p.hi == hi);
     p.lo = lo;
     p.hi = hi;
     p.shape = shape;
@@ -89,13 +103,17 @@ void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector
     if (!(w & kLoose)) {
         boxes_[w] = boxOf(p);
         moved_ = true;
+        ++movedInTree_;
     }
     if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
 }
 
 void QueryIndex::endBatch() {
     batch_ = false;
-    if (loose_.size() > kMaxLoose || deadInTree_ * 4 > packed_.size() + 64) {
+    // Many tree shapes moving at once (a crowd setting off) belong in the grid: rebuild now.
+    const bool crowdMoving = movedInTree_ > kMaxLoose && movedInTree_ * 8 > packed_.size();
+    movedInTree_ = 0;
+    if (crowdMoving || loose_.size() > kMaxLoose || deadInTree_ * 4 > packed_.size() + 64) {
         rebuild();
     } else if (moved_) {
         refit();
@@ -113,6 +131,28 @@ void QueryIndex::rebuild() {
     for (Prim& p : packed_)
         if (!p.dead) all.push_back(p);
     for (Prim& p : loose_) all.push_back(p);
+    // What moved since it was filed goes to the crowd grid, unless it is large.
+    auto longest = [](const Prim& p) {
+        Vector3 e = p.hi - p.lo;
+        return std::max({e.x, e.y, e.z});
+    };
+    if (!all.empty()) {
+        std::vector<float> sides;
+        sides.reserve(all.size());
+        for (const Prim& p : all) sides.push_back(longest(p));
+        std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+        const float large = std::max(4.0f, 8 * sides[sides.size() / 2]);
+        size_t kept = 0;
+        for (Prim& p : all) {
+            if (p.moves && longest(p) <= large) {
+                p.moves = false;
+                where_[p.id] = kCrowd | crowd_.add(p);
+            } else {
+                all[kept++] = p;
+            }
+        }
+        all.resize(kept);
+    }
     packed_ = std::move(all);
     loose_.clear();
     deadInTree_ = 0;
@@ -121,10 +161,6 @@ void QueryIndex::rebuild() {
     nodes_.reserve(packed_.size() / 2 + 2);
     if (!packed_.empty()) {
         // Large: the longest side over 8 times the median one, and over 4 m.
-        auto longest = [](const Prim& p) {
-            Vector3 e = p.hi - p.lo;
-            return std::max({e.x, e.y, e.z});
-        };
         std::vector<float> sides;
         sides.reserve(packed_.size());
         for (const Prim& p : packed_) sides.push_back(longest(p));

@@ -4,27 +4,17 @@
 // waiting on memory; here a query touches a few cache lines. Shapes moved in a batch (a sync
 // or a step) are refitted in place; the few moved alone wait in a short list of loose shapes
 // until the tree is next rebuilt. Shapes much larger than the typical one (floors, walls) get a
-// tree of their own, so that they do not stretch the boxes every search passes through.
+// tree of their own, so that they do not stretch the boxes every search passes through. Shapes
+// that keep moving (a crowd) leave the tree at its next rebuild for a grid (crowd_grid.h), so the
+// tree holds what stands still and is rarely refitted.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/physics/shapes.h"
+#include "platform/physics/crowd_grid.h"
 
 namespace horde::physics {
-
-/// One collider's shape. What the searches test first comes first, in one cache line.
-struct Prim {
-    Vector3 lo, hi;  // world box
-    int layer = 0;   // the collider's object's, as of the last sync
-    bool trigger = false;
-    bool dead = false;
-    uint32_t instanceId = 0;  // the collider's, for a stable order of results
-    uint32_t id = 0;
-    Collider* collider = nullptr;
-    WorldShape shape;
-};
 
 class QueryIndex {
 public:
@@ -55,6 +45,8 @@ private:
         int32_t count;  // prims in a leaf, 0 for an inner node
     };
     static constexpr uint32_t kLoose = 0x80000000u;  // where(): in the loose list
+    static constexpr uint32_t kCrowd = 0x40000000u;  // where(): in the crowd grid
+    static constexpr uint32_t kPlace = 0x3fffffffu;
 
     void rebuild();
     void refit();
@@ -63,51 +55,23 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<int> roots_;        // the tree of ordinary shapes, then that of large ones
-    /// What the searches test first, beside packed_: four to a leaf in two cache lines.
-    struct Box {
-        Vector3 lo;
-        int32_t layer;
-        Vector3 hi;
-        uint8_t trigger, dead, pad[2];
-    };
-    static Box boxOf(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, {0, 0}}; }
+    using Box = PrimBox;
+    static Box boxOf(const Prim& p) { return PrimBox::of(p); }
 
     std::vector<Prim> packed_;      // tree order; dead entries stay until the next rebuild
     std::vector<Box> boxes_;        // packed_'s boxes, same order
     std::vector<Prim> loose_;       // added or moved alone since the last rebuild
+    CrowdGrid crowd_;               // shapes that kept moving
     std::vector<uint32_t> where_;   // id → index in packed_, or kLoose | index in loose_
     std::vector<uint32_t> freeIds_;
     size_t live_ = 0, deadInTree_ = 0;
+    size_t movedInTree_ = 0;  // tree shapes moved in this batch
     bool batch_ = false, moved_ = false;
     float builtArea_ = 0;  // summed node box areas right after the last rebuild
 };
 
 // --- Searches --------------------------------------------------------------------------------
 
-namespace detail {
-// Plain comparisons compile to single instructions; std::fmin and std::fmax are library calls.
-inline float mn(float a, float b) { return a < b ? a : b; }
-inline float mx(float a, float b) { return a > b ? a : b; }
-inline bool rayBox(Vector3 o, Vector3 inv, Vector3 lo, Vector3 hi, float limit, float& tEnter) {
-    if (lo.x > hi.x) return false;  // an empty node
-    float t0x = (lo.x - o.x) * inv.x, t1x = (hi.x - o.x) * inv.x;
-    float t0y = (lo.y - o.y) * inv.y, t1y = (hi.y - o.y) * inv.y;
-    float t0z = (lo.z - o.z) * inv.z, t1z = (hi.z - o.z) * inv.z;
-    float tmin = mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z));
-    float tmax = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
-    if (tmax < 0 || tmin > tmax || tmin > limit) return false;
-    tEnter = mx(tmin, 0.0f);
-    return true;
-}
-inline float boxDistance2(Vector3 c, Vector3 lo, Vector3 hi) {
-    float d2 = 0;
-    for (int i = 0; i < 3; ++i) {
-        float e = c[i] < lo[i] ? lo[i] - c[i] : (c[i] > hi[i] ? c[i] - hi[i] : 0.0f);
-        d2 += e * e;
-    }
-    return d2;
-}
-}  // namespace detail
 
 template <class Visit>
 void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
@@ -117,6 +81,8 @@ void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
         float t;
         if (!p.dead && detail::rayBox(o, inv, p.lo, p.hi, limit, t)) visit(p);
     }
+    // The crowd first: a ray in a horde mostly meets a neighbour, and its hit cuts the tree short.
+    crowd_.ray(o, d, inv, limit, visit);
     struct Entry {
         int node;
         float t;
@@ -158,6 +124,7 @@ void QueryIndex::sphere(Vector3 c, float r, Visit visit) const {
     float r2 = r * r;
     for (const Prim& p : loose_)
         if (!p.dead && detail::boxDistance2(c, p.lo, p.hi) <= r2) visit(p);
+    crowd_.sphere(c, r, visit);
     int stack[64];
     int top = 0;
     for (int root : roots_)

@@ -162,7 +162,11 @@ std::string sanitize(LocalShape& s) {
     return problem;
 }
 
-Pose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+Pose poseOf(const Transform& t) {
+    Pose p;
+    t.worldPose(p.position, p.rotation, p.scale);
+    return p;
+}
 
 WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     WorldShape w;

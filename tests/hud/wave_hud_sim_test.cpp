@@ -80,7 +80,7 @@ TEST_F(WaveHud, AHitOnAZombieFlashesTheMarkerWithItsSoundAndTheDamageOverTheZomb
     EXPECT_NEAR(sounds[0].find("real")->asNumber(), 22.23, 0.05) << "when the bullet met it, 20 m at 90 m/s";
     auto texts = withObject(r, "text", "/Canvas/HitMarker/DamageNumber");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].find("text")->asString(), "25") << "the rifle bullet's damage";
+    EXPECT_EQ(texts[0].find("text")->asString(), "20") << "a leg's share of the rifle bullet's 25 (0.8)";
     EXPECT_EQ(texts[0].find("frame")->asNumber(), sounds[0].find("frame")->asNumber());
 
     const Value* image = dumped(dump, "/Canvas/HitMarker", "Image");
@@ -97,7 +97,7 @@ TEST_F(WaveHud, AHitOnAZombieFlashesTheMarkerWithItsSoundAndTheDamageOverTheZomb
     std::vector<float> hit = numbers(marker->find("HitDamagePosition"));
     ASSERT_EQ(hit.size(), 3u);
     EXPECT_NEAR(hit[0], 0, 0.35f) << "on the zombie walking down the middle";
-    EXPECT_NEAR(hit[2], 21.5f, 1.5f);
+    EXPECT_NEAR(hit[2], 22, 2) << "on a zombie of the line (the round may pass the first one's limbs)";
     std::vector<float> at =
         numbers(dumped(dump, "/Canvas/HitMarker/DamageNumber", "RectTransform")->find("anchoredPosition"));
     ASSERT_EQ(at.size(), 2u);

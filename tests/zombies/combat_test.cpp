@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/engine/json_file.h"
 #include "platform/kit.h"
 #include "platform/ui.h"
 #include "zombies/zombie_scene.h"
@@ -34,21 +35,44 @@ int count(const std::vector<std::string>& lines, const std::string& text) {
 
 }  // namespace
 
+namespace {
+// The walker without its body parts: bullets meet its own collider and DamageableZombie.
+void writePlainWalker(SceneFixture& f) {
+    std::string text, error;
+    ASSERT_TRUE(readTextFile(std::string(HORDE_SOURCE_DIR) + "/assets/templates/zombie_walker.json", text, error)) << error;
+    for (const char* entry : {",\n    {\n      \"type\": \"DamageableBody\"\n    }",
+                              "\n    {\n      \"template\": \"templates/humanoid_hitboxes.json\"\n    },"}) {
+        const size_t at = text.find(entry);
+        ASSERT_NE(at, std::string::npos) << entry;
+        text.erase(at, std::string(entry).size());
+    }
+    f.writeFile("templates/plain_walker.json", text);
+}
+}  // namespace
+
 TEST(ZombieCombat, BulletDamageIsCutToWholePointsAndAnyHitStartsTheChase) {
     struct Case {
+        const char* templ;
         float damage;
         float health;
+    } cases[] = {
+        {"templates/plain_walker.json", 12.9f, 88},
+        {"templates/plain_walker.json", 0.5f, 100},
+        // With body parts the round meets the arm hanging at its side: half, not cut.
+        {"templates/zombie_walker.json", 12.9f, 100 - 12.9f * 0.5f},
     };
-    for (Case c : {Case{12.9f, 88}, Case{0.5f, 100}}) {
-        SCOPED_TRACE(c.damage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.templ << ", " << c.damage);
         SceneFixture f;
+        writePlainWalker(f);
         ZombieSpec z;
+        z.templ = c.templ;
         z.fields = {kUnaware, kSettled};
         ASSERT_TRUE(f.loadSceneText(zombieScene({0, 0, 20}, {z}, bulletEntry("Round", c.damage)))) << f.lastError();
         Zombie_CS* zombie = zombieAt(f, "/Zombie");
         Ref<GameObject> round(f.find("/Round"));
         f.frames(2, 30);
-        EXPECT_EQ(zombie->Health, c.health);
+        EXPECT_FLOAT_EQ(zombie->Health, c.health);
         EXPECT_TRUE(zombie->IsMove) << "a hit zombie moves after the player, noticed or not";
         EXPECT_FALSE(zombie->ChackHit);
         EXPECT_FALSE(round) << "the bullet is gone";

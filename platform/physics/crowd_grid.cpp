@@ -1,0 +1,96 @@
+#include "platform/physics/crowd_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace horde::physics {
+
+namespace {
+// Boxes are filed into every cell they come within this of, so that a ray whose cell walk
+// rounds differently from the exact box test still meets them.
+constexpr float kMargin = 0.01f;
+constexpr float kMinCell = 1.5f;  // m: a few zombies a cell in a dense pack
+// Cells are at most a few per prim: a grid stretched by one far straggler grows its cells.
+constexpr size_t kCellsPerPrim = 4;
+}  // namespace
+
+uint32_t CrowdGrid::add(const Prim& p) {
+    prims_.push_back(p);
+    seen_.push_back(0);
+    dirty_ = true;
+    return static_cast<uint32_t>(prims_.size() - 1);
+}
+
+uint32_t CrowdGrid::remove(uint32_t slot) {
+    dirty_ = true;
+    uint32_t moved = UINT32_MAX;
+    if (slot + 1 != prims_.size()) {
+        prims_[slot] = prims_.back();
+        moved = prims_[slot].id;
+    }
+    prims_.pop_back();
+    seen_.pop_back();
+    return moved;
+}
+
+void CrowdGrid::nextSearch() const {
+    if (++search_ == 0) {  // wrapped: forget every old visit
+        std::fill(seen_.begin(), seen_.end(), 0);
+        search_ = 1;
+    }
+}
+
+void CrowdGrid::file() const {
+    if (!dirty_) return;
+    dirty_ = false;
+    float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
+    for (const Prim& p : prims_) {
+        loX = std::min(loX, p.lo.x);
+        loZ = std::min(loZ, p.lo.z);
+        hiX = std::max(hiX, p.hi.x);
+        hiZ = std::max(hiZ, p.hi.z);
+        widest = std::max({widest, p.hi.x - p.lo.x, p.hi.z - p.lo.z});
+    }
+    minX_ = loX - kMargin;
+    minZ_ = loZ - kMargin;
+    const float spanX = hiX - loX + 2 * kMargin, spanZ = hiZ - loZ + 2 * kMargin;
+    cell_ = std::max(kMinCell, widest);
+    const double most = static_cast<double>(kCellsPerPrim * prims_.size() + 64);
+    while ((static_cast<double>(spanX / cell_) + 1) * (static_cast<double>(spanZ / cell_) + 1) > most) cell_ *= 1.5f;
+    width_ = std::max(1, static_cast<int>(spanX / cell_) + 1);
+    depth_ = std::max(1, static_cast<int>(spanZ / cell_) + 1);
+
+    auto range = [this](float lo, float hi, float min, int count, int& a, int& b) {
+        a = std::clamp(static_cast<int>((lo - kMargin - min) / cell_), 0, count - 1);
+        b = std::clamp(static_cast<int>((hi + kMargin - min) / cell_), 0, count - 1);
+    };
+    // Counting sort: count each cell's items, then place them.
+    start_.assign(static_cast<size_t>(width_) * depth_ + 1, 0);
+    for (const Prim& p : prims_) {
+        int x0, x1, z0, z1;
+        range(p.lo.x, p.hi.x, minX_, width_, x0, x1);
+        range(p.lo.z, p.hi.z, minZ_, depth_, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x + 1];
+    }
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    boxes_.resize(start_.back());
+    items_.resize(start_.back());
+    std::vector<uint32_t>& fill = fill_;
+    fill.assign(start_.begin(), start_.end() - 1);
+    for (uint32_t slot = 0; slot < prims_.size(); ++slot) {
+        const Prim& p = prims_[slot];
+        int x0, x1, z0, z1;
+        range(p.lo.x, p.hi.x, minX_, width_, x0, x1);
+        range(p.lo.z, p.hi.z, minZ_, depth_, z0, z1);
+        const PrimBox box = PrimBox::of(p);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                uint32_t k = fill[static_cast<size_t>(z) * width_ + x]++;
+                boxes_[k] = box;
+                items_[k] = slot;
+            }
+    }
+}
+
+}  // namespace horde::physics

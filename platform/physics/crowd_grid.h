@@ -1,0 +1,178 @@
+// The shapes that keep moving (zombies' bodies and locators, bullets, dynamic bodies), filed in a
+// uniform grid over x and z instead of the query tree: a tree refitted every frame around a
+// moving crowd grows loose boxes that every search wades through, while a grid is filed anew in
+// one counting sort whenever its shapes moved, and a ray walks only the cells it crosses, nearest
+// first, stopping at the first cell beyond its best hit. Internal to the physics platform.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/shapes.h"
+
+namespace horde::physics {
+
+/// One collider's shape. What the searches test first comes first, in one cache line.
+struct Prim {
+    Vector3 lo, hi;  // world box
+    int layer = 0;   // the collider's object's, as of the last sync
+    bool trigger = false;
+    bool dead = false;
+    bool moves = false;  // moved since it was filed: the next rebuild files it in the grid
+    uint32_t instanceId = 0;  // the collider's, for a stable order of results
+    uint32_t id = 0;
+    Collider* collider = nullptr;
+    WorldShape shape;
+};
+
+/// What the searches test first: a box, its layer and flags, in 32 bytes.
+struct PrimBox {
+    Vector3 lo;
+    int32_t layer;
+    Vector3 hi;
+    uint8_t trigger, dead, pad[2];
+    static PrimBox of(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, {0, 0}}; }
+};
+
+class CrowdGrid {
+public:
+    /// Takes a prim; returns its slot (valid until a removal moves another prim into it).
+    uint32_t add(const Prim& p);
+    /// Removes the prim in `slot`; returns the id of the prim moved into that slot, or UINT32_MAX.
+    uint32_t remove(uint32_t slot);
+    Prim& at(uint32_t slot) {
+        dirty_ = true;
+        return prims_[slot];
+    }
+    size_t size() const { return prims_.size(); }
+
+    /// Calls visit(prim) once for every prim whose box the ray meets before `limit`, cell by
+    /// cell along the ray; visit may lower `limit`. `inv` is 1 / dir per axis (guarded).
+    template <class Visit>
+    void ray(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Visit visit) const;
+    /// Calls visit(prim) once for every prim whose box lies within `radius` of `center`.
+    template <class Visit>
+    void sphere(Vector3 center, float radius, Visit visit) const;
+
+private:
+    void file() const;  // rebuilds the cells when prims moved
+    void nextSearch() const;
+
+    std::vector<Prim> prims_;
+    // The cells, filed lazily at the first search after a change: items_ hold each prim once
+    // for every cell its box (grown by kMargin) covers, cell after cell; start_[c] is where
+    // cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x depth_ of them.
+    mutable bool dirty_ = true;
+    mutable std::vector<uint32_t> start_;
+    mutable std::vector<PrimBox> boxes_;  // the items' boxes, in item order
+    mutable std::vector<uint32_t> items_;  // slots into prims_
+    mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
+    mutable std::vector<uint32_t> fill_;   // scratch of file()
+    mutable uint32_t search_ = 0;
+    mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
+    mutable int width_ = 0, depth_ = 0;
+};
+
+// --- Searches --------------------------------------------------------------------------------
+
+namespace detail {
+// Plain comparisons compile to single instructions; std::fmin and std::fmax are library calls.
+inline float mn(float a, float b) { return a < b ? a : b; }
+inline float mx(float a, float b) { return a > b ? a : b; }
+inline bool rayBox(Vector3 o, Vector3 inv, Vector3 lo, Vector3 hi, float limit, float& tEnter) {
+    if (lo.x > hi.x) return false;  // an empty node
+    float t0x = (lo.x - o.x) * inv.x, t1x = (hi.x - o.x) * inv.x;
+    float t0y = (lo.y - o.y) * inv.y, t1y = (hi.y - o.y) * inv.y;
+    float t0z = (lo.z - o.z) * inv.z, t1z = (hi.z - o.z) * inv.z;
+    float tmin = mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z));
+    float tmax = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
+    if (tmax < 0 || tmin > tmax || tmin > limit) return false;
+    tEnter = mx(tmin, 0.0f);
+    return true;
+}
+inline float boxDistance2(Vector3 c, Vector3 lo, Vector3 hi) {
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        float e = c[i] < lo[i] ? lo[i] - c[i] : (c[i] > hi[i] ? c[i] - hi[i] : 0.0f);
+        d2 += e * e;
+    }
+    return d2;
+}
+}  // namespace detail
+
+template <class Visit>
+void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit) const {
+    if (prims_.empty()) return;
+    file();
+    // Where the ray runs over the grid's rectangle.
+    const float maxX = minX_ + width_ * cell_, maxZ = minZ_ + depth_ * cell_;
+    float tx0 = (minX_ - o.x) * inv.x, tx1 = (maxX - o.x) * inv.x;
+    float tz0 = (minZ_ - o.z) * inv.z, tz1 = (maxZ - o.z) * inv.z;
+    float t = detail::mx(detail::mx(detail::mn(tx0, tx1), detail::mn(tz0, tz1)), 0.0f);
+    float tEnd = detail::mn(detail::mx(tx0, tx1), detail::mx(tz0, tz1));
+    if (t > tEnd || t > limit) return;
+    auto cellOf = [this](float v, float min, int count) {
+        int i = static_cast<int>((v - min) / cell_);
+        return i < 0 ? 0 : (i >= count ? count - 1 : i);
+    };
+    int ix = cellOf(o.x + d.x * t, minX_, width_), iz = cellOf(o.z + d.z * t, minZ_, depth_);
+    const int stepX = d.x > 0 ? 1 : -1, stepZ = d.z > 0 ? 1 : -1;
+    const bool movesX = d.x != 0, movesZ = d.z != 0;
+    float nextX = movesX ? (minX_ + (ix + (d.x > 0)) * cell_ - o.x) * inv.x : INFINITY;
+    float nextZ = movesZ ? (minZ_ + (iz + (d.z > 0)) * cell_ - o.z) * inv.z : INFINITY;
+    const float deltaX = movesX ? cell_ * std::fabs(inv.x) : INFINITY, deltaZ = movesZ ? cell_ * std::fabs(inv.z) : INFINITY;
+    nextSearch();
+    for (;;) {
+        const uint32_t c = static_cast<uint32_t>(iz * width_ + ix);
+        for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+            const PrimBox& b = boxes_[k];
+            float enter;
+            if (b.dead || !detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
+            uint32_t slot = items_[k];
+            if (seen_[slot] == search_) continue;
+            seen_[slot] = search_;
+            visit(prims_[slot]);
+        }
+        // On to the next cell the ray enters; none lies nearer than the best hit beyond it.
+        if (nextX < nextZ) {
+            t = nextX;
+            nextX += deltaX;
+            ix += stepX;
+            if (ix < 0 || ix >= width_) return;
+        } else {
+            t = nextZ;
+            nextZ += deltaZ;
+            iz += stepZ;
+            if (iz < 0 || iz >= depth_) return;
+        }
+        if (t > limit || t > tEnd) return;
+    }
+}
+
+template <class Visit>
+void CrowdGrid::sphere(Vector3 c, float r, Visit visit) const {
+    if (prims_.empty()) return;
+    file();
+    const float r2 = r * r;
+    auto range = [this](float v, float min, int count) {
+        float f = (v - min) / cell_;
+        return f < 0 ? 0 : (f >= count ? count - 1 : static_cast<int>(f));
+    };
+    const int x0 = range(c.x - r, minX_, width_), x1 = range(c.x + r, minX_, width_);
+    const int z0 = range(c.z - r, minZ_, depth_), z1 = range(c.z + r, minZ_, depth_);
+    nextSearch();
+    for (int iz = z0; iz <= z1; ++iz)
+        for (int ix = x0; ix <= x1; ++ix) {
+            const uint32_t cell = static_cast<uint32_t>(iz * width_ + ix);
+            for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
+                const PrimBox& b = boxes_[k];
+                if (b.dead || detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
+                uint32_t slot = items_[k];
+                if (seen_[slot] == search_) continue;
+                seen_[slot] = search_;
+                visit(prims_[slot]);
+            }
+        }
+}
+
+}  // namespace horde::physics
