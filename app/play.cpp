@@ -28,7 +28,7 @@ using namespace horde;
 static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
                   [--autoplay [--minutes M]] [--record FILE] [--input FILE]
                   [--headless [--seconds S] [--trace FILE]]
-                  [--frames N [--screenshot FILE.png]] [--fps F] [--bench N]
+                  [--frames N [--screenshot FILE.png]] [--fps F] [--bench N] [--bench-settings]
 
 Plays the game in a window (F11 fullscreen, F1 developer overlay, Esc pause). Where there is
 no display it plays headless with the autoplay bot at the controls (as --headless --autoplay).
@@ -55,9 +55,14 @@ no display it plays headless with the autoplay bot at the controls (as --headles
   --fps         play every frame as 1/F seconds of game time (reproducible pictures; headless
                 runs always do, at 60 by default)
   --bench N     frame times with N zombies in view at 1280x720 (--frames sets the count)
+  --bench-settings
+                frame times of the scene at 1280x720 with the default settings, then in the
+                same window with shadows off and the resolution scale at 0.5 (--frames sets
+                the count of each)
 )";
 
 int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot);
+int runSettingsBench(const std::string& scene, int frames);
 
 static int bad(const std::string& message) {
     std::fprintf(stderr, "horde play: %s\n", oneLineText(message).c_str());
@@ -153,6 +158,7 @@ int runPlay(int argc, char** argv) {
     bool forceHeadless = false, secondsGiven = false, minutesGiven = false, sceneGiven = false;
     std::string inputPath;
     int benchZombies = -1;
+    bool benchSettings = false;
     Session s;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
@@ -224,6 +230,8 @@ int runPlay(int argc, char** argv) {
                 return bad("--bench needs a zombie count, 0 to 100000");
             benchZombies = static_cast<int>(d);
             ++i;
+        } else if (a == "--bench-settings") {
+            benchSettings = true;
         } else if (a == "--headless") {
             forceHeadless = true;
         } else {
@@ -236,6 +244,7 @@ int runPlay(int argc, char** argv) {
     if (forceHeadless && !inputPath.empty()) return bad("--input plays in the window; headless, use horde sim --input");
     if (forceHeadless) return playHeadless(headless, s);
     if (!s.tracePath.empty()) return bad("--trace needs --headless (windowed play is not deterministic)");
+    if (benchSettings) return runSettingsBench(headless.scene, window.frames ? static_cast<int>(*window.frames) : 300);
     if (benchZombies >= 0) return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
                                                  window.screenshotPath);
 

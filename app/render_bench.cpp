@@ -1,5 +1,7 @@
 // `horde play --bench N`: frame times of the window with N zombies in view, at 1280 × 720 on
-// whatever OpenGL the machine has (llvmpipe under Xvfb here).
+// whatever OpenGL the machine has (llvmpipe under Xvfb here); `horde play --scene S
+// --bench-settings`: a scene's frame times at the default settings and then, in the same window,
+// with the two that cost most on a software renderer turned down.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "platform/application.h"
 #include "platform/animation.h"
 #include "platform/window.h"
 
@@ -45,7 +48,58 @@ double mean(const std::vector<double>& v) {
     for (double x : v) s += x;
     return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
+/// Frame times in milliseconds, each split into the world's step and the drawing.
+struct Frames {
+    std::vector<double> total, step, draw;
+    void add(const FrameTiming& t) {
+        total.push_back(t.total * 1000);
+        step.push_back(t.step * 1000);
+        draw.push_back(t.draw * 1000);
+    }
+};
+void printFrames(const char* what, const Frames& f) {
+    const double median = percentile(f.total, 0.5);
+    std::printf("  %-28s median %.2f ms  mean %.2f ms  p95 %.2f ms  step %.2f ms  draw %.2f ms  (%.1f frames a second)\n", what,
+                median, mean(f.total), percentile(f.total, 0.95), percentile(f.step, 0.5), percentile(f.draw, 0.5),
+                median > 0 ? 1000.0 / median : 0.0);
+}
 }  // namespace
+
+int runSettingsBench(const std::string& scene, int frames) {
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.sound = false;
+    o.resizable = false;
+    o.fixedFps = 60;
+    const int64_t half = kWarmupFrames + frames;
+    o.frames = 2 * half;
+    o.openScene = [scene](World& w, std::string& error) { return openScene(w, scene, error); };
+    Frames full, reduced;
+    int64_t seen = 0;
+    o.beforeFrame = [&](World&) {
+        if (seen != half) return;
+        RunSettings& s = Application::settings();
+        s.shadows = false;
+        s.resolutionScale = 0.5f;
+    };
+    o.afterFrame = [&](World&, const FrameTiming& t) {
+        const int64_t at = seen++ % half;
+        if (at >= kWarmupFrames) (seen <= half ? full : reduced).add(t);
+        return true;
+    };
+    std::string error;
+    WindowResult r = RunWindow(o, error);
+    if (r != WindowResult::Closed) {
+        std::fprintf(stderr, "horde play --bench-settings: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("settings bench: scene %s at 1280x720, %d frames each\n", scene.c_str(), frames);
+    printFrames("default settings", full);
+    printFrames("shadows off, resolution 50%", reduced);
+    return 0;
+}
 
 int runRenderBench(int zombies, int frames, bool overlay, const std::string& screenshot) {
     WindowOptions o;

@@ -26,9 +26,24 @@ public:
     void FocusLost() { onFocusLost.Invoke(); }
 };
 
+/// The player's settings for this run: they start at these defaults with every world and are
+/// never saved or read from a file. The settings panel changes them; the camera controller, the
+/// sound device and the window read them every frame. The dump shows them as `settings`.
+struct RunSettings {
+    float mouseSensitivity = 1;  // times the scene's own camera sensitivity
+    bool invertY = false;        // flips the scene's own vertical look
+    float masterVolume = 1;      // 0..1, all sound
+    bool fullscreen = false;     // the window fills the screen
+    float resolutionScale = 1;   // the world is drawn at this fraction of the window's pixels
+    bool shadows = true;         // the sun casts its shadow map
+};
+
 }  // namespace horde
 
 namespace horde::Application {
+
+/// The running world's settings (defaults where no world runs).
+RunSettings& settings();
 
 /// Ends the game after this frame (the window closes, `horde sim` ends the run with exit 0);
 /// logged as "Quit requested".

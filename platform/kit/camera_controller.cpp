@@ -1,5 +1,6 @@
 #include "platform/kit/camera_controller.h"
 
+#include "platform/application.h"
 #include "platform/kit/character.h"
 #include "platform/kit/input.h"
 #include "platform/physics.h"
@@ -63,9 +64,12 @@ Vector3 QorCameraController::GetCrosshairPoint() const {
 void QorCameraController::readInput() {
     // No turning while the game stands still (paused, game over).
     if (Time::timeScale() <= 0) return;
-    const float vertical = InvertVertical ? -1.0f : 1.0f;
-    rotytarget += QorInput::GetAxis("Mouse X") * MouseSensibility;
-    rotxtarget -= vertical * QorInput::GetAxis("Mouse Y") * MouseSensibility;
+    // The player's settings scale the scene's own sensitivity and flip its vertical sense.
+    const RunSettings& settings = Application::settings();
+    const float sensitivity = MouseSensibility * settings.mouseSensitivity;
+    const float vertical = InvertVertical != settings.invertY ? -1.0f : 1.0f;
+    rotytarget += QorInput::GetAxis("Mouse X") * sensitivity;
+    rotxtarget -= vertical * QorInput::GetAxis("Mouse Y") * sensitivity;
 }
 
 void QorCameraController::OnDisable() {

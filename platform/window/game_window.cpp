@@ -74,9 +74,9 @@ bool openWindow(Sdl& sdl, const WindowOptions& options, std::string& error) {
     return true;
 }
 
-void toggleFullscreen(SDL_Window* w) {
-    bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool isFullscreen(SDL_Window* w) { return SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+void setFullscreen(SDL_Window* w, bool full) {
+    if (full != isFullscreen(w)) SDL_SetWindowFullscreen(w, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 }  // namespace
@@ -108,9 +108,10 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     world.input().mousePosition = world.input().screenSize * 0.5f;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("input: game controllers are not available (") + SDL_GetError() + ")");
+    SoundDevice* sound = nullptr;  // owned by the audio system
     if (options.sound) {
         std::string why;
-        if (auto device = SoundDevice::open(why)) AudioSystem::current().setOutput(std::move(device));
+        if (auto device = SoundDevice::open(why)) sound = device.get(), AudioSystem::current().setOutput(std::move(device));
         else Log::Warning("sound: no sound device (" + why + "); playing on silently");
     }
 
@@ -133,6 +134,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     if (options.overlay) overlay.toggle();
 
     if (options.openScene && !options.openScene(world, error)) return WindowResult::Failed;
+    Application::settings().fullscreen = options.fullscreen;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -149,7 +151,7 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
                 (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
                 focusLost = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen(sdl.window);
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11) Application::settings().fullscreen = !isFullscreen(sdl.window);
                 if (e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
             }
             if (overlay.handle(e)) continue;
@@ -181,6 +183,12 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             pointerLocked = lock;
         }
+        // The player's settings (the settings panel, F11) take effect from this frame.
+        const RunSettings& settings = Application::settings();
+        setFullscreen(sdl.window, settings.fullscreen);
+        if (sound) sound->setMasterVolume(settings.masterVolume);
+        renderer->shadows = settings.shadows;
+        renderer->resolutionScale = settings.resolutionScale;
         auto drawStart = Clock::now();
 
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);

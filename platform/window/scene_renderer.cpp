@@ -126,6 +126,29 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &scaledFbo_);
+    glDeleteRenderbuffers(1, &scaledColor_);
+    glDeleteRenderbuffers(1, &scaledDepth_);
+}
+
+void SceneRenderer::bindScaledTarget(int width, int height) {
+    if (!scaledFbo_) {
+        glGenFramebuffers(1, &scaledFbo_);
+        glGenRenderbuffers(1, &scaledColor_);
+        glGenRenderbuffers(1, &scaledDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+    if (width != scaledWidth_ || height != scaledHeight_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+        scaledWidth_ = width;
+        scaledHeight_ = height;
+    }
 }
 
 void SceneRenderer::gather(const Camera* main, int height) {
@@ -252,6 +275,13 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light, int 
 void SceneRenderer::draw(World& world, int width, int height) {
     stats = {};
     flat_.drawCalls = 0;
+    // Below full scale the world is drawn into a smaller target: fewer pixels to shade, which
+    // is what costs on a software renderer.
+    const float scale = std::isfinite(resolutionScale) ? Mathf::Clamp(resolutionScale, 0.1f, 1.0f) : 1.0f;
+    const int fullWidth = width, fullHeight = height;
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = width != fullWidth || height != fullHeight;
     const Light* sun = mainLight();
     Camera* main = Camera::main();
     auto cameras = Camera::allCameras();
@@ -260,11 +290,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
     gizmos_.clear();
     if (drawGizmos) gizmos_ = Gizmos::Collect(world);
     shadowStrength_ = 0;
-    if (sun && main && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
+    if (shadows && sun && main && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
         drawShadowMap(*main, *sun, height);
         shadowStrength_ = Mathf::Clamp01(sun->shadowStrength);
         shadowSoft_ = sun->shadows == LightShadows::Soft;
     }
+    if (scaled) bindScaledTarget(width, height);
     glViewport(0, 0, width, height);
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
@@ -272,6 +303,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
     }
     for (Camera* cam : cameras) drawCamera(*cam, width, height);
     stats.drawCalls += flat_.drawCalls;
+    if (!scaled) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fullWidth, fullHeight);
 }
 
 void SceneRenderer::drawCamera(Camera& camera, int width, int height) {

@@ -47,6 +47,10 @@ public:
     /// Extra meshes gathered each frame (rigs drawn from their bones), with the main camera's
     /// place and its pixels per unit at unit distance for their detail.
     std::function<void(std::vector<MeshItem>&, Vector3 eye, float pixelsPerUnit)> gatherExtra;
+    /// The player's display settings: the sun's shadow map, and the fraction of the window's
+    /// pixels the world is drawn at (then stretched over the window; the UI stays sharp).
+    bool shadows = true;
+    float resolutionScale = 1;
     bool drawDebugLines = false;
     /// Scene-view markers (spawn boxes, spawn points), collected from the scene each frame while
     /// set: the developer overlay's "gizmos" box.
@@ -69,6 +73,8 @@ private:
                     float pixelsPerUnit, int coarser);
     void drawLinesAndParticles(Camera& camera, const Matrix4x4& viewProj);
     const Light* mainLight() const;
+    /// Binds the offscreen target the world is drawn into below full resolution.
+    void bindScaledTarget(int width, int height);
     std::vector<Gizmo> gizmos_;  // this frame's markers, when drawGizmos
 
     gl::Program meshProgram_, shadowProgram_, skyProgram_;
@@ -77,6 +83,8 @@ private:
     std::array<MeshBuffers, kMeshSlots> meshes_{};  // shape × detail level
     GLuint instanceBuffer_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint scaledFbo_ = 0, scaledColor_ = 0, scaledDepth_ = 0;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
     int shadowSize_ = 2048;
     Matrix4x4 lightViewProj_;
     float shadowStrength_ = 0;

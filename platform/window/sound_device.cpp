@@ -121,6 +121,13 @@ void SoundDevice::setPaused(bool paused) {
     paused_ = paused;
 }
 
+void SoundDevice::setMasterVolume(float volume) {
+    volume = std::isfinite(volume) ? Mathf::Clamp01(volume) : 1.0f;
+    if (volume == master_) return;
+    DeviceLock lock(device_);
+    master_ = volume;
+}
+
 StereoGain placeVoice(const VoiceSettings& s, Vector3 listener, Quaternion rotation) {
     float volume = std::max(s.volume, 0.0f);
     float blend = Mathf::Clamp01(s.spatialBlend);
@@ -165,7 +172,7 @@ void SoundDevice::mix(float* out, int frames) {
         else ++it;
     }
     // A soft limiter keeps a crowd of groans from clipping.
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]) * master_;
 }
 
 }  // namespace horde

@@ -35,6 +35,8 @@ public:
     void move(Voice voice, Vector3 position) override;
     void setListener(Vector3 position, Quaternion rotation) override;
     void setPaused(bool paused) override;
+    /// Scales everything the device plays (the player's master volume, 0..1).
+    void setMasterVolume(float volume);
     int voiceCount() const;
 
 private:
@@ -54,6 +56,7 @@ private:
     std::map<Voice, Playing> voices_;  // guarded by the device lock
     Voice last_ = 0;
     bool paused_ = false;
+    float master_ = 1;  // guarded by the device lock
     Vector3 listenerPosition_;
     Quaternion listenerRotation_;
 };

@@ -84,9 +84,10 @@ void UiRenderer::emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, fl
 }
 
 void UiRenderer::drawImage(FlatBatch& batch, Image& image, const Rect& r, const Matrix4x4* toWorld) {
+    Color c = shade(image);
+    if (c.a <= 0) return;  // a clear image (an idle hurt flash over the screen) costs fill for nothing
     GLuint tex = images_.texture(image.sprite.texture);
     batch.setMode(tex ? FlatMode::ColorTexture : FlatMode::Color, tex);
-    Color c = shade(image);
     if (image.imageType != ImageType::Filled) {
         emitQuad(batch, r, c, 0, 1, 1, 0, toWorld);  // v = 0 is the picture's top row
         return;

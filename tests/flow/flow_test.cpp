@@ -142,15 +142,15 @@ TEST(MainMenu, KeysAndAPadMoveAVisibleFocusAndPressTheFocusedButton) {
     EXPECT_TRUE(face("/Canvas/StartButton") == group->highlightColor) << "the focus shows";
 
     tap(f, "DownArrow");
-    EXPECT_EQ(focused(), "/Canvas/RateButton");
+    EXPECT_EQ(focused(), "/Canvas/SettingsButton");
     EXPECT_TRUE(face("/Canvas/StartButton") == normal) << "and leaves with the focus";
-    EXPECT_TRUE(face("/Canvas/RateButton") == group->highlightColor);
+    EXPECT_TRUE(face("/Canvas/SettingsButton") == group->highlightColor);
     tap(f, "Tab");
-    EXPECT_EQ(focused(), "/Canvas/MoreGamesButton");
+    EXPECT_EQ(focused(), "/Canvas/RateButton");
     hold(f, "LeftShift", true);
     tap(f, "Tab");
     hold(f, "LeftShift", false);
-    EXPECT_EQ(focused(), "/Canvas/RateButton");
+    EXPECT_EQ(focused(), "/Canvas/SettingsButton");
     tap(f, "UpArrow");
     tap(f, "UpArrow");
     EXPECT_EQ(focused(), f.find("/Canvas")->GetComponentsInChildren<Button>().back()->gameObject()->path())
@@ -165,6 +165,8 @@ TEST(MainMenu, KeysAndAPadMoveAVisibleFocusAndPressTheFocusedButton) {
     f.world().input().axes["Vertical"] = -1;
     f.frames(1);
     f.world().input().axes["Vertical"] = 0;
+    EXPECT_EQ(focused(), "/Canvas/SettingsButton");
+    tap(f, "DownArrow");
     EXPECT_EQ(focused(), "/Canvas/RateButton");
 
     for (const char* press : {"Return", "KeypadEnter", "Space", "Submit"}) tap(f, press);
@@ -224,7 +226,7 @@ TEST_F(PauseMenu, KeysAndAPadWorkThePauseMenuAndTheGameOverPanel) {
     ASSERT_TRUE(pause->GamePaused) << "a short tap pauses";
     EXPECT_EQ(focusedIn("/Canvas/PausePanel"), "ResumeButton");
     tap(f, "DownArrow");
-    EXPECT_EQ(focusedIn("/Canvas/PausePanel"), "MenuButton");
+    EXPECT_EQ(focusedIn("/Canvas/PausePanel"), "SettingsButton");
     tap(f, "Cancel");  // a pad's B backs out
     EXPECT_FALSE(pause->GamePaused);
     EXPECT_FALSE(shown("/Canvas/PausePanel"));

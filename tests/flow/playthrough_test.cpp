@@ -20,7 +20,7 @@ std::vector<double> timesOf(const SimRun& r, const std::string& kind, const std:
 }
 }  // namespace
 
-TEST(Playthrough, MenuByKeysStartPauseResumeOneSemiShotGameOverRestartQuit) {
+TEST(Playthrough, MenuByKeysStartPauseSettingsResumeOneSemiShotGameOverRestartQuit) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("horde_playthrough_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
@@ -39,9 +39,14 @@ TEST(Playthrough, MenuByKeysStartPauseResumeOneSemiShotGameOverRestartQuit) {
     std::vector<double> paused;
     for (const Value& rec : r.records("active"))
         if (rec.find("object")->asString() == "/Canvas/PausePanel") paused.push_back(rec.find("real")->asNumber());
-    ASSERT_GE(paused.size(), 3u);
+    ASSERT_GE(paused.size(), 5u);
     EXPECT_NEAR(paused[0], 6, 0.05) << "an Escape tap inside one frame pauses";
-    EXPECT_NEAR(paused[1], 7, 0.05) << "and another resumes";
+    EXPECT_NEAR(paused[1], 6.4, 0.05) << "SETTINGS, one step down, takes the pause menu's place";
+    EXPECT_NEAR(paused[2], 6.8, 0.05) << "and Escape backs out to it";
+    EXPECT_NEAR(paused[3], 7, 0.05) << "and another resumes";
+    auto sensitivity = timesOf(r, "text", "text", "MOUSE SENSITIVITY 1.50x");
+    ASSERT_EQ(sensitivity.size(), 1u) << "Return on the first row stepped the sensitivity";
+    EXPECT_NEAR(sensitivity[0], 6.6, 0.05);
 
     auto ammo = timesOf(r, "text", "text", "7/32");  // the item panel's rounds: magazine / reserve
     ASSERT_EQ(ammo.size(), 1u) << "one click shorter than a frame fired one shot of the semi-automatic rifle";
@@ -52,6 +57,6 @@ TEST(Playthrough, MenuByKeysStartPauseResumeOneSemiShotGameOverRestartQuit) {
     EXPECT_LT(over[0], plays[1]) << "the game over came before the restart";
     auto quit = timesOf(r, "log", "text", "Quit requested");
     ASSERT_EQ(quit.size(), 1u);
-    EXPECT_NEAR(quit[0], 13.7, 0.05) << "QUIT, two steps down the pause menu";
+    EXPECT_NEAR(quit[0], 13.7, 0.05) << "QUIT, three steps down the pause menu";
     EXPECT_NEAR(r.records().back().find("real")->asNumber(), 13.7, 0.05) << "the run ends there";
 }

@@ -19,11 +19,11 @@ std::filesystem::path tempFile(const std::string& name) {
     return std::filesystem::temp_directory_path() / ("horde_scene_" + std::to_string(getpid()) + "_" + name);
 }
 
-Picture shootScene(const std::string& scene, int w, int h, int frames) {
+Picture shootScene(const std::string& scene, int w, int h, int frames, const std::string& extra = "") {
     std::string file = tempFile(std::filesystem::path(scene).stem().string() + "_" + std::to_string(w) + ".png").string();
     std::string output;
     int status = playForScreenshot("--scene " + scene + " --size " + std::to_string(w) + "x" + std::to_string(h) +
-                                       " --frames " + std::to_string(frames) + " --fps 60",
+                                       " --frames " + std::to_string(frames) + " --fps 60" + extra,
                                    file, output);
     EXPECT_EQ(status, 0) << output;
     Picture p;
@@ -47,7 +47,7 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         // The menu canvas is laid out for 1280 × 720 and scales by the mean of both ratios.
         float s = std::sqrt(static_cast<float>(w) / 1280.0f * static_cast<float>(h) / 720.0f);
         std::vector<Rgb> faces;
-        for (float up : {30.0f, -80.0f, -190.0f, -300.0f}) {
+        for (float up : {80.0f, -20.0f, -120.0f, -220.0f, -320.0f}) {
             int cx = w / 2, cy = static_cast<int>(std::lround(h / 2.0f - up * s));
             int bw = static_cast<int>(340 * s), bh = static_cast<int>(70 * s);
             Rgb face = p.mean(cx - bw / 2, cy - bh / 2, bw, bh);
@@ -61,6 +61,35 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
         Rgb outside = p.mean(0, 0, std::max(w / 8, 1), std::max(h / 8, 1));
         EXPECT_LT(outside.r + outside.g + outside.b, 0.3f) << "the dark backdrop around them";
     }
+}
+
+TEST(ScenePictures, TheSettingsPanelTurnsTheWaveScenesShadowsOffAndHalvesItsResolution) {
+    if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string script = tempFile("settings.json").string();
+    std::ofstream(script) << R"([
+      {"t": 0.02, "click": "/Canvas/PauseButton"},
+      {"t": 0.04, "click": "/Canvas/PausePanel/SettingsButton"},
+      {"t": 0.06, "click": "/Canvas/SettingsPanel/Shadows"},
+      {"t": 0.08, "click": "/Canvas/SettingsPanel/Resolution"},
+      {"t": 0.10, "click": "/Canvas/SettingsPanel/BackButton"},
+      {"t": 0.12, "click": "/Canvas/PausePanel/ResumeButton"}
+    ])";
+    Picture full = shootScene("2", 1280, 720, 30);
+    Picture reduced = shootScene("2", 1280, 720, 30, " --input " + script);
+    std::remove(script.c_str());
+    // The player's shadow falls on the ground left of its feet.
+    const Rgb shadowed = full.mean(445, 530, 30, 30), lit = reduced.mean(445, 530, 30, 30);
+    EXPECT_GT(lit.r + lit.g + lit.b, shadowed.r + shadowed.g + shadowed.b + 0.3f) << "no shadow with shadows off";
+    // The edge between the sky and the far wall: one row wide at full resolution, blended over
+    // two when half the rows are drawn and stretched.
+    auto blendedRows = [](const Picture& p) {
+        const Rgb sky = p.mean(250, 222, 150, 4), wall = p.mean(250, 250, 150, 4);
+        const float rows = 24;
+        return rows * (1 - p.share(250, 224, 150, 24, sky, 0.04f) - p.share(250, 224, 150, 24, wall, 0.04f));
+    };
+    EXPECT_LT(blendedRows(full), 1.2f);
+    EXPECT_GT(blendedRows(reduced), 1.5f) << "the world drawn at half resolution";
+    EXPECT_GT(reduced.share(10, 10, 250, 60, kWhite, 0.3f), 0.03f) << "the HUD still drawn at full resolution";
 }
 
 TEST(ScenePictures, TheWaveHudShowsItsTexts) {

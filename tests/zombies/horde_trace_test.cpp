@@ -19,9 +19,10 @@ namespace {
 const std::string kData = std::string(HORDE_SOURCE_DIR) + "/tests/zombies/data";
 
 // The run's trace hash (FNV-1a, 64 bits) and its size, as the build before the crowd work gave
-// them (recorded again whenever the dump itself gains members, from a build of main).
-constexpr uint64_t kTraceHash = 9451651413448029865ull;
-constexpr size_t kTraceBytes = 9416913;
+// them (recorded again whenever the dump itself gains members, from a build of main; last for
+// the run's `settings`, the trace otherwise unchanged byte for byte).
+constexpr uint64_t kTraceHash = 12458050696539490934ull;
+constexpr size_t kTraceBytes = 9417276;
 
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
