@@ -13,9 +13,9 @@ namespace horde {
 
 namespace {
 
-constexpr float kEngageRange = 12;  // metres: the bot shoots at zombies nearer than this
+constexpr float kEngageRange = 12;     // metres: the bot shoots at zombies nearer than this
 constexpr float kTurnPerFrame = 0.5f;  // most "Mouse X"/"Mouse Y" a frame: it turns like a hand would
-constexpr float kArenaRadius = 17;  // metres from the centre it likes to stay within
+constexpr float kArenaRadius = 17;     // metres from the centre it likes to stay within
 
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -148,8 +148,9 @@ void AutoplayBot::fight(World& world) {
     hold(world, "Fire2", engaged);
     hold(world, "Fire1", engaged && onTarget && gun && gun->BulletsAmounts > 0);
     // Reload when empty, or when nothing is close and the magazine is under half.
-    const bool reload = gun && !gun->IsReloading() && gun->TotalBullets > 0 &&
-                        (gun->BulletsAmounts == 0 || (nearestDistance > 15 && gun->BulletsAmounts * 2 < gun->BulletsPerMagazine));
+    const bool reload =
+        gun && !gun->IsReloading() && gun->TotalBullets > 0 &&
+        (gun->BulletsAmounts == 0 || (nearestDistance > 15 && gun->BulletsAmounts * 2 < gun->BulletsPerMagazine));
     hold(world, "R", reload && !held_["R"]);
 }
 
@@ -204,10 +205,11 @@ void SessionReport::frame(World& world, double frameSeconds) {
 
 void SessionReport::summary() const {
     const double fps = wall_ > 0 ? static_cast<double>(frames_) / wall_ : 0;
-    std::printf("autoplay: %lld frames, %.1f s of game time in %.1f s (%.0f frames a second); %d game%s, best wave %d, "
-                "%d zombies killed; %d errors, %d warnings logged\n",
-                static_cast<long long>(frames_), gameTime_, wall_, fps, games_, games_ == 1 ? "" : "s", bestWave_,
-                kills_, errors_, warnings_);
+    std::printf(
+        "autoplay: %lld frames, %.1f s of game time in %.1f s (%.0f frames a second); %d game%s, best wave %d, "
+        "%d zombies killed; %d errors, %d warnings logged\n",
+        static_cast<long long>(frames_), gameTime_, wall_, fps, games_, games_ == 1 ? "" : "s", bestWave_, kills_,
+        errors_, warnings_);
     std::fflush(stdout);
 }
 

@@ -26,7 +26,7 @@ private:
     void releaseAll(World& world);
 
     std::map<std::string, bool> held_;
-    double lastClick_ = -1e9;   // unscaled time of the bot's last click
+    double lastClick_ = -1e9;    // unscaled time of the bot's last click
     double gameOverSince_ = -1;  // unscaled time the game-over panel appeared
 };
 
@@ -41,13 +41,13 @@ public:
 
 private:
     void line(const char* what, int wave, int kills, float health);
-    Handle manager_;          // the wave manager of the game being played
-    int wave_ = 0;            // wave being played
-    bool over_ = false;       // the current game has ended
+    Handle manager_;     // the wave manager of the game being played
+    int wave_ = 0;       // wave being played
+    bool over_ = false;  // the current game has ended
     int games_ = 0;
     int bestWave_ = 0;
-    int kills_ = 0;           // all games
-    int gameKills_ = 0;       // kills of the current game so far
+    int kills_ = 0;      // all games
+    int gameKills_ = 0;  // kills of the current game so far
     int64_t frames_ = 0, waveFrames_ = 0;
     double wall_ = 0, waveWall_ = 0;
     double gameTime_ = 0;  // game time of the last frame

@@ -9,9 +9,10 @@ int runPlay(int argc, char** argv);
 int runTypes(int argc, char** argv);
 
 static void usage() {
-    std::puts("usage: horde play [options]   the game (see horde play --help)\n"
-              "       horde sim [options]    the headless runner (see horde sim --help)\n"
-              "       horde types [NAME...]  the types scene documents may name (see horde types --help)");
+    std::puts(
+        "usage: horde play [options]   the game (see horde play --help)\n"
+        "       horde sim [options]    the headless runner (see horde sim --help)\n"
+        "       horde types [NAME...]  the types scene documents may name (see horde types --help)");
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,9 @@
 // `horde play`: the game in a window. Where there is no display it plays the wave mode headless
 // with the autoplay bot at the controls instead.
 #include <algorithm>
-#include <csignal>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +25,8 @@
 
 using namespace horde;
 
-static const char* kPlayHelp = R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
+static const char* kPlayHelp =
+    R"(usage: horde play [--scene S] [--size WxH] [--fullscreen] [--no-sound] [--overlay] [--seed N]
                   [--autoplay [--minutes M]] [--record FILE] [--input FILE]
                   [--headless [--seconds S] [--trace FILE]]
                   [--frames N [--screenshot FILE.png]] [--fps F] [--bench N] [--bench-settings]
@@ -104,7 +105,8 @@ struct Session {
         if (recorder) {
             std::string error;
             if (!recorder->write(recordPath, error)) return bad(error);
-            std::fprintf(stderr, "horde play: recorded %zu input events to %s\n", recorder->eventCount(), recordPath.c_str());
+            std::fprintf(stderr, "horde play: recorded %zu input events to %s\n", recorder->eventCount(),
+                         recordPath.c_str());
         }
         return 0;
     }
@@ -189,7 +191,8 @@ int runPlay(int argc, char** argv) {
         } else if (a == "--no-sound") {
             window.sound = false;
         } else if (a == "--frames") {
-            if (!needs("a count") || !number(v, d) || d < 1 || d != std::floor(d)) return bad("--frames needs a whole number >= 1");
+            if (!needs("a count") || !number(v, d) || d < 1 || d != std::floor(d))
+                return bad("--frames needs a whole number >= 1");
             window.frames = static_cast<int64_t>(d);
             ++i;
         } else if (a == "--screenshot") {
@@ -200,7 +203,8 @@ int runPlay(int argc, char** argv) {
             window.fixedFps = headless.fps = d;
             ++i;
         } else if (a == "--seed") {
-            if (!needs("a number") || !number(v, d) || d < 0 || d != std::floor(d)) return bad("--seed needs a whole number");
+            if (!needs("a number") || !number(v, d) || d < 0 || d != std::floor(d))
+                return bad("--seed needs a whole number");
             headless.seed = window.world.seed = static_cast<uint64_t>(d);
             headless.seedGiven = true;
             ++i;
@@ -210,7 +214,8 @@ int runPlay(int argc, char** argv) {
             secondsGiven = true;
             ++i;
         } else if (a == "--minutes") {
-            if (!needs("a duration") || !number(v, d) || d < 0 || d > 10000) return bad("--minutes needs a number >= 0");
+            if (!needs("a duration") || !number(v, d) || d < 0 || d > 10000)
+                return bad("--minutes needs a number >= 0");
             s.minutes = d;
             minutesGiven = true;
             ++i;
@@ -238,20 +243,23 @@ int runPlay(int argc, char** argv) {
             return bad("unknown option '" + a + "' (see horde play --help)");
         }
     }
-    if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0) return bad("--screenshot needs --frames N");
+    if (!window.screenshotPath.empty() && !window.frames && benchZombies < 0)
+        return bad("--screenshot needs --frames N");
     catchStopSignals();
     if (secondsGiven && !minutesGiven) s.minutes = *headless.seconds / 60;  // bounds autoplay too
     if (forceHeadless && !inputPath.empty()) return bad("--input plays in the window; headless, use horde sim --input");
     if (forceHeadless) return playHeadless(headless, s);
     if (!s.tracePath.empty()) return bad("--trace needs --headless (windowed play is not deterministic)");
     if (benchSettings) return runSettingsBench(headless.scene, window.frames ? static_cast<int>(*window.frames) : 300);
-    if (benchZombies >= 0) return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
-                                                 window.screenshotPath);
+    if (benchZombies >= 0)
+        return runRenderBench(benchZombies, window.frames ? static_cast<int>(*window.frames) : 300, window.overlay,
+                              window.screenshotPath);
 
     InputScript script;
     if (!inputPath.empty()) {
         std::string text, error;
-        if (!readTextFile(inputPath, text, error) || !parseInputScript(text, script, error)) return bad(inputPath + ": " + error);
+        if (!readTextFile(inputPath, text, error) || !parseInputScript(text, script, error))
+            return bad(inputPath + ": " + error);
         if (script.scene && !sceneGiven) headless.scene = *script.scene;
         if (script.seed && !headless.seedGiven) window.world.seed = *script.seed;
         if (script.fps && window.fixedFps <= 0) window.fixedFps = *script.fps;
@@ -260,7 +268,8 @@ int runPlay(int argc, char** argv) {
     window.openScene = [scene = headless.scene](World& w, std::string& error) { return openScene(w, scene, error); };
     if (window.frames) window.vsync = false;
     if (!s.recordPath.empty())
-        s.recorder = std::make_unique<InputRecorder>(headless.scene, window.world.seed, window.fixedFps > 0 ? window.fixedFps : 60);
+        s.recorder = std::make_unique<InputRecorder>(headless.scene, window.world.seed,
+                                                     window.fixedFps > 0 ? window.fixedFps : 60);
     // Frame durations on a grid of 1/65536 s add up exactly, in the window as in the replay.
     if (s.recorder) window.adjustFrameTime = [](double dt) { return std::max(1.0, std::round(dt * 65536)) / 65536; };
     bool attached = false;
@@ -299,14 +308,16 @@ int runPlay(int argc, char** argv) {
     Application::setOpener({});
     Advertisements::Instance()->setPresenter({});
     switch (result) {
-        case WindowResult::Closed: return s.finish();
-        case WindowResult::Failed: return bad(error);
-        case WindowResult::NoDisplay:
-            std::fprintf(stderr, "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n", oneLineText(error).c_str());
-            if (!window.screenshotPath.empty()) return bad("no screenshot without a display");
-            s.autoplay = true;
-            s.recorder.reset();
-            return playHeadless(headless, s);
+    case WindowResult::Closed: return s.finish();
+    case WindowResult::Failed: return bad(error);
+    case WindowResult::NoDisplay:
+        std::fprintf(stderr,
+                     "horde play: %s; playing headless instead, with the bot at the controls (horde play --help)\n",
+                     oneLineText(error).c_str());
+        if (!window.screenshotPath.empty()) return bad("no screenshot without a display");
+        s.autoplay = true;
+        s.recorder.reset();
+        return playHeadless(headless, s);
     }
     return 0;
 }

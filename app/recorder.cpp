@@ -71,7 +71,8 @@ void InputRecorder::capture(World& world) {
     }
     // The pointer first: its motion turns "Mouse X"/"Mouse Y" in the replay, and the axes written
     // after it then set the exact values the window reported (motion and stick together).
-    const bool pointerMoved = now.mousePosition.x != last.mousePosition.x || now.mousePosition.y != last.mousePosition.y;
+    const bool pointerMoved =
+        now.mousePosition.x != last.mousePosition.x || now.mousePosition.y != last.mousePosition.y;
     if (pointerMoved) s_->pending.push_back({{"mouse", {now.mousePosition.x, now.mousePosition.y}}});
     names.clear();
     for (auto& [n, _] : now.axes) names.insert(n);

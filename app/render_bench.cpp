@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/runner.h"
-#include "platform/application.h"
 #include "platform/animation.h"
+#include "platform/application.h"
 #include "platform/window.h"
 
 using namespace horde;
@@ -30,10 +30,13 @@ bool spawnZombies(World& world, int count, std::string& error) {
     for (int i = 0; i < count; ++i) {
         int r = i / columns, c = i % columns;
         float z = -18.0f + static_cast<float>(r) * spacing;
-        float width = static_cast<float>(columns - 1) * spacing * (0.55f + 0.45f * static_cast<float>(r) / std::max(rows - 1, 1));
+        float width =
+            static_cast<float>(columns - 1) * spacing * (0.55f + 0.45f * static_cast<float>(r) / std::max(rows - 1, 1));
         float x = -width * 0.5f + width * static_cast<float>(c) / std::max(columns - 1, 1);
-        GameObject* z0 = world.Instantiate(*zombie, {x, 0, z}, Quaternion::Euler(0, 180.0f + static_cast<float>((i * 37) % 60) - 30.0f, 0));
-        if (auto* animator = z0->GetComponent<Animator>()) animator->SetBool(i % 3 ? "Walk" : "Run", true);  // a moving crowd
+        GameObject* z0 = world.Instantiate(*zombie, {x, 0, z},
+                                           Quaternion::Euler(0, 180.0f + static_cast<float>((i * 37) % 60) - 30.0f, 0));
+        if (auto* animator = z0->GetComponent<Animator>())
+            animator->SetBool(i % 3 ? "Walk" : "Run", true);  // a moving crowd
     }
     return true;
 }
@@ -59,9 +62,10 @@ struct Frames {
 };
 void printFrames(const char* what, const Frames& f) {
     const double median = percentile(f.total, 0.5);
-    std::printf("  %-28s median %.2f ms  mean %.2f ms  p95 %.2f ms  step %.2f ms  draw %.2f ms  (%.1f frames a second)\n", what,
-                median, mean(f.total), percentile(f.total, 0.95), percentile(f.step, 0.5), percentile(f.draw, 0.5),
-                median > 0 ? 1000.0 / median : 0.0);
+    std::printf(
+        "  %-28s median %.2f ms  mean %.2f ms  p95 %.2f ms  step %.2f ms  draw %.2f ms  (%.1f frames a second)\n", what,
+        median, mean(f.total), percentile(f.total, 0.95), percentile(f.step, 0.5), percentile(f.draw, 0.5),
+        median > 0 ? 1000.0 / median : 0.0);
 }
 }  // namespace
 
@@ -136,7 +140,7 @@ int runRenderBench(int zombies, int frames, bool overlay, const std::string& scr
     std::printf("render bench: %d zombies in view at 1280x720, %zu frames\n", zombies, total.size());
     std::printf("  frame  mean %.2f ms  median %.2f ms  p95 %.2f ms  (%.1f frames a second)\n", mean(total),
                 percentile(total, 0.5), percentile(total, 0.95), mean(total) > 0 ? 1000.0 / mean(total) : 0.0);
-    std::printf("  step   mean %.2f ms   draw mean %.2f ms   draw calls %d   meshes drawn %d\n", mean(step), mean(draw), drawCalls,
-                meshes);
+    std::printf("  step   mean %.2f ms   draw mean %.2f ms   draw calls %d   meshes drawn %d\n", mean(step), mean(draw),
+                drawCalls, meshes);
     return 0;
 }

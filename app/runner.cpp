@@ -13,8 +13,8 @@ bool openScene(World& world, const std::string& scene, std::string& error) {
     if (digits && scene.size() < 9) {
         int index = std::stoi(scene);
         if (index >= static_cast<int>(world.sceneTable().size())) {
-            error = "scene index " + scene + " is not in the scene table (" + std::to_string(world.sceneTable().size()) +
-                    " scenes)";
+            error = "scene index " + scene + " is not in the scene table (" +
+                    std::to_string(world.sceneTable().size()) + " scenes)";
             return false;
         }
         return world.loadSceneNow(index, &error);

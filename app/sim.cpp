@@ -143,7 +143,8 @@ int runSim(int argc, char** argv) {
             while (start <= list.size()) {
                 size_t comma = list.find(',', start);
                 std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                if (!parseNumber(part.c_str(), num) || num < 0) return bad("--dump-at needs times >= 0 separated by commas");
+                if (!parseNumber(part.c_str(), num) || num < 0)
+                    return bad("--dump-at needs times >= 0 separated by commas");
                 dumpAt.push_back(num);
                 if (comma == std::string::npos) break;
                 start = comma + 1;

@@ -33,11 +33,19 @@ void BM_AnimateRigs(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         Animator* a = animators[i];
         switch (i % 10) {
-            case 0: case 1: case 2: case 3: a->SetBool(walk, true); break;
-            case 4: case 5: a->SetBool(run, true); break;
-            case 6: case 7: a->SetBool(attack, true); break;
-            case 8: a->SetBool(death, true); a->SetInteger(deathInt, 1 + i % 4); break;
-            default: break;  // idle
+        case 0:
+        case 1:
+        case 2:
+        case 3: a->SetBool(walk, true); break;
+        case 4:
+        case 5: a->SetBool(run, true); break;
+        case 6:
+        case 7: a->SetBool(attack, true); break;
+        case 8:
+            a->SetBool(death, true);
+            a->SetInteger(deathInt, 1 + i % 4);
+            break;
+        default: break;  // idle
         }
     }
     for (int f = 0; f < 30; ++f) world.step(1.0 / 60);  // past the first transitions

@@ -95,7 +95,8 @@ std::string sceneText(int groups, int perGroup, const std::string& components) {
     return s + "]}";
 }
 
-const char* kThree = R"({"type":"BenchMover","Speed":4},{"type":"BenchLabel","Text":"hi"},{"type":"BenchLink","Target":"/G0"})";
+const char* kThree =
+    R"({"type":"BenchMover","Speed":4},{"type":"BenchLabel","Text":"hi"},{"type":"BenchLink","Target":"/G0"})";
 
 void BM_SceneLoad(benchmark::State& state) {
     int objects = static_cast<int>(state.range(0));
@@ -116,7 +117,8 @@ BENCHMARK(BM_SceneLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_FrameOverhead(benchmark::State& state) {
     int components = static_cast<int>(state.range(0));
     World world(options());
-    world.loadSceneTextNow(sceneText(components / 100, 99, R"({"type":"BenchTicker"})"), kAssets + "/scenes/bench.json");
+    world.loadSceneTextNow(sceneText(components / 100, 99, R"({"type":"BenchTicker"})"),
+                           kAssets + "/scenes/bench.json");
     for (auto _ : state) world.step(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * components);
 }
@@ -124,8 +126,9 @@ BENCHMARK(BM_FrameOverhead)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateTemplate(benchmark::State& state) {
     // A 50-object template: a root, 7 limbs of 6 parts and one more; references into itself.
-    std::string t = R"({"name":"Zombie","components":[{"type":"BenchMover"},{"type":"BenchLabel"},)"
-                    R"({"type":"BenchLink","Target":"/Zombie/L0/P0","Others":["/Zombie/L1","/Zombie/L2"]}],"children":[)";
+    std::string t =
+        R"({"name":"Zombie","components":[{"type":"BenchMover"},{"type":"BenchLabel"},)"
+        R"({"type":"BenchLink","Target":"/Zombie/L0/P0","Others":["/Zombie/L1","/Zombie/L2"]}],"children":[)";
     int made = 1;
     for (int l = 0; l < 7; ++l) {
         if (l) t += ',';
@@ -154,7 +157,8 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     std::vector<GameObject*> spawned;
     spawned.reserve(copies);
     for (auto _ : state) {
-        for (int i = 0; i < copies; ++i) spawned.push_back(world.Instantiate(*prefab, Vector3(i, 0, 0), Quaternion::identity()));
+        for (int i = 0; i < copies; ++i)
+            spawned.push_back(world.Instantiate(*prefab, Vector3(i, 0, 0), Quaternion::identity()));
         state.PauseTiming();
         for (GameObject* o : spawned) world.Destroy(o);
         spawned.clear();

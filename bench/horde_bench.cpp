@@ -4,15 +4,15 @@
 // physics, UI, audio).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "game/zombies/Zombie_CS.h"
 #include "platform/engine.h"
@@ -86,7 +86,8 @@ struct Horde {
         WorldOptions options;
         options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
         world = std::make_unique<World>(options);
-        sceneFile = (std::filesystem::temp_directory_path() / ("horde_bench_" + std::to_string(getpid()) + ".json")).string();
+        sceneFile =
+            (std::filesystem::temp_directory_path() / ("horde_bench_" + std::to_string(getpid()) + ".json")).string();
         std::ofstream(sceneFile) << arenaScene();
         std::string error;
         if (!world->loadSceneFileNow(sceneFile, &error)) {
@@ -140,6 +141,13 @@ void BM_HordeFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
+BENCHMARK(BM_HordeFrame)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240)
+    ->UseRealTime();
 
 }  // namespace horde

@@ -36,21 +36,21 @@ struct Crowd {
             GameObject* o = world->CreateGameObject("Body");
             float x = -half + (i % kSide + 0.5f) * kCell, z = -half + (i / kSide + 0.5f) * kCell;
             switch (i % 3) {
-                case 0:
-                    o->transform().setPosition(Vector3(x, 0.5f, z));
-                    o->AddComponent<SphereCollider>();
-                    break;
-                case 1:
-                    o->transform().setPosition(Vector3(x, 0.5f, z));
-                    o->AddComponent<BoxCollider>();
-                    break;
-                default: {
-                    o->transform().setPosition(Vector3(x, 0.9f, z));
-                    auto* c = o->AddComponent<CapsuleCollider>();
-                    c->radius = 0.3f;
-                    c->height = 1.8f;
-                    break;
-                }
+            case 0:
+                o->transform().setPosition(Vector3(x, 0.5f, z));
+                o->AddComponent<SphereCollider>();
+                break;
+            case 1:
+                o->transform().setPosition(Vector3(x, 0.5f, z));
+                o->AddComponent<BoxCollider>();
+                break;
+            default: {
+                o->transform().setPosition(Vector3(x, 0.9f, z));
+                auto* c = o->AddComponent<CapsuleCollider>();
+                c->radius = 0.3f;
+                c->height = 1.8f;
+                break;
+            }
             }
             o->AddComponent<Rigidbody>()->freezeRotation = true;
         }
@@ -116,7 +116,8 @@ void syncColliders(benchmark::State& state, bool move) {
     std::vector<GameObject*> zombies;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* o = world.CreateGameObject("Zombie");
-        o->transform().setPosition(Vector3(static_cast<float>(i % kSide) * kCell, 0.9f, static_cast<float>(i / kSide) * kCell));
+        o->transform().setPosition(
+            Vector3(static_cast<float>(i % kSide) * kCell, 0.9f, static_cast<float>(i / kSide) * kCell));
         auto* c = o->AddComponent<CapsuleCollider>();
         c->radius = 0.3f;
         c->height = 1.8f;
@@ -135,8 +136,8 @@ void BM_SyncUnmovedColliders(benchmark::State& state) { syncColliders(state, fal
 
 }  // namespace
 
-BENCHMARK(BM_SphereOverlap)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Raycast1000m)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Raycast1_3m)->Arg(kSide * kSide)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SyncMovedColliders)->Arg(kSide * kSide)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SyncUnmovedColliders)->Arg(kSide * kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereOverlap)->Arg(kSide* kSide)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Raycast1000m)->Arg(kSide* kSide)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Raycast1_3m)->Arg(kSide* kSide)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SyncMovedColliders)->Arg(kSide* kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncUnmovedColliders)->Arg(kSide* kSide)->Unit(benchmark::kMillisecond);

@@ -5,13 +5,13 @@
 // physics, animators) runs untimed between iterations.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/engine.h"
 #include "platform/soldier_ai/soldier_system.h"
@@ -33,7 +33,8 @@ std::string yardScene() {
     for (int x = -48; x <= 48; x += 8)
         for (int z = -48; z <= 48; z += 8)
             s << R"(,{"name": "Wall", "tag": "Cover", "position": [)" << x + 4 << ", 0.6, " << z + 4
-              << R"(], "rotation": [0, )" << ((x + z) % 16 == 0 ? 0 : 90) << R"(, 0], "components": [{"type": "BoxCollider", "size": [3, 1.2, 0.4]}]})";
+              << R"(], "rotation": [0, )" << ((x + z) % 16 == 0 ? 0 : 90)
+              << R"(, 0], "components": [{"type": "BoxCollider", "size": [3, 1.2, 0.4]}]})";
     s << "]}";
     return s.str();
 }
@@ -47,7 +48,8 @@ struct Yard {
         WorldOptions options;
         options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
         world = std::make_unique<World>(options);
-        sceneFile = (std::filesystem::temp_directory_path() / ("soldier_bench_" + std::to_string(getpid()) + ".json")).string();
+        sceneFile =
+            (std::filesystem::temp_directory_path() / ("soldier_bench_" + std::to_string(getpid()) + ".json")).string();
         std::ofstream(sceneFile) << yardScene();
         std::string error;
         if (!world->loadSceneFileNow(sceneFile, &error)) {

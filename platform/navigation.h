@@ -109,10 +109,10 @@ private:
     bool stopped_ = false;
 
     // Destination and path.
-    Vector3 requested_;          // as set
-    Vector3 target_;             // snapped to the mesh
-    int32_t targetPoly_ = -1;    // dense index of the polygon holding target_
-    int32_t pathPoly_ = -1;      // target polygon the corners below lead to
+    Vector3 requested_;        // as set
+    Vector3 target_;           // snapped to the mesh
+    int32_t targetPoly_ = -1;  // dense index of the polygon holding target_
+    int32_t pathPoly_ = -1;    // target polygon the corners below lead to
     bool hasDestination_ = false;
     bool destinationDirty_ = false;
     bool pending_ = false;

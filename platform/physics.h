@@ -46,10 +46,10 @@ enum class ShapeKind { None, Box, Sphere, Capsule, Mesh };
 struct LocalShape {
     ShapeKind kind = ShapeKind::None;
     Vector3 center;
-    Vector3 size;        // box
-    float radius = 0;    // sphere, capsule
-    float height = 0;    // capsule, end to end
-    int direction = 1;   // capsule axis: 0 x, 1 y, 2 z
+    Vector3 size;       // box
+    float radius = 0;   // sphere, capsule
+    float height = 0;   // capsule, end to end
+    int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
 };
 }  // namespace physics
 
@@ -144,7 +144,12 @@ public:
     void localTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const;
 };
 
-enum CollisionFlags : int { CollisionFlagsNone = 0, CollisionFlagsSides = 1, CollisionFlagsAbove = 2, CollisionFlagsBelow = 4 };
+enum CollisionFlags : int {
+    CollisionFlagsNone = 0,
+    CollisionFlagsSides = 1,
+    CollisionFlagsAbove = 2,
+    CollisionFlagsBelow = 4
+};
 
 /// A capsule moved by Move() rather than by forces: it slides along walls, climbs steps up to
 /// `stepOffset` and slopes up to `slopeLimit` degrees, and stays out of other colliders. It meets
@@ -199,16 +204,16 @@ class WheelCollider : public Collider {
 public:
     Vector3 center;
     float radius = 0.5f;
-    float mass = 20.0f;                  // kg, for spinning up in the air
-    float suspensionDistance = 0.3f;     // metres of travel
-    float suspensionSpring = 35000.0f;   // N/m
-    float suspensionDamper = 4500.0f;    // N·s/m
+    float mass = 20.0f;                     // kg, for spinning up in the air
+    float suspensionDistance = 0.3f;        // metres of travel
+    float suspensionSpring = 35000.0f;      // N/m
+    float suspensionDamper = 4500.0f;       // N·s/m
     float suspensionTargetPosition = 0.5f;  // rest point along the travel, 0 (top) .. 1 (bottom)
-    float forwardFriction = 1.0f;        // grip factor along the wheel
-    float sidewaysFriction = 1.0f;       // grip factor across the wheel
-    float motorTorque = 0;   // N·m, negative drives backwards
-    float brakeTorque = 0;   // N·m, >= 0
-    float steerAngle = 0;    // degrees about the wheel's up
+    float forwardFriction = 1.0f;           // grip factor along the wheel
+    float sidewaysFriction = 1.0f;          // grip factor across the wheel
+    float motorTorque = 0;                  // N·m, negative drives backwards
+    float brakeTorque = 0;                  // N·m, >= 0
+    float steerAngle = 0;                   // degrees about the wheel's up
 
     bool isGrounded() const { return grounded_; }
     /// Revolutions per minute, signed.
@@ -275,8 +280,8 @@ private:
 
 struct ContactPoint {
     Vector3 point;
-    Vector3 normal;  // world, pointing from the other collider towards this one
-    float separation = 0;  // negative when penetrating
+    Vector3 normal;                     // world, pointing from the other collider towards this one
+    float separation = 0;               // negative when penetrating
     Collider* thisCollider = nullptr;   // valid during the callback
     Collider* otherCollider = nullptr;  // valid during the callback
 };
@@ -285,8 +290,8 @@ struct ContactPoint {
 struct Collision {
     /// The other body's velocity minus this one's, as they met (before the contact pushed back).
     Vector3 relativeVelocity;
-    Ref<Rigidbody> rigidbody;  // the other side's body, if any
-    Ref<Collider> collider;    // the other side's collider
+    Ref<Rigidbody> rigidbody;            // the other side's body, if any
+    Ref<Collider> collider;              // the other side's collider
     std::vector<ContactPoint> contacts;  // empty for Exit
     GameObject* gameObject() const;      // the other collider's object
     Transform* transform() const;
@@ -318,14 +323,16 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infin
 bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, LayerMask mask = LayerMask::all(),
               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// Every collider along the ray, nearest first (one hit per collider).
-std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity, LayerMask mask = LayerMask::all(),
+std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
+                                   LayerMask mask = LayerMask::all(),
                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// Every collider touching or inside the sphere, ordered by instance id.
 std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all(),
                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// The same into `results` (cleared first); returns the count.
 int OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results,
-                          LayerMask mask = LayerMask::all(), QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                          LayerMask mask = LayerMask::all(),
+                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 bool CheckSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all(),
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// Brings the physics world up to date with objects moved since the last step.

@@ -4,11 +4,11 @@
 // an array of records. See docs/web.md.
 #pragma once
 
+#include "platform/engine/loggable_text.h"
 #include "platform/web/fake_web.h"
 #include "platform/web/folder_web.h"
 #include "platform/web/image_decoder.h"
 #include "platform/web/json_records.h"
-#include "platform/engine/loggable_text.h"
 #include "platform/web/transport.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_system.h"

@@ -14,10 +14,10 @@ class AimDeviceSwitch : public Component {
     HORDE_COMPONENT(AimDeviceSwitch)
 public:
     Ref<AimOnRightJoystickDirection> JoystickAim;  // on while a controller is used
-    Ref<CameraAimAssistent> AimAssist;  // on while a controller is used and the player wants it
-    bool AimAssistOn = true;  // the player's choice
-    std::string AimAssistKey = "T";  // flips AimAssistOn
-    bool UsingGameController = false;  // run-time: the right stick moved since the mouse last did
+    Ref<CameraAimAssistent> AimAssist;             // on while a controller is used and the player wants it
+    bool AimAssistOn = true;                       // the player's choice
+    std::string AimAssistKey = "T";                // flips AimAssistOn
+    bool UsingGameController = false;              // run-time: the right stick moved since the mouse last did
 
     void Start() override;
     void Update() override;

@@ -15,7 +15,7 @@ class AimOnMousePosition : public QorkitAction, public GizmoDrawer {
 public:
     /// The aim point, one for the whole program (origin until something aims).
     static Vector3 AimPosition;
-    bool Enabled = true;  // off: the aim point is held at the origin
+    bool Enabled = true;        // off: the aim point is held at the origin
     float NormalOffset = 0.1f;  // 3D mode: metres the aim point stands off the hit surface
     /// 3D mode: over nothing, keep the last aim point instead of going to the origin.
     bool PreventResetingAimPosition = false;

@@ -17,15 +17,15 @@ public:
     /// The aim point, one for the whole program (apart from the pointer's).
     static Vector3 AimPosition;
     Ref<QorCameraController> cameraController;  // the scene's first, found when it starts
-    bool Enabled = true;  // off: it does nothing at all
-    float DistanceFromCenter = 5;  // metres from the weapon pivot
-    float UpOffset = 0;  // normal mode: metres above that, along this object's up
+    bool Enabled = true;                        // off: it does nothing at all
+    float DistanceFromCenter = 5;               // metres from the weapon pivot
+    float UpOffset = 0;                         // normal mode: metres above that, along this object's up
     /// Pushing the stick enters firing mode; releasing it leaves firing mode.
     bool FireModeWhenHasJoystickDirection = true;
     bool SidescrollerAimMode = false;  // the stick in the screen plane (x right, y up)
-    float Xinput = 0;  // last "RotateHorizontal" while the stick was in use
-    float Yinput = 0;  // last "RotateVertical" while the stick was in use
-    bool IsUsingJoystick = false;  // the stick is past the dead zone
+    float Xinput = 0;                  // last "RotateHorizontal" while the stick was in use
+    float Yinput = 0;                  // last "RotateVertical" while the stick was in use
+    bool IsUsingJoystick = false;      // the stick is past the dead zone
 
     void OnEnable() override;
     void OnDisable() override;

@@ -13,8 +13,8 @@ namespace horde {
 class AmmoBox : public Component {
     HORDE_COMPONENT(AmmoBox)
 public:
-    int32_t AmmoCount = 32;  // rounds in the box
-    Ref<GameObject> Effect;  // template copied where the box is picked up, for 5 seconds
+    int32_t AmmoCount = 32;                // rounds in the box
+    Ref<GameObject> Effect;                // template copied where the box is picked up, for 5 seconds
     std::string WeaponName = "AnyWeapon";  // the ItemName that takes the rounds; "AnyWeapon": any
 
     void OnTriggerEnter(Collider& other) override;

@@ -12,7 +12,7 @@ class AmmoBoxDrop : public Component {
     HORDE_COMPONENT(AmmoBoxDrop)
 public:
     Ref<ZombieWaveManager> WaveManager;  // the scene's when unset
-    Ref<GameObject> BoxTemplate;          // a box with its AmmoBox and trigger
+    Ref<GameObject> BoxTemplate;         // a box with its AmmoBox and trigger
     std::vector<Ref<GameObject>> DropPoints;
 
     void Start() override;

@@ -28,11 +28,11 @@ public:
     };
 
     Ref<QorCameraController> targetCamera;  // on this object, found when it starts
-    float DistanceToDetect = 50;  // metres the centre ray reaches
-    float AssistentForce = 3;     // share of the remaining angle closed per second
-    LayerMask TargetLayer;        // what the centre ray can hit
+    float DistanceToDetect = 50;            // metres the centre ray reaches
+    float AssistentForce = 3;               // share of the remaining angle closed per second
+    LayerMask TargetLayer;                  // what the centre ray can hit
     std::vector<TargetTagOffset> TargetsTagsAndOffsets{TargetTagOffset("Enemy", 1)};
-    std::vector<std::string> AllTags;  // the tags above, as they were when it started
+    std::vector<std::string> AllTags;      // the tags above, as they were when it started
     Ref<GameObject> ObjectInCameraCenter;  // what the centre ray hit this frame
 
     void Start() override;

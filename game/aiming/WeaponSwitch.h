@@ -13,7 +13,7 @@ class WeaponSwitch : public Component {
     HORDE_COMPONENT(WeaponSwitch)
 public:
     Ref<QorCharacterController> Character;  // on this object when unset
-    std::vector<Ref<Weapon>> Weapons;        // in switching order
+    std::vector<Ref<Weapon>> Weapons;       // in switching order
     std::string SwitchKey = "Q";
 
     void Start() override;

@@ -76,7 +76,9 @@ void DamageableBody::sanitiseIntensities() {
     fix(TorsoDamageIntensity, 1);
     fix(LegsDamageIntensity, 0.8f);
     fix(ArmsDamageIntensity, 0.5f);
-    if (bad) Log::Error("DamageableBody on '" + name() + "': a damage intensity must be a number of 0 or more; the default is used");
+    if (bad)
+        Log::Error("DamageableBody on '" + name() +
+                   "': a damage intensity must be a number of 0 or more; the default is used");
 }
 
 void DamageableBody::Awake() {
@@ -85,10 +87,13 @@ void DamageableBody::Awake() {
         DistributeDamageableComponentsInTheBody(animator, HeadDamageIntensity, TorsoDamageIntensity,
                                                 LegsDamageIntensity, ArmsDamageIntensity);
     } else {
-        Log::Error("Damageable Body: Could not find the Animator, without it it is not possible to distribute the bones normally");
+        Log::Error(
+            "Damageable Body: Could not find the Animator, without it it is not possible to distribute the bones "
+            "normally");
     }
     AllParts.clear();
-    for (DamageableBodyPart* part : gameObject()->GetComponentsInChildren<DamageableBodyPart>()) AllParts.emplace_back(part);
+    for (DamageableBodyPart* part : gameObject()->GetComponentsInChildren<DamageableBodyPart>())
+        AllParts.emplace_back(part);
 }
 
 }  // namespace horde

@@ -25,8 +25,10 @@ public:
 
     /// Prepares the body-part colliders under the animator's hips and sets their multipliers by
     /// region; returns the parts gathered, in hierarchy order.
-    static std::vector<Ref<DamageableBodyPart>> DistributeDamageableComponentsInTheBody(
-        Animator* animator, float HeadValue, float TorsoValue, float LegValue, float ArmValue);
+    static std::vector<Ref<DamageableBodyPart>> DistributeDamageableComponentsInTheBody(Animator* animator,
+                                                                                        float HeadValue,
+                                                                                        float TorsoValue,
+                                                                                        float LegValue, float ArmValue);
 
 private:
     void sanitiseIntensities();

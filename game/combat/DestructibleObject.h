@@ -14,14 +14,14 @@ class Collider;
 class DestructibleObject : public Component {
     HORDE_COMPONENT(DestructibleObject)
 public:
-    float Strength = 0;              // carried with the prop; nothing reads it
+    float Strength = 0;               // carried with the prop; nothing reads it
     Ref<GameObject> FracturedObject;  // the broken version's template
-    Vector3 PositionOffset;          // added to the prop's position for the broken version
-    float TimeToDestroy = 15;        // seconds the broken version stays
+    Vector3 PositionOffset;           // added to the prop's position for the broken version
+    float TimeToDestroy = 15;         // seconds the broken version stays
     bool DoSlowmotionWhenDestroy = false;
     bool DoSlowmotionWhenPlayerIsJumping = false;
-    float TimeToFracture = 0;        // seconds from the routine's start to the fracture
-    Ref<GameObject> DestructionFX;   // copied on the prop when the routine starts
+    float TimeToFracture = 0;       // seconds from the routine's start to the fracture
+    Ref<GameObject> DestructionFX;  // copied on the prop when the routine starts
 
     /// Replaces the prop by its broken version; a fractured or unlinked prop stays as it is.
     void FractureThisObject();

@@ -15,7 +15,8 @@ void ModeLauncher::StartMode() {
     MainMenuScript* menu = Menu ? Menu.get() : World::current().FindObjectOfType<MainMenuScript>();
     if (index < 0 || !menu) {
         Log::Error("ModeLauncher on " + gameObject()->path() + ": " +
-                   (index < 0 ? "no scene named '" + SceneName + "' in the scene table" : std::string("no MainMenuScript to start it")));
+                   (index < 0 ? "no scene named '" + SceneName + "' in the scene table"
+                              : std::string("no MainMenuScript to start it")));
         return;
     }
     menu->StartGameIn(index);

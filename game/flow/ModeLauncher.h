@@ -13,8 +13,8 @@ class MainMenuScript;
 class ModeLauncher : public Component {
     HORDE_COMPONENT(ModeLauncher)
 public:
-    std::string SceneName;      // a name of the scene table
-    Ref<MainMenuScript> Menu;   // the scene's MainMenuScript when unset
+    std::string SceneName;     // a name of the scene table
+    Ref<MainMenuScript> Menu;  // the scene's MainMenuScript when unset
 
     /// Starts the mode; a name the table lacks, or no menu, is one logged error and nothing else.
     void StartMode();

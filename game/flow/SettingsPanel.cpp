@@ -41,9 +41,7 @@ void write(const Ref<Text>& text, const char* label, const std::string& value) {
 
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
 
-std::string percent(float fraction) {
-    return std::to_string(static_cast<int>(std::lround(fraction * 100))) + "%";
-}
+std::string percent(float fraction) { return std::to_string(static_cast<int>(std::lround(fraction * 100))) + "%"; }
 
 }  // namespace
 

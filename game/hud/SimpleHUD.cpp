@@ -34,7 +34,8 @@ void SimpleHUD::Update() {
         text->setText("Health: " + std::to_string(Mathf::SaturateToInt(std::ceil(health_->Health))));
     if (Image* cross = Crosshair.get()) {
         const QorCameraController* cam = player->MyPivotCamera.get();
-        const GameObject* seen = cam ? cam->GetObjectOnCameraCenter(TargetDistance, cam->CrosshairRaycastLayerMask) : nullptr;
+        const GameObject* seen =
+            cam ? cam->GetObjectOnCameraCenter(TargetDistance, cam->CrosshairRaycastLayerMask) : nullptr;
         cross->color = seen && seen->CompareTag(TargetTag) ? TargetColor : CrosshairColor;
     }
 }

@@ -13,7 +13,8 @@ int LevelUtils::CalculateNumOfZombiesToKill(const GameObject* parent, int /*Curr
 int LevelUtils::CalculateNumOfZombies(const GameObject* levelZombiesParent) const {
     if (!levelZombiesParent) return 0;
     const auto& children = levelZombiesParent->children();
-    return static_cast<int>(std::count_if(children.begin(), children.end(), [](const auto& c) { return c->CompareTag("ZombieTag"); }));
+    return static_cast<int>(
+        std::count_if(children.begin(), children.end(), [](const auto& c) { return c->CompareTag("ZombieTag"); }));
 }
 
 }  // namespace horde

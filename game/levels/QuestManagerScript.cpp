@@ -28,7 +28,8 @@ void QuestManagerScript::Start() {
     const std::string who = "QuestManagerScript on " + gameObject()->path() + ": ";
     if (LevelsGameObjects.empty()) Log::Error(who + "LevelsGameObjects is empty; no level to play");
     // A level that is not there shows nothing and counts no zombies: its first kill wins it.
-    else if (std::any_of(LevelsGameObjects.begin(), LevelsGameObjects.end(), [](const Ref<GameObject>& l) { return !l; }))
+    else if (std::any_of(LevelsGameObjects.begin(), LevelsGameObjects.end(),
+                         [](const Ref<GameObject>& l) { return !l; }))
         Log::Error(who + "LevelsGameObjects has a missing entry; that level has no zombies");
     UpdateQuestText();
     ActivateLevel();
@@ -71,10 +72,8 @@ void QuestManagerScript::KilledAZombie(GameObject* zombie) {
 void QuestManagerScript::HandleWinCondition() {
     Log::Info("You Win!");
     const int reachable = std::min(static_cast<int>(LevelsGameObjects.size()), MaxLevels);
-    if (currentLevel + LevelIndexIncrement < reachable)
-        show(questUI, true);
-    else
-        show(WinPanelUI, true);
+    if (currentLevel + LevelIndexIncrement < reachable) show(questUI, true);
+    else show(WinPanelUI, true);
 }
 
 void QuestManagerScript::NextLevel() {

@@ -1,10 +1,10 @@
 #include "game/player/PlayerShooting.h"
 
-#include "platform/soldier_ai.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "platform/soldier_ai.h"
 
 namespace horde {
 

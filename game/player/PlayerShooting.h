@@ -19,7 +19,7 @@ public:
     Ref<GameObject> drawShotOrigin;  // the muzzle: start of the visible line
     LayerMask shotMask;              // layers the ray can hit
     WeaponMode weaponMode = WeaponMode::SEMI;
-    int RPM = 600;                   // shots per minute; must be positive
+    int RPM = 600;  // shots per minute; must be positive
 
     /// Receiver of "PlayerDead": no new shot starts.
     void PlayerDead() { canShot = false; }

@@ -23,7 +23,9 @@ void GameItem::SetUp(CrossPromoGame game) {
     }
 }
 
-void GameItem::OpenStorePage(const CrossPromoGame& game) { Application::OpenURL("market://details?id=" + game.android_id); }
+void GameItem::OpenStorePage(const CrossPromoGame& game) {
+    Application::OpenURL("market://details?id=" + game.android_id);
+}
 
 namespace {
 int g_pictureDownloads = 0;  // in flight, over every item

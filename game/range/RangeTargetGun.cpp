@@ -1,8 +1,8 @@
 #include "game/range/RangeTargetGun.h"
 
-#include "platform/soldier_ai.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "platform/soldier_ai.h"
 
 namespace horde {
 

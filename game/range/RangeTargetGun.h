@@ -12,10 +12,10 @@ class LineRenderer;
 class RangeTargetGun : public Component {
     HORDE_COMPONENT(RangeTargetGun)
 public:
-    Ref<GameObject> target;  // whom to shoot at; empty: the object tagged "Player"
-    float interval = 2;      // seconds between shots
-    float damage = 5;        // health points per hit
-    float range = 100;       // metres
+    Ref<GameObject> target;                 // whom to shoot at; empty: the object tagged "Player"
+    float interval = 2;                     // seconds between shots
+    float damage = 5;                       // health points per hit
+    float range = 100;                      // metres
     LayerMask shotMask = LayerMask::all();  // layers the shot can hit
 
     void Start() override;

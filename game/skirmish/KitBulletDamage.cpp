@@ -23,8 +23,8 @@ void KitBulletDamage::OnTriggerEnter(Collider& other) {
     if (!bullet) return;
     Transform& b = source->transform();
     // The hit is felt from the bullet's side; the shooter is not known to a kit bullet.
-    HealthManager::DamageInfo info(b.position(), b.forward(), bullet->BulletDamage, Ref<Collider>(GetComponent<Collider>()),
-                                   Ref<GameObject>());
+    HealthManager::DamageInfo info(b.position(), b.forward(), bullet->BulletDamage,
+                                   Ref<Collider>(GetComponent<Collider>()), Ref<GameObject>());
     gameObject()->SendMessageUpwards("HitCallback", info, SendMessageOptions::DontRequireReceiver);
     bullet->DestroyBullet(0);
 }

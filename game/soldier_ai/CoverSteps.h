@@ -37,7 +37,7 @@ public:
 class AdvanceCoverDecision : public Decision {
     HORDE_AI_STEP(AdvanceCoverDecision)
 public:
-    int waitRounds = 1;              // entries to wait before an advance may happen
+    int waitRounds = 1;                  // entries to wait before an advance may happen
     StepLink<FocusDecision> targetNear;  // answers whether the target is close
 
     void OnEnableDecision(StateController& controller) override;

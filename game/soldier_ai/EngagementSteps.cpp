@@ -89,7 +89,8 @@ void ReloadAction::Act(StateController& c) {
     if (c.reloading || c.bullets > 0) return;
     c.enemyAnimation->anim->SetTrigger("Reload");
     c.reloading = true;
-    if (c.classStats->reloadSound) AudioSource::PlayClipAtPoint(c.classStats->reloadSound, c.enemyAnimation->muzzlePosition(), 2);
+    if (c.classStats->reloadSound)
+        AudioSource::PlayClipAtPoint(c.classStats->reloadSound, c.enemyAnimation->muzzlePosition(), 2);
 }
 
 bool TargetDeadDecision::Decide(StateController& c) {

@@ -15,7 +15,7 @@ namespace horde {
 class EngageDecision : public Decision {
     HORDE_AI_STEP(EngageDecision)
 public:
-    StepLink<LookDecision> isViewing;  // sight test
+    StepLink<LookDecision> isViewing;    // sight test
     StepLink<FocusDecision> targetNear;  // proximity test
 
     bool Decide(StateController& controller) override;
@@ -35,8 +35,8 @@ class FocusMoveAction : public Action {
     HORDE_AI_STEP(FocusMoveAction)
 public:
     StepLink<ClearShotDecision> clearShotDecision;  // line-of-fire test
-    Vector3 currentDest;   // run-time: the agent's destination at the last entry
-    bool aligned = false;  // run-time: turning done, side-stepping
+    Vector3 currentDest;                            // run-time: the agent's destination at the last entry
+    bool aligned = false;                           // run-time: turning done, side-stepping
 
     void OnEnableAction(StateController& controller) override;
     void Act(StateController& controller) override;

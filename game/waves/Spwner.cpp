@@ -38,11 +38,13 @@ bool Spwner::setupUsable() {
     // A spawner set up wrongly logs once and stays idle: nothing half right is spawned.
     bool bad = false;
     if (NumberOfZombies < 0) {
-        reportSpawnProblem(*this, "NumberOfZombies is " + std::to_string(NumberOfZombies) + ", below 0; nothing spawned");
+        reportSpawnProblem(*this,
+                           "NumberOfZombies is " + std::to_string(NumberOfZombies) + ", below 0; nothing spawned");
         bad = true;
     } else if (NumberOfZombies > NumberOfZombieSpawn) {
         bad = reportUnusableLists(*this, {{"Zombie", Zombie}});
-        if (!bad && std::any_of(Zombie.begin(), Zombie.end(), [](const Ref<GameObject>& z) { return !z->GetComponent<Zombie_CS>(); })) {
+        if (!bad && std::any_of(Zombie.begin(), Zombie.end(),
+                                [](const Ref<GameObject>& z) { return !z->GetComponent<Zombie_CS>(); })) {
             reportSpawnProblem(*this, "cannot spawn: an entry of Zombie has no Zombie_CS");
             bad = true;
         }
@@ -77,8 +79,9 @@ void Spwner::Spawn() {
     zombie->NumberMovment = pick(ZombieMovementState);
     zombie->NumberAttackActivation = pick(ZombieAttackActivationState);
     // The one inverted mapping: a hidden bar is 1.
-    zombie->NumberHealth = ZombieHealthBarState == HealthBar::Random ? Random::Range(0, 2)
-                                                                      : (ZombieHealthBarState == HealthBar::Hidden ? 1 : 0);
+    zombie->NumberHealth = ZombieHealthBarState == HealthBar::Random
+                               ? Random::Range(0, 2)
+                               : (ZombieHealthBarState == HealthBar::Hidden ? 1 : 0);
     zombie->NumberDestroy = pick(ZombieDestroyState);
     if (RandomHealth) zombie->Health = Random::Range(5.0f, 100.0f);
 }

@@ -20,7 +20,7 @@ public:
     enum class AttackActivation { Enable = 0, Disable = 1, Random = 2 };
 
     // Fields in their declared order, the run-time ones private.
-    Vector3 Size;                      // m, the box's extent, centred on the spawner, along the world axes
+    Vector3 Size;                         // m, the box's extent, centred on the spawner, along the world axes
     std::vector<Ref<GameObject>> Zombie;  // templates carrying a Zombie_CS
 private:
     Movment M = Movment::Walk;  // unused
@@ -29,14 +29,16 @@ public:
     HealthBar ZombieHealthBarState = HealthBar::Hidden;
     DestroyED ZombieDestroyState = DestroyED::Enable;
     AttackActivation ZombieAttackActivationState = AttackActivation::Enable;
+
 private:
     int NumberOfZombieSpawn = 0;
+
 public:
     int NumberOfZombies = 1;  // zombies in all
 private:
     float SpawnTime = 0;  // s until the next spawn
 public:
-    float Timer = 1;           // s between spawns
+    float Timer = 1;            // s between spawns
     bool RandomHealth = false;  // each zombie's health drawn from 5..100
 
     int spawnedSoFar() const { return NumberOfZombieSpawn; }

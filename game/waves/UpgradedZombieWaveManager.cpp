@@ -41,7 +41,8 @@ bool UpgradedZombieWaveManager::setupUsable() const {
                                     {"runningZombies", runningZombies}}))
         return false;
     if (bossWave(currentWave) && !bossZombie) {
-        reportSpawnProblem(*this, "cannot spawn: wave " + std::to_string(currentWave) + " may hold a boss and bossZombie is not set");
+        reportSpawnProblem(
+            *this, "cannot spawn: wave " + std::to_string(currentWave) + " may hold a boss and bossZombie is not set");
         return false;
     }
     return true;
@@ -74,7 +75,8 @@ GameObject* UpgradedZombieWaveManager::DecideZombieType() {
 }
 
 void UpgradedZombieWaveManager::ZombieKilled(GameObject* zombie) {
-    auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
+    auto it =
+        std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
     totalZombiesKilledCounter += 1;
     UpdateZombieKillUI();

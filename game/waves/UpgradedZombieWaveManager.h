@@ -30,6 +30,7 @@ public:
     AudioClip waveStartSound;
     AudioClip bossSpawnSound;
     Ref<AudioSource> audioSource;
+
 private:
     std::vector<Ref<GameObject>> zombies;  // the live copies of the wave
     int totalZombiesKilledCounter = 0;

@@ -18,7 +18,8 @@ HORDE_REGISTER(ZombieWaveManager, Component) {
     // The live copies by id ("#42"): they share their template's name.
     t.state("zombies", [](const ZombieWaveManager& m) {
         Value live = Value::array();
-        for (const Ref<GameObject>& z : m.waveZombies()) live.push(z ? Value("#" + std::to_string(z->instanceId())) : Value());
+        for (const Ref<GameObject>& z : m.waveZombies())
+            live.push(z ? Value("#" + std::to_string(z->instanceId())) : Value());
         return live;
     });
     t.field("waveText", &ZombieWaveManager::waveText);
@@ -139,7 +140,8 @@ const char* ZombieWaveManager::spawnOne() {
 
 Routine ZombieWaveManager::SpawnWave() {
     if (QorCharacterController* p = player.get())
-        if (Weapon* weapon = p->WeaponInUseRightHand.get()) weapon->TotalBullets = Mathf::SaturatingAdd(weapon->TotalBullets, 100);
+        if (Weapon* weapon = p->WeaponInUseRightHand.get())
+            weapon->TotalBullets = Mathf::SaturatingAdd(weapon->TotalBullets, 100);
     zombies.clear();
     play(WaveStartedAudio);
     co_await WaitForSeconds(1);
@@ -171,13 +173,15 @@ Routine ZombieWaveManager::SpawnWave() {
     StartCoroutine(CountDownCoroutine());
     co_await WaitForSeconds(timeBetweenWaves);
     currentWave = Mathf::SaturatingAdd(currentWave, 1);
-    currentZombiesToSpawn = Mathf::SaturatingAdd(currentZombiesToSpawn, static_cast<int>(2 * static_cast<int64_t>(currentWave) / 5));
+    currentZombiesToSpawn =
+        Mathf::SaturatingAdd(currentZombiesToSpawn, static_cast<int>(2 * static_cast<int64_t>(currentWave) / 5));
     setText(waveText, "Wave " + std::to_string(currentWave));
     StartCoroutine(SpawnWave());
 }
 
 void ZombieWaveManager::ZombieKilled(GameObject* zombie) {
-    auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
+    auto it =
+        std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
     accumulatedZombiesKilled = Mathf::SaturatingAdd(accumulatedZombiesKilled, 1);
     Log::Info(std::to_string(accumulatedZombiesKilled), this);
@@ -218,4 +222,3 @@ Routine ZombieWaveManager::MainMenuCoroutine() {
 }
 
 }  // namespace horde
-

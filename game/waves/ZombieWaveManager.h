@@ -26,6 +26,7 @@ public:
     int currentWave = 1;
     int currentZombiesToSpawn = 5;
     float timeBetweenWaves = 15;
+
 private:
     std::vector<Ref<GameObject>> zombies;  // the live copies of the current wave
 public:
@@ -43,8 +44,10 @@ public:
     Ref<AudioSource> WaveStartedAudio;
     Ref<AudioSource> WaveEndedAudio;
     int accumulatedZombiesKilled = 0;
+
 private:
     Ref<GamePauseHandler> _gamePauseHandler;
+
 public:
     Ref<QorCharacterController> player;
 

@@ -41,7 +41,8 @@ Routine oldwavescript::SpawnWave() {
     if (Camera* camera = Camera::main()) AudioSource::PlayClipAtPoint(waveStartSound, camera->transform().position());
     co_await WaitForSeconds(1);
     // Lists that cannot serve now never will: the mode stops after one error.
-    if (zombiesToSpawn > 0 && reportUnusableLists(*this, {{"zombieSpawnPoints", zombieSpawnPoints}, {"zombiePrefabs", zombiePrefabs}}))
+    if (zombiesToSpawn > 0 &&
+        reportUnusableLists(*this, {{"zombieSpawnPoints", zombieSpawnPoints}, {"zombiePrefabs", zombiePrefabs}}))
         co_return;
     for (int i = 0; i < zombiesToSpawn; ++i) {
         // One spawn point per zombie: its effect marks the place where it appears.
@@ -64,7 +65,8 @@ Routine oldwavescript::SpawnWave() {
 }
 
 void oldwavescript::ZombieKilled(GameObject* zombie) {
-    auto it = std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
+    auto it =
+        std::find_if(zombies.begin(), zombies.end(), [&](const Ref<GameObject>& z) { return zombie && z == zombie; });
     if (it != zombies.end()) zombies.erase(it);
 }
 

@@ -4,9 +4,7 @@
 
 namespace horde {
 
-HORDE_REGISTER(ZombieDeathEvent, Component) {
-    t.field("OnDeath", &ZombieDeathEvent::OnDeath);
-}
+HORDE_REGISTER(ZombieDeathEvent, Component) { t.field("OnDeath", &ZombieDeathEvent::OnDeath); }
 
 void ZombieDeathEvent::Start() {
     zombie_ = GetComponent<Zombie_CS>();

@@ -3,10 +3,10 @@
 #include "game/waves/ZombieWaveManager.h"
 #include "game/zombies/MakeNoise.h"
 #include "platform/animation.h"
+#include "platform/kit.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
-#include "platform/kit.h"
 #include "platform/ui.h"
 
 HORDE_ENUM(horde::Zombie_CS::Movment, "Walk", "Run");
@@ -55,7 +55,7 @@ HORDE_REGISTER(Zombie_CS, Component) {
 }
 
 namespace {
-constexpr float kReach = 1.3f;        // m, the attack rays
+constexpr float kReach = 1.3f;  // m, the attack rays
 constexpr float kSightRange = 1000.0f;
 constexpr float kSightAngle = 45.0f;  // degrees either side of forward
 constexpr float kSightDistance = 10.0f;

@@ -47,14 +47,14 @@ public:
     int NumberAttackActivation = 0;  // 0: starts having noticed the player
     float LookAtSpeed = 3;
     std::string PlayerName;
-    float Damage = 0;    // health points per blow
-    float Health = 100;  // dies at 0 or below
+    float Damage = 0;         // health points per blow
+    float Health = 100;       // dies at 0 or below
     float RandomDestroy = 0;  // s between death and removal
     Ref<Slider> HealthBarUI;
     float DistanceToPlayer = 0;  // m, as of the previous frame
-    bool Spawn = false;  // a spawner has filled the integer companions
-    Ref<GameObject> Pos;  // eye and reach point
-    bool ChackHit = false;  // has noticed the player
+    bool Spawn = false;          // a spawner has filled the integer companions
+    Ref<GameObject> Pos;         // eye and reach point
+    bool ChackHit = false;       // has noticed the player
     bool CanISee = false;
 
     void Start() override;

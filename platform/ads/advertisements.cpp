@@ -7,10 +7,14 @@ namespace horde {
 HORDE_REGISTER(InterstitialSettings, Component) {
     t.field("Outcome", &InterstitialSettings::Outcome);
     t.field("CloseAfter", &InterstitialSettings::CloseAfter);
-    t.note("How the ads stand-in's interstitials go in this scene: Completes (after CloseAfter unscaled seconds), Unavailable or Fails.");
+    t.note(
+        "How the ads stand-in's interstitials go in this scene: Completes (after CloseAfter unscaled seconds), "
+        "Unavailable or Fails.");
 }
 
-void InterstitialSettings::closeLater(std::function<void()> onClosed) { StartCoroutine(CloseAfterDelay(std::move(onClosed))); }
+void InterstitialSettings::closeLater(std::function<void()> onClosed) {
+    StartCoroutine(CloseAfterDelay(std::move(onClosed)));
+}
 
 Routine InterstitialSettings::CloseAfterDelay(std::function<void()> onClosed) {
     co_await WaitForSecondsRealtime(CloseAfter);

@@ -8,9 +8,7 @@
 
 namespace horde {
 
-
 HORDE_SYSTEM(AnimationSystem);
-
 
 template <class T, class Parse>
 typename AnimationSystem::Loaded<T>& AnimationSystem::load(std::map<std::string, Loaded<T>>& cache,

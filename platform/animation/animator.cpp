@@ -32,8 +32,8 @@ HORDE_REGISTER(Animator, Component) {
 using PT = AnimatorControllerParameterType;
 
 struct Animator::Layer {
-    int state = -1;  // -1 until the layer first plays
-    float time = 0;  // normalised time of the current state
+    int state = -1;   // -1 until the layer first plays
+    float time = 0;   // normalised time of the current state
     int source = -1;  // the state being blended out, or -1
     float sourceTime = 0;
     float elapsed = 0, duration = 0;
@@ -74,10 +74,10 @@ void forEachBone(BoneMask m, F&& f) {
 
 const char* kindName(PT t) {
     switch (t) {
-        case PT::Float: return "float";
-        case PT::Int: return "int";
-        case PT::Bool: return "bool";
-        case PT::Trigger: return "trigger";
+    case PT::Float: return "float";
+    case PT::Int: return "int";
+    case PT::Bool: return "bool";
+    case PT::Trigger: return "trigger";
     }
     return "?";
 }
@@ -456,12 +456,12 @@ void Animator::updateLayer(int li, float dt) {
                 const ParamValue& p = params_[c.parameter];
                 float v = controller_->parameters[c.parameter].type == PT::Float ? p.f : static_cast<float>(p.i);
                 switch (c.op) {
-                    case ControllerCondition::Op::If: pass = p.i != 0; break;
-                    case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
-                    case ControllerCondition::Op::Greater: pass = v > c.threshold; break;
-                    case ControllerCondition::Op::Less: pass = v < c.threshold; break;
-                    case ControllerCondition::Op::Equals: pass = p.i == Mathf::SaturateToInt(c.threshold); break;
-                    case ControllerCondition::Op::NotEqual: pass = p.i != Mathf::SaturateToInt(c.threshold); break;
+                case ControllerCondition::Op::If: pass = p.i != 0; break;
+                case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
+                case ControllerCondition::Op::Greater: pass = v > c.threshold; break;
+                case ControllerCondition::Op::Less: pass = v < c.threshold; break;
+                case ControllerCondition::Op::Equals: pass = p.i == Mathf::SaturateToInt(c.threshold); break;
+                case ControllerCondition::Op::NotEqual: pass = p.i != Mathf::SaturateToInt(c.threshold); break;
                 }
                 if (!pass) break;
             }
@@ -526,10 +526,8 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
     BoneMask touched = (srcMask | curMask) & cl.mask & mapped_;
     pose.touched |= touched;
     if (cl.blending == LayerBlending::Override) {
-        if (weight >= 1)
-            forEachBone(touched, [&](int b) { pose.rotation[b] = layer[b]; });
-        else
-            forEachBone(touched, [&](int b) { pose.rotation[b] = nlerp(pose.rotation[b], layer[b], weight); });
+        if (weight >= 1) forEachBone(touched, [&](int b) { pose.rotation[b] = layer[b]; });
+        else forEachBone(touched, [&](int b) { pose.rotation[b] = nlerp(pose.rotation[b], layer[b], weight); });
     } else {
         forEachBone(touched, [&](int b) {
             pose.rotation[b] = (pose.rotation[b] * nlerp(Quaternion::identity(), layer[b], weight)).normalized();
@@ -538,10 +536,8 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
     if (hips && (cl.mask & boneBit(HumanBodyBones::Hips))) {
         pose.hipsMoved = true;
         Vector3 layerHips = Vector3::LerpUnclamped(srcHips, curHips, f);
-        if (cl.blending == LayerBlending::Override)
-            pose.hips = Vector3::LerpUnclamped(pose.hips, layerHips, weight);
-        else
-            pose.hips += layerHips * weight;
+        if (cl.blending == LayerBlending::Override) pose.hips = Vector3::LerpUnclamped(pose.hips, layerHips, weight);
+        else pose.hips += layerHips * weight;
     }
     if (li == 0) {
         Vector3 srcVel = srcClip ? srcClip->rootVelocity * src->speed : Vector3::zero();
@@ -560,7 +556,8 @@ void Animator::writePose(const Pose& pose) {
     });
     dirty_ = pose.touched & mapped_;
     if ((pose.hipsMoved || hipsMoved_) && (mapped_ & boneBit(HumanBodyBones::Hips)))
-        if (Transform* t = boneTransform(static_cast<int>(HumanBodyBones::Hips))) t->setLocalPosition(rig.hipsRest + pose.hips);
+        if (Transform* t = boneTransform(static_cast<int>(HumanBodyBones::Hips)))
+            t->setLocalPosition(rig.hipsRest + pose.hips);
     hipsMoved_ = pose.hipsMoved;
 }
 
@@ -634,7 +631,8 @@ void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 p) {
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) {
     int g = static_cast<int>(goal);
-    if (checkIKPass("SetIKPositionWeight") && g >= 0 && g < 4 && std::isfinite(w)) goals_[g].positionWeight = Mathf::Clamp01(w);
+    if (checkIKPass("SetIKPositionWeight") && g >= 0 && g < 4 && std::isfinite(w))
+        goals_[g].positionWeight = Mathf::Clamp01(w);
 }
 void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion q) {
     int g = static_cast<int>(goal);
@@ -642,7 +640,8 @@ void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion q) {
 }
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) {
     int g = static_cast<int>(goal);
-    if (checkIKPass("SetIKRotationWeight") && g >= 0 && g < 4 && std::isfinite(w)) goals_[g].rotationWeight = Mathf::Clamp01(w);
+    if (checkIKPass("SetIKRotationWeight") && g >= 0 && g < 4 && std::isfinite(w))
+        goals_[g].rotationWeight = Mathf::Clamp01(w);
 }
 void Animator::SetIKHintPosition(AvatarIKHint hint, Vector3 p) {
     int h = static_cast<int>(hint);
@@ -650,7 +649,8 @@ void Animator::SetIKHintPosition(AvatarIKHint hint, Vector3 p) {
 }
 void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float w) {
     int h = static_cast<int>(hint);
-    if (checkIKPass("SetIKHintPositionWeight") && h >= 0 && h < 4 && std::isfinite(w)) hints_[h].weight = Mathf::Clamp01(w);
+    if (checkIKPass("SetIKHintPositionWeight") && h >= 0 && h < 4 && std::isfinite(w))
+        hints_[h].weight = Mathf::Clamp01(w);
 }
 void Animator::SetLookAtPosition(Vector3 p) {
     if (checkIKPass("SetLookAtPosition") && p.isFinite()) lookPosition_ = p;
@@ -666,7 +666,8 @@ void Animator::SetLookAtWeight(float weight, float body, float head, float eyes,
 }
 void Animator::SetBoneLocalRotation(HumanBodyBones bone, Quaternion q) {
     int b = static_cast<int>(bone);
-    if (!checkIKPass("SetBoneLocalRotation") || b < 0 || b >= kHumanBoneCount || !(mapped_ & (BoneMask(1) << b))) return;
+    if (!checkIKPass("SetBoneLocalRotation") || b < 0 || b >= kHumanBoneCount || !(mapped_ & (BoneMask(1) << b)))
+        return;
     if (Transform* t = boneTransform(b)) t->setLocalRotation(q);
 }
 
@@ -699,7 +700,8 @@ void Animator::solveIK() {
             Quaternion rot = t->rotation();
             Quaternion full = Quaternion::FromToRotation(rot * rigDocument_->lookAxis[static_cast<int>(bone)], dir);
             float angle = Quaternion::Angle(Quaternion::identity(), full);
-            if (angle > maxAngle) full = angle > 0 ? Quaternion::Slerp(Quaternion::identity(), full, maxAngle / angle) : full;
+            if (angle > maxAngle)
+                full = angle > 0 ? Quaternion::Slerp(Quaternion::identity(), full, maxAngle / angle) : full;
             t->setRotation(Quaternion::Slerp(Quaternion::identity(), full, w) * rot);
         };
         const HB spine[] = {HB::Spine, HB::Chest, HB::UpperChest};
@@ -748,9 +750,9 @@ void Animator::dumpExtra(Value& out) const {
     for (size_t i = 0; i < controller_->parameters.size(); ++i) {
         const ControllerParameter& p = controller_->parameters[i];
         switch (p.type) {
-            case PT::Float: params.set(p.name, params_[i].f); break;
-            case PT::Int: params.set(p.name, params_[i].i); break;
-            default: params.set(p.name, params_[i].i != 0); break;
+        case PT::Float: params.set(p.name, params_[i].f); break;
+        case PT::Int: params.set(p.name, params_[i].i); break;
+        default: params.set(p.name, params_[i].i != 0); break;
         }
     }
     Value layers = Value::array();

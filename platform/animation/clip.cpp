@@ -21,7 +21,8 @@ void Clip::sample(float t, Quaternion* rotations, Vector3* hipsOffset) const {
     // plain blend is all but unit length; whoever writes the rotation normalises it.
     float g = 1.0f - f;
     for (size_t c = 0; c < n; ++c)
-        rotations[c] = {a[c].x * g + b[c].x * f, a[c].y * g + b[c].y * f, a[c].z * g + b[c].z * f, a[c].w * g + b[c].w * f};
+        rotations[c] = {a[c].x * g + b[c].x * f, a[c].y * g + b[c].y * f, a[c].z * g + b[c].z * f,
+                        a[c].w * g + b[c].w * f};
     if (hipsOffset && !hips_.empty()) *hipsOffset = Vector3::LerpUnclamped(hips_[i], hips_[i + 1], f);
 }
 

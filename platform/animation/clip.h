@@ -17,8 +17,8 @@ public:
     std::string name;
     float length = 1;  // seconds of one loop at speed 1
     bool loop = true;
-    Vector3 rootVelocity;       // metres per second in the character's own axes (root motion)
-    float rootTurnSpeed = 0;    // degrees per second about up (root motion)
+    Vector3 rootVelocity;     // metres per second in the character's own axes (root motion)
+    float rootTurnSpeed = 0;  // degrees per second about up (root motion)
 
     /// Bones the clip animates, in channel order.
     const std::vector<uint8_t>& channels() const { return channels_; }

@@ -46,8 +46,8 @@ constexpr BoneMask bits(std::initializer_list<B> bones) {
     return m;
 }
 
-constexpr BoneMask kLegs = bits({B::LeftUpperLeg, B::RightUpperLeg, B::LeftLowerLeg, B::RightLowerLeg, B::LeftFoot,
-                                 B::RightFoot});
+constexpr BoneMask kLegs =
+    bits({B::LeftUpperLeg, B::RightUpperLeg, B::LeftLowerLeg, B::RightLowerLeg, B::LeftFoot, B::RightFoot});
 constexpr BoneMask kArms = bits({B::LeftUpperArm, B::RightUpperArm, B::LeftLowerArm, B::RightLowerArm});
 constexpr BoneMask kTorso = bits({B::Spine, B::Chest, B::Neck, B::Head});
 constexpr BoneMask kBody = kLegs | kArms | kTorso | boneBit(B::Hips);

@@ -40,7 +40,8 @@ public:
         }
         const Value* layers = doc.find("layers");
         DocumentReader::Scope s(r_, "layers");
-        if (!layers || !layers->isArray() || layers->size() == 0) return r_.fail("expected an array of at least one layer");
+        if (!layers || !layers->isArray() || layers->size() == 0)
+            return r_.fail("expected an array of at least one layer");
         for (size_t i = 0; i < layers->size(); ++i) {
             DocumentReader::Scope e(r_, std::to_string(i));
             if (!readLayer((*layers)[i])) return false;
@@ -57,9 +58,9 @@ private:
         for (auto& other : c_.parameters)
             if (other.hash == p.hash) {
                 DocumentReader::Scope s(r_, "name");
-                return r_.fail(other.name == p.name ? "parameter `" + p.name + "` is declared twice"
-                                                    : "parameter `" + p.name + "` has the same id as `" + other.name +
-                                                          "`; rename one");
+                return r_.fail(other.name == p.name
+                                   ? "parameter `" + p.name + "` is declared twice"
+                                   : "parameter `" + p.name + "` has the same id as `" + other.name + "`; rename one");
             }
         std::string type;
         if (!r_.requiredString(v, "type", type)) return false;
@@ -78,19 +79,19 @@ private:
         if (const Value* d = v.find("default")) {
             DocumentReader::Scope s(r_, "default");
             switch (p.type) {
-                case AnimatorControllerParameterType::Float:
-                    if (!r_.number(*d, p.defaultFloat)) return false;
-                    break;
-                case AnimatorControllerParameterType::Int:
-                    if (!d->isIntegral() || std::abs(d->asNumber()) > 2147483647.0) return r_.fail("expected a whole number");
-                    p.defaultInt = static_cast<int>(d->asNumber());
-                    break;
-                case AnimatorControllerParameterType::Bool:
-                    if (!d->isBool()) return r_.fail("expected true or false");
-                    p.defaultInt = d->asBool() ? 1 : 0;
-                    break;
-                case AnimatorControllerParameterType::Trigger:
-                    return r_.fail("a trigger has no default; it starts unset");
+            case AnimatorControllerParameterType::Float:
+                if (!r_.number(*d, p.defaultFloat)) return false;
+                break;
+            case AnimatorControllerParameterType::Int:
+                if (!d->isIntegral() || std::abs(d->asNumber()) > 2147483647.0)
+                    return r_.fail("expected a whole number");
+                p.defaultInt = static_cast<int>(d->asNumber());
+                break;
+            case AnimatorControllerParameterType::Bool:
+                if (!d->isBool()) return r_.fail("expected true or false");
+                p.defaultInt = d->asBool() ? 1 : 0;
+                break;
+            case AnimatorControllerParameterType::Trigger: return r_.fail("a trigger has no default; it starts unset");
             }
         }
         c_.parameters.push_back(std::move(p));
@@ -98,7 +99,8 @@ private:
     }
 
     bool readLayer(const Value& v) {
-        if (!r_.expectMembers(v, {"name", "weight", "blending", "mask", "ikPass", "defaultState", "states", "transitions"}))
+        if (!r_.expectMembers(
+                v, {"name", "weight", "blending", "mask", "ikPass", "defaultState", "states", "transitions"}))
             return false;
         ControllerLayer layer;
         if (!r_.requiredName(v, "name", layer.name)) return false;
@@ -153,8 +155,9 @@ private:
     bool readMask(const Value& m, BoneMask& out) {
         if (m.isString()) {
             if (boneMaskPreset(m.asString(), out)) return true;
-            return r_.fail("unknown mask `" + m.asString() +
-                           "`; expected UpperBody, LowerBody, Legs, Head, LeftArm, RightArm, BothArms or an array of bones");
+            return r_.fail(
+                "unknown mask `" + m.asString() +
+                "`; expected UpperBody, LowerBody, Legs, Head, LeftArm, RightArm, BothArms or an array of bones");
         }
         if (!m.isArray()) return r_.fail("expected a mask name or an array of bone names");
         out = 0;
@@ -173,7 +176,8 @@ private:
         std::vector<std::string> names;
         for (auto& s : layer.states) names.push_back(s.name);
         std::string hint = closestName(name, names);
-        r_.fail("no state `" + name + "` in layer " + layer.name + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
+        r_.fail("no state `" + name + "` in layer " + layer.name +
+                (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
         return -1;
     }
 
@@ -264,11 +268,13 @@ private:
     bool readCondition(const Value& v, ControllerCondition& out) {
         using Op = ControllerCondition::Op;
         using T = AnimatorControllerParameterType;
-        if (!v.isString()) return r_.fail("expected a condition such as \"Walk\", \"!Walk\", \"Speed > 0.1\" or \"Death_Int == 2\"");
+        if (!v.isString())
+            return r_.fail("expected a condition such as \"Walk\", \"!Walk\", \"Speed > 0.1\" or \"Death_Int == 2\"");
         std::string text = v.asString();
         std::string name = trim(text), value;
         out.op = Op::If;
-        static const std::pair<const char*, Op> ops[] = {{"==", Op::Equals}, {"!=", Op::NotEqual}, {">", Op::Greater}, {"<", Op::Less}};
+        static const std::pair<const char*, Op> ops[] = {
+            {"==", Op::Equals}, {"!=", Op::NotEqual}, {">", Op::Greater}, {"<", Op::Less}};
         bool compared = false;
         for (auto& [sym, op] : ops) {
             size_t at = text.find(sym);
@@ -294,8 +300,8 @@ private:
                 return r_.fail("condition `" + text + "`: expected a number after the comparison");
             out.threshold = static_cast<float>(d);
             if (type == T::Bool || type == T::Trigger)
-                return r_.fail("condition `" + text + "`: " + name + " is a " +
-                               (type == T::Bool ? "bool" : "trigger") + "; write \"" + name + "\" or \"!" + name + "\"");
+                return r_.fail("condition `" + text + "`: " + name + " is a " + (type == T::Bool ? "bool" : "trigger") +
+                               "; write \"" + name + "\" or \"!" + name + "\"");
             if (type == T::Float && (out.op == Op::Equals || out.op == Op::NotEqual))
                 return r_.fail("condition `" + text + "`: floats compare with > or < only");
             if (type == T::Int && d != std::floor(d) && (out.op == Op::Equals || out.op == Op::NotEqual))

@@ -100,7 +100,8 @@ bool DocumentReader::boneName(const Value& v, HumanBodyBones& out) {
     return fail("unknown bone `" + v.asString() + "`" + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
 }
 
-bool DocumentReader::behaviour(const Value& v, const BehaviourType*& type, std::shared_ptr<StateMachineBehaviour>& out) {
+bool DocumentReader::behaviour(const Value& v, const BehaviourType*& type,
+                               std::shared_ptr<StateMachineBehaviour>& out) {
     if (!v.isObject()) return fail("expected {\"type\": behaviour type, fields...}");
     std::string name;
     if (!requiredName(v, "type", name)) return false;

@@ -93,9 +93,9 @@ private:
 
 }  // namespace horde
 
-HORDE_ENUM(horde::HumanBodyBones, "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg",
-           "LeftFoot", "RightFoot", "Spine", "Chest", "UpperChest", "Neck", "Head", "LeftShoulder",
-           "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
-           "RightHand", "LeftToes", "RightToes", "LeftEye", "RightEye", "Jaw");
+HORDE_ENUM(horde::HumanBodyBones, "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
+           "RightFoot", "Spine", "Chest", "UpperChest", "Neck", "Head", "LeftShoulder", "RightShoulder", "LeftUpperArm",
+           "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand", "RightHand", "LeftToes", "RightToes",
+           "LeftEye", "RightEye", "Jaw");
 HORDE_ENUM(horde::AvatarIKGoal, "LeftFoot", "RightFoot", "LeftHand", "RightHand");
 HORDE_ENUM(horde::AvatarIKHint, "LeftKnee", "RightKnee", "LeftElbow", "RightElbow");

@@ -6,7 +6,9 @@ namespace horde {
 
 HORDE_REGISTER(HumanoidRig, Component) {
     t.field("rig", &HumanoidRig::rig);
-    t.check([](const HumanoidRig& r, ReadContext& ctx) { checkAnimationDocument(r.rig, &AnimationSystem::rigProblem, "rig", ctx); });
+    t.check([](const HumanoidRig& r, ReadContext& ctx) {
+        checkAnimationDocument(r.rig, &AnimationSystem::rigProblem, "rig", ctx);
+    });
     t.note("Builds a humanoid skeleton of child objects from a rig document and maps humanoid bones onto them.");
 }
 

@@ -13,15 +13,15 @@ namespace horde {
 
 struct RigBone {
     HumanBodyBones bone = HumanBodyBones::LastBone;
-    std::string name;     // the bone object's name
-    int parent = -1;      // index into RigDocument::bones, or -1: a child of the rig's object
-    Vector3 position;     // rest pose, local to the parent
+    std::string name;  // the bone object's name
+    int parent = -1;   // index into RigDocument::bones, or -1: a child of the rig's object
+    Vector3 position;  // rest pose, local to the parent
     Quaternion rotation;
 };
 
 struct RigDocument {
     std::string source;
-    std::vector<RigBone> bones;           // parents before their children
+    std::vector<RigBone> bones;              // parents before their children
     std::array<int, kHumanBoneCount> index;  // bone -> index into bones, or -1
 
     const RigBone* find(HumanBodyBones b) const {
@@ -32,10 +32,10 @@ struct RigDocument {
     Quaternion restRotationInRig(HumanBodyBones b) const;
 
     // Per bone, for the animators posing this rig (one copy for all of them).
-    std::array<Quaternion, kHumanBoneCount> rest{};      // rest local rotation
-    std::array<Vector3, kHumanBoneCount> lookAxis{};     // the bone's facing axis in its own space
-    BoneMask identityRest = 0;                           // bones whose rest rotation is identity
-    Vector3 hipsRest;                                    // the hips' rest local position
+    std::array<Quaternion, kHumanBoneCount> rest{};   // rest local rotation
+    std::array<Vector3, kHumanBoneCount> lookAxis{};  // the bone's facing axis in its own space
+    BoneMask identityRest = 0;                        // bones whose rest rotation is identity
+    Vector3 hipsRest;                                 // the hips' rest local position
 };
 
 /// Reads a rig document; null with `error` naming the place when it is not valid.

@@ -11,7 +11,9 @@ std::map<std::string, BehaviourType, std::less<>>& behaviourTypes() {
 }
 }  // namespace
 
-void BehaviourRegistry::add(const TypeInfo& type, BehaviourType entry) { behaviourTypes()[type.name] = std::move(entry); }
+void BehaviourRegistry::add(const TypeInfo& type, BehaviourType entry) {
+    behaviourTypes()[type.name] = std::move(entry);
+}
 
 const BehaviourType* BehaviourRegistry::find(std::string_view name) {
     auto& types = behaviourTypes();

@@ -11,9 +11,9 @@ struct LimbGoal {
     float positionWeight = 0;  // 0: the end stays where the pose put it; 1: it reaches the goal
     Quaternion rotation;       // the end bone's world rotation at full weight
     float rotationWeight = 0;
-    Vector3 hint;              // a point the middle joint bends towards
+    Vector3 hint;  // a point the middle joint bends towards
     float hintWeight = 0;
-    Vector3 defaultBend;       // bend direction for a straight limb without a hint
+    Vector3 defaultBend;  // bend direction for a straight limb without a hint
 };
 
 /// Solves the limb in world space. A goal out of reach straightens the limb towards it.

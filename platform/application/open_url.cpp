@@ -73,7 +73,8 @@ void openWithSystem(const std::string& url) {
     pid_t pid = 0;
     int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
-        World::current().log(LogLevel::Warning, "OpenURL: could not start xdg-open: " + std::string(std::strerror(err)));
+        World::current().log(LogLevel::Warning,
+                             "OpenURL: could not start xdg-open: " + std::string(std::strerror(err)));
         return;
     }
     children().push_back(pid);

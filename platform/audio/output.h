@@ -12,7 +12,7 @@
 namespace horde {
 
 struct VoiceSettings {
-    float volume = 1;        // 0..1 for sources; one-shot scales may go above
+    float volume = 1;  // 0..1 for sources; one-shot scales may go above
     bool loop = false;
     float spatialBlend = 0;  // 0 flat, 1 fully placed at `position`
     Vector3 position;

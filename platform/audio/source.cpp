@@ -72,7 +72,8 @@ void AudioSource::PlayClipAtPoint(const AudioClip& clip, Vector3 position, float
     s.spatialBlend = 1;
     s.position = position;
     audio.output().play(clip, s);
-    audio.trace("oneshot", "", clip, {{"volume", s.volume}, {"position", Value::Array{position.x, position.y, position.z}}});
+    audio.trace("oneshot", "", clip,
+                {{"volume", s.volume}, {"position", Value::Array{position.x, position.y, position.z}}});
 }
 
 void AudioSource::OnEnable() {

@@ -14,11 +14,11 @@ class AudioSource : public Component {
     HORDE_COMPONENT(AudioSource)
 public:
     AudioClip clip;
-    float volume = 1;        // 0..1
+    float volume = 1;  // 0..1
     bool loop = false;
     bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled
-    float spatialBlend = 0;  // 0 flat, 1 placed at the object
-    float minDistance = 1;   // metres of full volume
+    float spatialBlend = 0;   // 0 flat, 1 placed at the object
+    float minDistance = 1;    // metres of full volume
     float maxDistance = 500;
 
     /// Plays `clip` from its start (cutting off a previous play of it).

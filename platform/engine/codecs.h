@@ -23,10 +23,12 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     }
     static bool read(const Value& v, T& out, ReadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!v.isBool()) return ctx.error("expected true or false, got " + std::string(Value::kindName(v.kind()))), false;
+            if (!v.isBool())
+                return ctx.error("expected true or false, got " + std::string(Value::kindName(v.kind()))), false;
             out = v.asBool();
         } else {
-            if (!v.isNumber()) return ctx.error("expected a number, got " + std::string(Value::kindName(v.kind()))), false;
+            if (!v.isNumber())
+                return ctx.error("expected a number, got " + std::string(Value::kindName(v.kind()))), false;
             double d = v.asNumber();
             if (!std::isfinite(d)) return ctx.error("expected a finite number"), false;
             if constexpr (std::is_integral_v<T>) {
@@ -70,14 +72,18 @@ bool readFloats(const Value& v, float* out, size_t minCount, size_t maxCount, Re
 template <>
 struct Codec<Vector2> {
     static std::string typeName() { return "vector2"; }
-    static bool read(const Value& v, Vector2& out, ReadContext& ctx) { return detail::readFloats(v, &out.x, 2, 2, ctx); }
+    static bool read(const Value& v, Vector2& out, ReadContext& ctx) {
+        return detail::readFloats(v, &out.x, 2, 2, ctx);
+    }
     static Value write(const Vector2& v) { return Value(Value::Array{Value(v.x), Value(v.y)}); }
     static void copy(const Vector2& s, Vector2& d, const CopyMap&) { d = s; }
 };
 template <>
 struct Codec<Vector3> {
     static std::string typeName() { return "vector"; }
-    static bool read(const Value& v, Vector3& out, ReadContext& ctx) { return detail::readFloats(v, &out.x, 3, 3, ctx); }
+    static bool read(const Value& v, Vector3& out, ReadContext& ctx) {
+        return detail::readFloats(v, &out.x, 3, 3, ctx);
+    }
     static Value write(const Vector3& v) { return Value(Value::Array{Value(v.x), Value(v.y), Value(v.z)}); }
     static void copy(const Vector3& s, Vector3& d, const CopyMap&) { d = s; }
 };
@@ -171,9 +177,7 @@ struct Codec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>) return Value(p->path());
         else return Value(p->gameObject()->path());
     }
-    static void copy(const Ref<T>& s, Ref<T>& d, const CopyMap& map) {
-        d = static_cast<T*>(map.remap(s.get()));
-    }
+    static void copy(const Ref<T>& s, Ref<T>& d, const CopyMap& map) { d = static_cast<T*>(map.remap(s.get())); }
 };
 
 template <class T>
@@ -208,8 +212,7 @@ void copyRecord(const TypeInfo& type, const void* src, void* dst, const CopyMap&
 template <class T, class = void>
 struct IsRecord : std::false_type {};
 template <class T>
-struct IsRecord<T, std::void_t<decltype(T::staticType())>>
-    : std::bool_constant<!std::is_base_of_v<Component, T>> {};
+struct IsRecord<T, std::void_t<decltype(T::staticType())>> : std::bool_constant<!std::is_base_of_v<Component, T>> {};
 template <class T, class = void>
 struct HasValueCodec : std::false_type {};
 template <class T>
@@ -221,7 +224,9 @@ struct HasValueCodec<T, std::void_t<decltype(T::fromValue(std::declval<const Val
 template <class T>
 struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value && !detail::HasValueCodec<T>::value>> {
     static std::string typeName() { return T::staticType().name; }
-    static bool read(const Value& v, T& out, ReadContext& ctx) { return detail::readRecord(T::staticType(), &out, v, ctx); }
+    static bool read(const Value& v, T& out, ReadContext& ctx) {
+        return detail::readRecord(T::staticType(), &out, v, ctx);
+    }
     static Value write(const T& r) { return writeFields(T::staticType(), &r); }
     static void copy(const T& s, T& d, const CopyMap& map) { detail::copyRecord(T::staticType(), &s, &d, map); }
 };

@@ -69,8 +69,8 @@ bool checkMembers(const Value& e, const std::string& at, std::string& error) {
         if (known) continue;
         std::string expected = "t";
         for (const char* m : shape->members) expected += std::string(", ") + m;
-        return fail(error, at + "/" + key, "unknown member of a " + std::string(shape->kind) + " event (expected " +
-                                               expected + ")");
+        return fail(error, at + "/" + key,
+                    "unknown member of a " + std::string(shape->kind) + " event (expected " + expected + ")");
     }
     return true;
 }
@@ -265,7 +265,8 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
         for (const auto& [key, v] : doc.asObject()) {
             if (key == "scene") {
                 if (v.isString()) out.scene = v.asString();
-                else if (v.isIntegral() && v.asNumber() >= 0) out.scene = std::to_string(static_cast<int64_t>(v.asNumber()));
+                else if (v.isIntegral() && v.asNumber() >= 0)
+                    out.scene = std::to_string(static_cast<int64_t>(v.asNumber()));
                 else return fail(error, "/scene", "expected a scene index, name or path");
             } else if (key == "seed") {
                 if (!v.isIntegral() || v.asNumber() < 0 || v.asNumber() > 9007199254740992.0)
@@ -313,20 +314,20 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
 
 std::any toArgument(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Bool: return v.asBool();
-        case Value::Kind::Number: return v.asNumber();
-        case Value::Kind::String: return v.asString();
-        case Value::Kind::Array: {
-            auto coordinate = [](const Value& c) {
-                return c.isNumber() && std::fabs(c.asNumber()) <= std::numeric_limits<float>::max();
-            };
-            if (v.size() == 3 && coordinate(v[0]) && coordinate(v[1]) && coordinate(v[2]))
-                return Vector3(static_cast<float>(v[0].asNumber()), static_cast<float>(v[1].asNumber()),
-                               static_cast<float>(v[2].asNumber()));
-            return {};
-        }
-        case Value::Kind::Object: return v;  // a record, read as the operation's argument type
-        default: return {};
+    case Value::Kind::Bool: return v.asBool();
+    case Value::Kind::Number: return v.asNumber();
+    case Value::Kind::String: return v.asString();
+    case Value::Kind::Array: {
+        auto coordinate = [](const Value& c) {
+            return c.isNumber() && std::fabs(c.asNumber()) <= std::numeric_limits<float>::max();
+        };
+        if (v.size() == 3 && coordinate(v[0]) && coordinate(v[1]) && coordinate(v[2]))
+            return Vector3(static_cast<float>(v[0].asNumber()), static_cast<float>(v[1].asNumber()),
+                           static_cast<float>(v[2].asNumber()));
+        return {};
+    }
+    case Value::Kind::Object: return v;  // a record, read as the operation's argument type
+    default: return {};
     }
 }
 
@@ -376,80 +377,78 @@ void applyInputEvent(World& world, const InputEvent& e) {
         return o;
     };
     switch (e.kind) {
-        case InputEvent::Kind::Key:
-        case InputEvent::Kind::Button: in.setHeld(e.name, e.down, frame); break;
-        case InputEvent::Kind::Axis:
-            in.axes[e.name] = e.number;
-            // A recorded "Mouse X" holds the frame's pointer motion already.
-            if (e.name == "Mouse X") in.pointerTurn.x = 0;
-            if (e.name == "Mouse Y") in.pointerTurn.y = 0;
-            break;
-        case InputEvent::Kind::Mouse: {
-            Vector2 p{e.x, e.y};
-            Vector2 motion = p - in.mousePosition;
-            in.mouseDelta = in.mouseDelta + motion;
-            in.mousePosition = p;
-            // Pointer motion turns the camera as a window's does (up positive, as y is).
-            Vector2 turn = motion * InputState::kPointerTurnPerPixel;
-            if (turn.x != 0) in.axes["Mouse X"] += turn.x;
-            if (turn.y != 0) in.axes["Mouse Y"] += turn.y;
-            in.pointerTurn = in.pointerTurn + turn;
-            break;
+    case InputEvent::Kind::Key:
+    case InputEvent::Kind::Button: in.setHeld(e.name, e.down, frame); break;
+    case InputEvent::Kind::Axis:
+        in.axes[e.name] = e.number;
+        // A recorded "Mouse X" holds the frame's pointer motion already.
+        if (e.name == "Mouse X") in.pointerTurn.x = 0;
+        if (e.name == "Mouse Y") in.pointerTurn.y = 0;
+        break;
+    case InputEvent::Kind::Mouse: {
+        Vector2 p{e.x, e.y};
+        Vector2 motion = p - in.mousePosition;
+        in.mouseDelta = in.mouseDelta + motion;
+        in.mousePosition = p;
+        // Pointer motion turns the camera as a window's does (up positive, as y is).
+        Vector2 turn = motion * InputState::kPointerTurnPerPixel;
+        if (turn.x != 0) in.axes["Mouse X"] += turn.x;
+        if (turn.y != 0) in.axes["Mouse Y"] += turn.y;
+        in.pointerTurn = in.pointerTurn + turn;
+        break;
+    }
+    case InputEvent::Kind::Click:
+        if (GameObject* o = target()) {
+            if (!o->activeInHierarchy())  // a button of a hidden panel cannot be tapped
+                world.log(LogLevel::Error, "input: " + e.name + " is inactive");
+            else if (!o->SendMessage("OnPointerClick", {}, SendMessageOptions::DontRequireReceiver))
+                world.log(LogLevel::Error, "input: " + e.name + " is not a button");
         }
-        case InputEvent::Kind::Click:
-            if (GameObject* o = target()) {
-                if (!o->activeInHierarchy())  // a button of a hidden panel cannot be tapped
-                    world.log(LogLevel::Error, "input: " + e.name + " is inactive");
-                else if (!o->SendMessage("OnPointerClick", {}, SendMessageOptions::DontRequireReceiver))
-                    world.log(LogLevel::Error, "input: " + e.name + " is not a button");
+        break;
+    case InputEvent::Kind::Call:
+        if (GameObject* o = target()) {
+            Component* c = o->GetComponentByTypeName(e.component);
+            const MethodInfo* m = c ? c->typeInfo().findMethod(e.member) : nullptr;
+            std::any argument;
+            std::string why;
+            if (!m) world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component + "." + e.member);
+            else if (!callArgument(world, e, *m, argument, why))
+                world.log(LogLevel::Error, "input: " + e.name + " " + e.component + "." + e.member + ": " + why);
+            else m->call(c, argument);
+        }
+        break;
+    case InputEvent::Kind::Send:
+        if (GameObject* o = target()) o->SendMessage(e.member, e.hasValue ? toArgument(e.value) : std::any{});
+        break;
+    case InputEvent::Kind::TimeScale: world.setTimeScale(e.number); break;
+    case InputEvent::Kind::Move:
+        if (GameObject* o = target()) {
+            if (e.position) o->transform().setPosition(*e.position);
+            if (e.rotation) o->transform().setEulerAngles(*e.rotation);
+            world.objectsMoved();  // queries in this frame see it where it now stands
+        }
+        break;
+    case InputEvent::Kind::Activate:
+        if (GameObject* o = target()) o->SetActive(e.down);
+        break;
+    case InputEvent::Kind::Enable:
+        if (GameObject* o = target()) {
+            if (Component* c = o->GetComponentByTypeName(e.component)) c->setEnabled(e.down);
+            else world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component);
+        }
+        break;
+    case InputEvent::Kind::Set:
+        if (GameObject* o = target()) {
+            Component* c = o->GetComponentByTypeName(e.component);
+            const FieldInfo* f = c ? c->typeInfo().findField(e.member) : nullptr;
+            if (!f) {
+                world.log(LogLevel::Error, "input: " + e.name + " has no field " + e.component + "." + e.member);
+            } else {
+                LogContext ctx("input: set " + e.name + " " + e.component + "." + e.member);
+                f->read(static_cast<void*>(c), e.value, ctx);
             }
-            break;
-        case InputEvent::Kind::Call:
-            if (GameObject* o = target()) {
-                Component* c = o->GetComponentByTypeName(e.component);
-                const MethodInfo* m = c ? c->typeInfo().findMethod(e.member) : nullptr;
-                std::any argument;
-                std::string why;
-                if (!m)
-                    world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component + "." + e.member);
-                else if (!callArgument(world, e, *m, argument, why))
-                    world.log(LogLevel::Error, "input: " + e.name + " " + e.component + "." + e.member + ": " + why);
-                else
-                    m->call(c, argument);
-            }
-            break;
-        case InputEvent::Kind::Send:
-            if (GameObject* o = target()) o->SendMessage(e.member, e.hasValue ? toArgument(e.value) : std::any{});
-            break;
-        case InputEvent::Kind::TimeScale: world.setTimeScale(e.number); break;
-        case InputEvent::Kind::Move:
-            if (GameObject* o = target()) {
-                if (e.position) o->transform().setPosition(*e.position);
-                if (e.rotation) o->transform().setEulerAngles(*e.rotation);
-                world.objectsMoved();  // queries in this frame see it where it now stands
-            }
-            break;
-        case InputEvent::Kind::Activate:
-            if (GameObject* o = target()) o->SetActive(e.down);
-            break;
-        case InputEvent::Kind::Enable:
-            if (GameObject* o = target()) {
-                if (Component* c = o->GetComponentByTypeName(e.component)) c->setEnabled(e.down);
-                else world.log(LogLevel::Error, "input: " + e.name + " has no " + e.component);
-            }
-            break;
-        case InputEvent::Kind::Set:
-            if (GameObject* o = target()) {
-                Component* c = o->GetComponentByTypeName(e.component);
-                const FieldInfo* f = c ? c->typeInfo().findField(e.member) : nullptr;
-                if (!f) {
-                    world.log(LogLevel::Error, "input: " + e.name + " has no field " + e.component + "." + e.member);
-                } else {
-                    LogContext ctx("input: set " + e.name + " " + e.component + "." + e.member);
-                    f->read(static_cast<void*>(c), e.value, ctx);
-                }
-            }
-            break;
+        }
+        break;
     }
 }
 

@@ -28,7 +28,7 @@ struct InputEvent {
     std::string member;     // method (call), message (send), field (set)
     Value value;            // send, set, call (optional argument)
     bool hasValue = false;
-    std::vector<Value> args;  // call: the arguments of an operation that takes several
+    std::vector<Value> args;                    // call: the arguments of an operation that takes several
     std::optional<Vector3> position, rotation;  // move: world position, rotation in Euler degrees
 };
 

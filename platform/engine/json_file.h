@@ -24,7 +24,6 @@ inline constexpr size_t kMaxDocumentBytes = 64u << 20;
 bool parseJson(std::string_view text, Value& out, std::string& error, size_t maxValues = kMaxJsonValues);
 /// Reads a whole regular file of at most `maxBytes`; false with `error` set when it cannot be
 /// read, is not a regular file (a FIFO, a device) or is larger.
-bool readTextFile(const std::string& path, std::string& out, std::string& error,
-                  size_t maxBytes = kMaxDocumentBytes);
+bool readTextFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes = kMaxDocumentBytes);
 
 }  // namespace horde

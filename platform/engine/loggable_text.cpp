@@ -76,4 +76,3 @@ std::string oneLineText(std::string_view text, size_t maxBytes) {
 }
 
 }  // namespace horde
-

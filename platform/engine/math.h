@@ -155,8 +155,8 @@ struct Vector3 {
     static Vector3 Min(Vector3 a, Vector3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
     static Vector3 Max(Vector3 a, Vector3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
     /// Spring towards target like Mathf::SmoothDamp, per component of the distance vector.
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                              float deltaTime, float maxSpeed = Mathf::Infinity);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
+                              float maxSpeed = Mathf::Infinity);
 };
 inline Vector3 operator*(float s, Vector3 v) { return v * s; }
 

@@ -119,10 +119,8 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
 
 void Transform::Rotate(Vector3 e, bool worldSpace) {
     Quaternion q = Quaternion::Euler(e);
-    if (worldSpace)
-        setRotation(q * rotation());
-    else
-        localRotation_ = (localRotation_ * q).normalized();
+    if (worldSpace) setRotation(q * rotation());
+    else localRotation_ = (localRotation_ * q).normalized();
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -234,10 +232,8 @@ void GameObject::SetActive(bool active) {
     if (!w || isTemplate_) return;
     if (w->tracing()) w->trace("active", {{"object", path()}, {"active", active}});
     if (!parentActive) return;
-    if (active)
-        w->activateTree(*this);
-    else
-        w->deactivateTree(*this);
+    if (active) w->activateTree(*this);
+    else w->deactivateTree(*this);
 }
 
 std::string GameObject::path() const {
@@ -308,10 +304,8 @@ void Component::setEnabled(bool e) {
     enabled_ = e;
     World* w = World::currentOrNull();
     if (!w || !gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
-    if (e)
-        w->enableComponent(*this);
-    else
-        w->disableComponent(*this);
+    if (e) w->enableComponent(*this);
+    else w->disableComponent(*this);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

@@ -158,6 +158,7 @@ enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 class GameObject final : public Object {
     friend class SceneLoader;
     friend class DocumentBuilder;
+
 public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
@@ -351,10 +352,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
-    int32_t listIndex_ = -1;  // 0 while in the world's update lists, -1 otherwise
-    int32_t hookIndex_[4] = {-1, -1, -1, -1};  // place in each per-frame hook's list (world.h)
-    uint64_t created_ = 0;    // creation order in its world
-    int32_t typeSlot_ = -1;   // place in the world's list of its type…
+    int32_t listIndex_ = -1;                      // 0 while in the world's update lists, -1 otherwise
+    int32_t hookIndex_[4] = {-1, -1, -1, -1};     // place in each per-frame hook's list (world.h)
+    uint64_t created_ = 0;                        // creation order in its world
+    int32_t typeSlot_ = -1;                       // place in the world's list of its type…
     const std::type_info* listedType_ = nullptr;  // …which is this C++ type (gone in ~Component)
 };
 

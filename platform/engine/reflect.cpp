@@ -3,8 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/engine/world.h"
@@ -139,7 +139,8 @@ void MethodInfo::call(Component* self, const std::any& arg) const {
         Log::Error("operation " + name + " of " + self->typeInfo().name + " on " + self->gameObject()->path() +
                    " failed: " + e.what());
     } catch (...) {
-        Log::Error("operation " + name + " of " + self->typeInfo().name + " on " + self->gameObject()->path() + " failed");
+        Log::Error("operation " + name + " of " + self->typeInfo().name + " on " + self->gameObject()->path() +
+                   " failed");
     }
 }
 
@@ -186,7 +187,8 @@ bool readRecord(const TypeInfo& type, void* self, const Value& v, ReadContext& c
             std::vector<std::string> names;
             for (auto* fi : type.allFields()) names.push_back(fi->name);
             std::string hint = closestName(key, names);
-            ctx.error("unknown field `" + key + "` on " + type.name + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
+            ctx.error("unknown field `" + key + "` on " + type.name +
+                      (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
             ctx.pop();
             return false;
         }

@@ -160,17 +160,13 @@ Value writeFields(const TypeInfo& type, const void* self);
 namespace detail {
 template <class T>
 void* asSelf(T* p) {
-    if constexpr (std::is_base_of_v<Component, T>)
-        return static_cast<Component*>(p);
-    else
-        return p;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<Component*>(p);
+    else return p;
 }
 template <class T>
 T* fromSelf(void* p) {
-    if constexpr (std::is_base_of_v<Component, T>)
-        return static_cast<T*>(static_cast<Component*>(p));
-    else
-        return static_cast<T*>(p);
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
+    else return static_cast<T*>(p);
 }
 template <class T>
 const T* fromSelf(const void* p) {
@@ -191,7 +187,8 @@ bool convertArg(const std::any& in, A& out) {
     if constexpr (std::is_pointer_v<D>) {
         using P = std::remove_cv_t<std::remove_pointer_t<D>>;
         if constexpr (std::is_base_of_v<Component, P>) {
-            if (auto* g = std::any_cast<GameObject*>(&in)) return *g && (out = (*g)->template GetComponent<P>()) != nullptr;
+            if (auto* g = std::any_cast<GameObject*>(&in))
+                return *g && (out = (*g)->template GetComponent<P>()) != nullptr;
         }
     }
     // An object stands for a reference to itself, or to its component of the referenced type.
@@ -236,10 +233,8 @@ std::string argumentTypeName() {
         return "object";
     else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<D>>>)
         return "component " + std::remove_cv_t<std::remove_pointer_t<D>>::staticType().name;
-    else if constexpr (requires { Codec<D>::typeName(); })
-        return Codec<D>::typeName();
-    else
-        return demangledName(typeid(D).name());
+    else if constexpr (requires { Codec<D>::typeName(); }) return Codec<D>::typeName();
+    else return demangledName(typeid(D).name());
 }
 /// One argument of several, converted; false when it cannot be.
 template <class A>
@@ -324,17 +319,13 @@ public:
             using D = std::decay_t<A>;
             if constexpr (std::is_default_constructible_v<D>) {
                 D a{};
-                if (!arg.has_value() || detail::convertArg(arg, a))
-                    (detail::fromSelf<T>(self)->*fn)(a);
-                else
-                    detail::reportBadArgument(n, expected);
+                if (!arg.has_value() || detail::convertArg(arg, a)) (detail::fromSelf<T>(self)->*fn)(a);
+                else detail::reportBadArgument(n, expected);
             } else {
                 // A record built only by its constructor (a damage record): the message must
                 // carry one.
-                if (auto* a = std::any_cast<D>(&arg))
-                    (detail::fromSelf<T>(self)->*fn)(*a);
-                else
-                    detail::reportBadArgument(n, expected);
+                if (auto* a = std::any_cast<D>(&arg)) (detail::fromSelf<T>(self)->*fn)(*a);
+                else detail::reportBadArgument(n, expected);
             }
         };
         info_.methods.push_back(std::move(m));
@@ -359,10 +350,10 @@ public:
             if constexpr (sizeof...(Args) == 1) {
                 ok = detail::convertOne<Args...>(list && list->size() == 1 ? (*list)[0] : arg, std::get<0>(values));
             } else if (arg.has_value()) {
-                ok = list && list->size() == sizeof...(Args) &&
-                     [&]<size_t... I>(std::index_sequence<I...>) {
-                         return (detail::convertOne<Args>((*list)[I], std::get<I>(values)) && ...);
-                     }(std::index_sequence_for<Args...>{});
+                ok = list && list->size() == sizeof...(Args)&& [&]<size_t... I>(std::index_sequence<I...>) {
+                    return (detail::convertOne<Args>((*list)[I], std::get<I>(values)) && ...);
+                }
+                (std::index_sequence_for<Args...>{});
             }
             if (!ok) return detail::reportBadArgument(n, expected);
             std::apply([&](auto&... a) { fn(*detail::fromSelf<T>(self), a...); }, values);
@@ -417,11 +408,11 @@ private:
 namespace detail {
 // A hook counts as overridden when T's own name for it is not Component's; one T declares but
 // keeps out of reach counts too.
-#define HORDE_FRAME_HOOK_BIT(Hook, Bit)                                                            \
-    if constexpr (requires { &T::Hook; }) {                                                        \
-        if constexpr (!std::is_same_v<decltype(&T::Hook), void (Component::*)()>) bits |= Bit;    \
-    } else {                                                                                       \
-        bits |= Bit;                                                                               \
+#define HORDE_FRAME_HOOK_BIT(Hook, Bit)                                                        \
+    if constexpr (requires { &T::Hook; }) {                                                    \
+        if constexpr (!std::is_same_v<decltype(&T::Hook), void (Component::*)()>) bits |= Bit; \
+    } else {                                                                                   \
+        bits |= Bit;                                                                           \
     }
 template <class T>
 constexpr uint8_t frameHooksOf() {
@@ -449,23 +440,23 @@ TypeInfo& registerComponentType(const char* name) {
 }  // namespace horde
 
 /// Inside a component class: declares its reflected type.
-#define HORDE_COMPONENT(Type)                         \
-public:                                               \
-    static const ::horde::TypeInfo& staticType();     \
+#define HORDE_COMPONENT(Type)                     \
+public:                                           \
+    static const ::horde::TypeInfo& staticType(); \
     const ::horde::TypeInfo& typeInfo() const override { return staticType(); }
 
 /// In the component's source file: registers the type; the block receives `t`, a TypeBuilder.
-#define HORDE_REGISTER(Type, Base)                                                        \
-    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& t);                      \
-    const ::horde::TypeInfo& Type::staticType() {                                         \
-        static ::horde::TypeInfo& info = [] () -> ::horde::TypeInfo& {                    \
-            ::horde::TypeInfo& i = ::horde::registerComponentType<Type, Base>(#Type);     \
-            ::horde::TypeBuilder<Type> b(i);                                              \
-            hordeDescribe_##Type(b);                                                      \
-            return i;                                                                     \
-        }();                                                                              \
-        return info;                                                                      \
-    }                                                                                     \
+#define HORDE_REGISTER(Type, Base)                                                                \
+    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& t);                              \
+    const ::horde::TypeInfo& Type::staticType() {                                                 \
+        static ::horde::TypeInfo& info = []() -> ::horde::TypeInfo& {                             \
+            ::horde::TypeInfo& i = ::horde::registerComponentType<Type, Base>(#Type);             \
+            ::horde::TypeBuilder<Type> b(i);                                                      \
+            hordeDescribe_##Type(b);                                                              \
+            return i;                                                                             \
+        }();                                                                                      \
+        return info;                                                                              \
+    }                                                                                             \
     [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
     static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& t)
 
@@ -475,26 +466,26 @@ public:                                               \
 public:                         \
     static const ::horde::TypeInfo& staticType();
 
-#define HORDE_RECORD(Type)                                                                \
-    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                      \
-    const ::horde::TypeInfo& Type::staticType() {                                         \
-        static ::horde::TypeInfo& info = [] () -> ::horde::TypeInfo& {                    \
-            ::horde::TypeInfo& i = ::horde::TypeRegistry::instance().add(#Type);          \
-            ::horde::TypeBuilder<Type> b(i);                                              \
-            hordeDescribe_##Type(b);                                                      \
-            return i;                                                                     \
-        }();                                                                              \
-        return info;                                                                      \
-    }                                                                                     \
+#define HORDE_RECORD(Type)                                                                        \
+    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                              \
+    const ::horde::TypeInfo& Type::staticType() {                                                 \
+        static ::horde::TypeInfo& info = []() -> ::horde::TypeInfo& {                             \
+            ::horde::TypeInfo& i = ::horde::TypeRegistry::instance().add(#Type);                  \
+            ::horde::TypeBuilder<Type> b(i);                                                      \
+            hordeDescribe_##Type(b);                                                              \
+            return i;                                                                             \
+        }();                                                                                      \
+        return info;                                                                              \
+    }                                                                                             \
     [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
     static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& r)
 
 /// Names of a plain enum whose values run 0, 1, 2… : HORDE_ENUM(WeaponMode, "AUTO", "SEMI").
-#define HORDE_ENUM(E, ...)                                  \
-    template <>                                             \
-    struct horde::EnumNames<E> {                            \
+#define HORDE_ENUM(E, ...)                                    \
+    template <>                                               \
+    struct horde::EnumNames<E> {                              \
         static constexpr const char* names[] = {__VA_ARGS__}; \
-        static constexpr const char* typeName = #E;         \
+        static constexpr const char* typeName = #E;           \
     }
 
 #include "platform/engine/codecs.h"

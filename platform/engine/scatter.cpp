@@ -37,7 +37,9 @@ HORDE_REGISTER(Scatter, Component) {
     t.field("RandomYaw", &Scatter::RandomYaw);
     t.method("Spawn", &Scatter::Spawn);
     t.check(checkCopier);
-    t.note("On Start places Count copies of Template under its object, at random within ±Extents, turned at random about the vertical when RandomYaw is set.");
+    t.note(
+        "On Start places Count copies of Template under its object, at random within ±Extents, turned at random about "
+        "the vertical when RandomYaw is set.");
     t.note("Refused: a Template that is the Scatter's own object or one of its parents; Count beyond 10000.");
 }
 

@@ -23,8 +23,8 @@ std::string escapePointer(std::string_view key) {
     return out;
 }
 
-const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                             "components", "children", "template", "set"};
+const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                             "scale", "components", "children", "template", "set"};
 
 std::vector<std::string> componentTypes(const GameObject& o) {
     std::vector<std::string> types;
@@ -41,8 +41,9 @@ void warnAboutDoubleBindings(World& world, const std::string& file, const GameOb
             for (size_t i = 0; i < bindings.size(); ++i)
                 for (size_t j = 0; j < i; ++j)
                     if (bindings[i] == bindings[j]) {
-                        world.log(LogLevel::Warning, file + ": " + o.path() + ": " + c->typeInfo().name + "." + field->name +
-                                                         " binds " + bindings[i].find("component")->asString() + "." +
+                        world.log(LogLevel::Warning, file + ": " + o.path() + ": " + c->typeInfo().name + "." +
+                                                         field->name + " binds " +
+                                                         bindings[i].find("component")->asString() + "." +
                                                          bindings[i].find("method")->asString() + " twice");
                         break;
                     }
@@ -52,13 +53,15 @@ void warnAboutDoubleBindings(World& world, const std::string& file, const GameOb
 /// Warns about what a document most likely holds by mistake, though it loads: two siblings of
 /// one name with the same components (a copied entry; paths reach only the first), and double
 /// bindings, through the whole tree under `siblings`.
-void warnAboutDuplicates(World& world, const std::string& file, const std::vector<std::unique_ptr<GameObject>>& siblings) {
+void warnAboutDuplicates(World& world, const std::string& file,
+                         const std::vector<std::unique_ptr<GameObject>>& siblings) {
     for (size_t i = 0; i < siblings.size(); ++i) {
         const GameObject& o = *siblings[i];
         for (size_t j = 0; j < i; ++j)
             if (siblings[j]->name() == o.name() && componentTypes(*siblings[j]) == componentTypes(o)) {
-                world.log(LogLevel::Warning, file + ": " + o.path() +
-                                                 ": two objects of this name with the same components; paths find only the first");
+                world.log(LogLevel::Warning,
+                          file + ": " + o.path() +
+                              ": two objects of this name with the same components; paths find only the first");
                 break;
             }
         warnAboutDoubleBindings(world, file, o);
@@ -113,7 +116,8 @@ public:
                 std::vector<std::string> names(std::begin(kObjectKeys), std::end(kObjectKeys));
                 std::string hint = closestName(key, names);
                 push(key);
-                error("unknown member `" + key + "` of an object" + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
+                error("unknown member `" + key + "` of an object" +
+                      (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
                 pop();
                 return nullptr;
             }
@@ -135,17 +139,22 @@ public:
         if (!readMember(v, "name", [&](const Value& x) { return readString(x, o.name_); })) return nullptr;
         if (!readMember(v, "tag", [&](const Value& x) { return readString(x, o.tag_); })) return nullptr;
         if (!readMember(v, "layer", [&](const Value& x) {
-                if (!x.isIntegral() || x.asNumber() < 0 || x.asNumber() > 31) return error("expected a layer 0..31"), false;
+                if (!x.isIntegral() || x.asNumber() < 0 || x.asNumber() > 31)
+                    return error("expected a layer 0..31"), false;
                 o.layer_ = static_cast<int>(x.asNumber());
                 return true;
             }))
             return nullptr;
-        if (!readMember(v, "active", [&](const Value& x) { return Codec<bool>::read(x, o.activeSelf_, *this); })) return nullptr;
-        if (!readMember(v, "position", [&](const Value& x) { return Codec<Vector3>::read(x, o.transform_.localPosition_, *this); }))
+        if (!readMember(v, "active", [&](const Value& x) { return Codec<bool>::read(x, o.activeSelf_, *this); }))
             return nullptr;
-        if (!readMember(v, "rotation", [&](const Value& x) { return Codec<Quaternion>::read(x, o.transform_.localRotation_, *this); }))
+        if (!readMember(v, "position",
+                        [&](const Value& x) { return Codec<Vector3>::read(x, o.transform_.localPosition_, *this); }))
             return nullptr;
-        if (!readMember(v, "scale", [&](const Value& x) { return Codec<Vector3>::read(x, o.transform_.localScale_, *this); }))
+        if (!readMember(v, "rotation",
+                        [&](const Value& x) { return Codec<Quaternion>::read(x, o.transform_.localRotation_, *this); }))
+            return nullptr;
+        if (!readMember(v, "scale",
+                        [&](const Value& x) { return Codec<Vector3>::read(x, o.transform_.localScale_, *this); }))
             return nullptr;
         if (!readMember(v, "components", [&](const Value& x) { return buildComponents(x, o); })) return nullptr;
         if (!readMember(v, "children", [&](const Value& x) {
@@ -263,7 +272,8 @@ private:
             for (auto* t : TypeRegistry::instance().all())
                 if (t->isComponent && t->create) names.push_back(t->name);
             std::string hint = closestName(typeName.asString(), names);
-            error("unknown type `" + typeName.asString() + "`" + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
+            error("unknown type `" + typeName.asString() + "`" +
+                  (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
             return nullptr;
         }
         return type;
@@ -278,7 +288,8 @@ private:
                 std::vector<std::string> names;
                 for (auto* fi : type.allFields()) names.push_back(fi->name);
                 std::string hint = closestName(key, names);
-                error("unknown field `" + key + "` on " + type.name + (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
+                error("unknown field `" + key + "` on " + type.name +
+                      (hint.empty() ? "" : "; did you mean `" + hint + "`?"));
                 pop();
                 return false;
             }

@@ -213,10 +213,8 @@ void Scheduler::resumeFrame(double gameTime, double realTime, int64_t frame) {
         if (!c) continue;
         if (d.interval >= 0) delayed_.push({d.at + std::max(d.interval, 1e-4), ++seq_, d.owner, d.method, d.interval});
         if (!c->isActiveAndEnabled() && d.interval >= 0) continue;
-        if (const MethodInfo* m = c->typeInfo().findMethod(d.method))
-            m->call(c);
-        else
-            World::current().log(LogLevel::Error, "Invoke: " + c->typeInfo().name + " has no operation " + d.method);
+        if (const MethodInfo* m = c->typeInfo().findMethod(d.method)) m->call(c);
+        else World::current().log(LogLevel::Error, "Invoke: " + c->typeInfo().name + " has no operation " + d.method);
     }
 
     auto drainTimed = [&](auto& queue, double now) {
@@ -241,10 +239,8 @@ void Scheduler::resumeFrame(double gameTime, double realTime, int64_t frame) {
     auto next = std::move(nextFrame_);
     nextFrame_.clear();
     for (auto q : next) {
-        if (q.frame >= frame)
-            nextFrame_.push_back(q);
-        else
-            resume(q.id, q.serial);
+        if (q.frame >= frame) nextFrame_.push_back(q);
+        else resume(q.id, q.serial);
     }
 
     auto woken = std::move(woken_);
@@ -305,15 +301,15 @@ bool RoutineHandle::running() const {
 void RoutineHandle::await_suspend(std::coroutine_handle<> h) const {
     World::current().scheduler().waitRoutine(h, id_, serial_);
 }
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const { World::current().scheduler().waitGameTime(h, seconds); }
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
+    World::current().scheduler().waitGameTime(h, seconds);
+}
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const {
     World::current().scheduler().waitRealTime(h, seconds);
 }
 void NextFrame::await_suspend(std::coroutine_handle<> h) const { World::current().scheduler().waitNextFrame(h); }
 void EndOfFrame::await_suspend(std::coroutine_handle<> h) const { World::current().scheduler().waitEndOfFrame(h); }
-void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
-    World::current().scheduler().waitUntil(h, predicate);
-}
+void WaitUntil::await_suspend(std::coroutine_handle<> h) const { World::current().scheduler().waitUntil(h, predicate); }
 void detail::AsyncState::park(std::coroutine_handle<> h) { World::current().scheduler().park(h, routine, serial); }
 void detail::AsyncState::complete() {
     done = true;

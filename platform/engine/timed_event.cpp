@@ -12,7 +12,9 @@ HORDE_REGISTER(TimedEvent, Component) {
     t.method("Restart", &TimedEvent::Restart);
     t.method("Stop", &TimedEvent::Stop);
     t.method("Elapse", &TimedEvent::Elapse);
-    t.note("After Delay seconds logs Message and invokes OnElapsed, then every Interval seconds until it has fired Count times (0: for ever).");
+    t.note(
+        "After Delay seconds logs Message and invokes OnElapsed, then every Interval seconds until it has fired Count "
+        "times (0: for ever).");
 }
 
 void TimedEvent::Restart() {
@@ -26,19 +28,14 @@ void TimedEvent::Elapse() {
 }
 
 Routine TimedEvent::Run() {
-    if (Unscaled)
-        co_await WaitForSecondsRealtime(Delay);
-    else
-        co_await WaitForSeconds(Delay);
+    if (Unscaled) co_await WaitForSecondsRealtime(Delay);
+    else co_await WaitForSeconds(Delay);
     for (int fired = 1;; ++fired) {
         Elapse();
         if (Count > 0 && fired >= Count) co_return;
-        if (Interval <= 0)
-            co_await NextFrame{};
-        else if (Unscaled)
-            co_await WaitForSecondsRealtime(Interval);
-        else
-            co_await WaitForSeconds(Interval);
+        if (Interval <= 0) co_await NextFrame{};
+        else if (Unscaled) co_await WaitForSecondsRealtime(Interval);
+        else co_await WaitForSeconds(Interval);
     }
 }
 

@@ -203,10 +203,11 @@ void World::callHook(Component& c, void (Component::*hook)(), const char* name) 
     try {
         (c.*hook)();
     } catch (const std::exception& e) {
-        log(LogLevel::Error, std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() +
-                                 " failed: " + e.what());
+        log(LogLevel::Error,
+            std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed: " + e.what());
     } catch (...) {
-        log(LogLevel::Error, std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed");
+        log(LogLevel::Error,
+            std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed");
     }
 }
 
@@ -257,7 +258,8 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         ++steps;
     }
-    if (steps == 8) time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(time_.fixedDeltaTime));
+    if (steps == 8)
+        time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(time_.fixedDeltaTime));
 
     startPending();
     runComponents(1, &Component::Update, "Update");
@@ -323,7 +325,8 @@ void World::requestScene(int index) {
         return;
     }
     if (tracing())
-        trace("scene", {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", false}});
+        trace("scene",
+              {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", false}});
     requestedScene_ = index;
 }
 
@@ -342,7 +345,8 @@ void World::requestSceneAsync(int index) {
         return;
     }
     if (tracing())
-        trace("scene", {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", true}});
+        trace("scene",
+              {{"event", "requested"}, {"index", index}, {"name", sceneTable_[index].name}, {"background", true}});
     if (!asyncScene_) {
         asyncScene_ = index;
         asyncRequestFrame_ = time_.frameCount;
@@ -399,7 +403,8 @@ bool World::loadSceneTextNow(const std::string& text, const std::string& path, s
     return ok;
 }
 
-bool World::loadBuilt(std::unique_ptr<Scene> next, const std::string& path, const std::string& err, std::string* error) {
+bool World::loadBuilt(std::unique_ptr<Scene> next, const std::string& path, const std::string& err,
+                      std::string* error) {
     if (!next) {
         log(LogLevel::Error, err);
         if (error) *error = err;
@@ -442,7 +447,9 @@ void World::switchScene(std::unique_ptr<Scene> next) {
     for (auto& r : roots)
         if (GameObject* o = r.get(); o && o->activeInHierarchy()) activateTree(*o);
     if (tracing())
-        trace("scene", {{"event", "loaded"}, {"index", scene_->buildIndex_}, {"name", scene_->name_},
+        trace("scene", {{"event", "loaded"},
+                        {"index", scene_->buildIndex_},
+                        {"name", scene_->name_},
                         {"background", loadingInBackground_}});
     for (auto& s : systems_) s->sceneLoaded(*scene_);
     // The scene's objects start before its first frame, at the time it loaded, so that their
@@ -454,7 +461,8 @@ GameObject* World::loadTemplate(const std::string& assetPath, std::string* error
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path underAssets = fs::path(assetRoot_) / assetPath;
-    if (fs::is_regular_file(underAssets, ec)) return loadTemplateFile(underAssets.lexically_normal().string(), assetPath, error);
+    if (fs::is_regular_file(underAssets, ec))
+        return loadTemplateFile(underAssets.lexically_normal().string(), assetPath, error);
     return loadTemplateFile(assetPath, assetPath, error);
 }
 
@@ -667,7 +675,8 @@ void World::activateTree(GameObject& root) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         // Index loop: a hook may add components; destruction waits for the frame's end.
-        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy(); ++i) enableComponent(*o->components_[i]);
+        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy(); ++i)
+            enableComponent(*o->components_[i]);
     }
 }
 
@@ -782,9 +791,8 @@ void World::flushDestroyed() {
     std::vector<PendingDestroy> due, later;
     for (auto& p : pendingDestroy_) (p.at <= time_.time + 1e-6 ? due : later).push_back(p);
     pendingDestroy_ = std::move(later);
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const auto& a, const auto& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
     for (auto& p : due)
         if (Object* o = ObjectTable::resolve(p.target)) destroyNow(*o);
 }
@@ -958,7 +966,8 @@ Value World::dump() const {
             Value cv = Value::object();
             cv.set("type", c->typeInfo().name);
             cv.set("enabled", c->enabled());
-            for (const FieldInfo* f : c->typeInfo().allFields()) cv.set(f->name, f->write(static_cast<const void*>(c.get())));
+            for (const FieldInfo* f : c->typeInfo().allFields())
+                cv.set(f->name, f->write(static_cast<const void*>(c.get())));
             c->dumpExtra(cv);
             comps.push(std::move(cv));
         }

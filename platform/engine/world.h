@@ -100,7 +100,7 @@ struct TimeState {
 /// Input as the game reads it: keys and named buttons by name, named axes, the pointer.
 /// The runner or the window writes it at the start of each frame.
 struct InputState {
-    std::map<std::string, bool, std::less<>> held;      // keys and buttons
+    std::map<std::string, bool, std::less<>> held;       // keys and buttons
     std::map<std::string, int64_t, std::less<>> downAt;  // frame a key or button went down
     std::map<std::string, int64_t, std::less<>> upAt;    // frame it went up
     std::map<std::string, float, std::less<>> axes;
@@ -137,7 +137,7 @@ private:
 struct WorldOptions {
     std::string assetRoot;  // the folder holding build.json; empty: found from the working folder
     uint64_t seed = 1;
-    bool echoLog = false;  // also write log lines to stderr
+    bool echoLog = false;       // also write log lines to stderr
     bool collapseEcho = false;  // runs of one line echoed once with a count (a player's console)
 };
 
@@ -207,7 +207,8 @@ public:
     /// in document order); components of inactive objects only if asked.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        return static_cast<T*>(firstOfKind([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive));
+        return static_cast<T*>(
+            firstOfKind([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive));
     }
     /// Every such component, in creation order.
     template <class T>
@@ -263,9 +264,9 @@ public:
     std::unique_ptr<GameObject> detach(GameObject& o);
     void componentAdded(Component& c);
     void componentGone(Component& c);
-    void activateTree(GameObject& root);           // wake and enable what is now active
-    void deactivateTree(GameObject& root);         // disable what is now inactive
-    void enableComponent(Component& c);            // wakes it if needed, then enables it if enabled
+    void activateTree(GameObject& root);    // wake and enable what is now active
+    void deactivateTree(GameObject& root);  // disable what is now inactive
+    void enableComponent(Component& c);     // wakes it if needed, then enables it if enabled
     void disableComponent(Component& c);
     bool inScene(const GameObject& o) const { return !o.isTemplate(); }
     uint32_t nextObjectId() { return ++lastId_; }
@@ -347,10 +348,10 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
     uint32_t lastId_ = 0;
-    int building_ = 0;  // >0 while a document or a copy is being built: hooks wait
-    int loadDepth_ = 0;        // documents being built (a scene and the templates it loads)
-    size_t loadObjects_ = 0;   // objects they have created so far
-    std::string loadScene_;    // the scene they belong to
+    int building_ = 0;        // >0 while a document or a copy is being built: hooks wait
+    int loadDepth_ = 0;       // documents being built (a scene and the templates it loads)
+    size_t loadObjects_ = 0;  // objects they have created so far
+    std::string loadScene_;   // the scene they belong to
     bool inFrame_ = false;
 };
 
@@ -414,8 +415,8 @@ inline void Destroy(Object* target, float delay = 0.0f) { World::current().Destr
 }  // namespace horde
 
 /// Registers a platform system type (created for every world) from its source file.
-#define HORDE_SYSTEM(Type)                                                                        \
-    [[maybe_unused]] static const bool hordeSystem_##Type = [] {                                  \
+#define HORDE_SYSTEM(Type)                                                                               \
+    [[maybe_unused]] static const bool hordeSystem_##Type = [] {                                         \
         ::horde::registerSystem(std::type_index(typeid(Type)), [] { return std::make_unique<Type>(); }); \
-        return true;                                                                              \
+        return true;                                                                                     \
     }()

@@ -8,9 +8,7 @@
 
 namespace horde {
 
-HORDE_REGISTER(DamageableBodyPart, Component) {
-    t.field("DamageMultiplier", &DamageableBodyPart::DamageMultiplier);
-}
+HORDE_REGISTER(DamageableBodyPart, Component) { t.field("DamageMultiplier", &DamageableBodyPart::DamageMultiplier); }
 
 float DamageableBodyPart::multiplier() {
     if (std::isfinite(DamageMultiplier) && DamageMultiplier >= 0) return DamageMultiplier;

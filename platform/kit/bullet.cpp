@@ -48,7 +48,8 @@ std::optional<RaycastHit> throughBodyParts(const GameObject& character, const Ra
         part->gameObject()->GetComponents(shapes);
         for (const Collider* c : shapes) {
             RaycastHit hit;
-            if (!c->isTrigger && c->Raycast(ray, hit, maxDistance) && (!best || hit.distance < best->distance)) best = hit;
+            if (!c->isTrigger && c->Raycast(ray, hit, maxDistance) && (!best || hit.distance < best->distance))
+                best = hit;
         }
     }
     return best;
@@ -66,7 +67,8 @@ void Bullet::Update() {
     // with body parts is met only where the path crosses one of them.
     const Ray ray(from, dir);
     auto hits = Physics::RaycastAll(ray, step, HitLayers, QueryTriggerInteraction::Ignore);
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     for (const RaycastHit& h : hits) {
         if (!h.collider || h.collider->transform().IsChildOf(t)) continue;
         bool hasParts = false;

@@ -96,14 +96,16 @@ void QorCameraController::LateUpdate() {
 
     const Quaternion q = Quaternion::Euler(rotx_, roty_, 0);
     const Vector3 target = FollowTarget->transform().position();
-    const Vector3 pivot = target + Vector3::up() * HeightOffset + (Quaternion::Euler(0, roty_, 0) * Vector3::right()) * ShoulderOffset;
+    const Vector3 pivot =
+        target + Vector3::up() * HeightOffset + (Quaternion::Euler(0, roty_, 0) * Vector3::right()) * ShoulderOffset;
     transform().setPositionAndRotation(pivot, q);
 
     // Keep the camera on this side of walls: stop it short of the first one behind the pivot.
     const Vector3 back = q * Vector3::back();
     float d = distance_;
     RaycastHit hit;
-    if (Physics::Raycast(Ray(pivot, back), hit, distance_ + 0.2f, CameraCollisionLayerMask, QueryTriggerInteraction::Ignore))
+    if (Physics::Raycast(Ray(pivot, back), hit, distance_ + 0.2f, CameraCollisionLayerMask,
+                         QueryTriggerInteraction::Ignore))
         d = Mathf::Clamp(hit.distance - 0.2f, 0.1f, distance_);
     mCamera->transform().setPositionAndRotation(pivot + back * d, q);
 }

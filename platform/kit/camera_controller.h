@@ -21,14 +21,14 @@ public:
     float rotytarget = 0;
     float MouseSensibility = 3;  // degrees per unit of "Mouse X" / "Mouse Y"
     bool InvertVertical = false;
-    float MinRotX = -40;  // highest look up, degrees
-    float MaxRotX = 60;   // lowest look down
-    float Smoothness = 20;  // share of the remaining turn closed per second (60 and more: at once)
-    float Distance = 3.6f;       // metres behind the pivot
-    float AimDistance = 2.4f;    // while the character aims
-    float ZoomSpeed = 8;         // metres a second
-    float HeightOffset = 1.6f;   // pivot above the character's origin
-    float ShoulderOffset = 0.7f;   // pivot to the right of the character
+    float MinRotX = -40;                  // highest look up, degrees
+    float MaxRotX = 60;                   // lowest look down
+    float Smoothness = 20;                // share of the remaining turn closed per second (60 and more: at once)
+    float Distance = 3.6f;                // metres behind the pivot
+    float AimDistance = 2.4f;             // while the character aims
+    float ZoomSpeed = 8;                  // metres a second
+    float HeightOffset = 1.6f;            // pivot above the character's origin
+    float ShoulderOffset = 0.7f;          // pivot to the right of the character
     LayerMask CameraCollisionLayerMask;   // what the camera may not pass through
     LayerMask CrosshairRaycastLayerMask;  // what the crosshair ray can hit
     float CrosshairMaxDistance = 300;

@@ -157,7 +157,8 @@ void QorCharacterBrain::updateFiring(const CharacterIntent& intent, float dt) {
     const HoldableItem* held = HoldableItemInUseRightHand.get();
     const bool blocked = held && held->BlockFireMode;
     IsAiming = intent.aim && IsItemEquiped && !blocked;
-    if (intent.reloadPressed && weapon && weapon->Reload() && anim_) anim_->SetTrigger(AnimatorParameters.ReloadRightWeapon);
+    if (intent.reloadPressed && weapon && weapon->Reload() && anim_)
+        anim_->SetTrigger(AnimatorParameters.ReloadRightWeapon);
 
     const bool firing = intent.fire && weapon && !blocked;
     if (IsAiming || firing) {
@@ -237,7 +238,8 @@ void QorCharacterBrain::updateMovement(const CharacterIntent& intent, float dt) 
     else if (offAim > IdleTurnAngle) turningInPlace_ = true;
     Vector3 face = FiringMode || turningInPlace_ ? aim : (IsMoving ? move : Vector3::zero());
     if (!IsDead && face.sqrMagnitude() > 1e-4f)
-        t.setRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
+        t.setRotation(
+            Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(face.normalized()), TurnSpeed * dt));
 }
 
 void QorCharacterBrain::HoldUpDirection(Vector3 up) {
@@ -288,9 +290,10 @@ void QorCharacterBrain::updateTiltedMovement(Vector3 move, float speed, bool jum
     const Vector3 wanted = FiringMode ? alongPlane(LookAtPosition - t.position(), up) : along;
     if (face.sqrMagnitude() < 1e-6f) face = alongPlane(Vector3::forward(), up);
     const Quaternion standing = Quaternion::LookRotation(face.normalized(), up);
-    t.setRotation(!IsDead && wanted.sqrMagnitude() > 1e-4f
-                      ? Quaternion::RotateTowards(standing, Quaternion::LookRotation(wanted.normalized(), up), TurnSpeed * dt)
-                      : standing);
+    t.setRotation(
+        !IsDead && wanted.sqrMagnitude() > 1e-4f
+            ? Quaternion::RotateTowards(standing, Quaternion::LookRotation(wanted.normalized(), up), TurnSpeed * dt)
+            : standing);
 }
 
 void QorCharacterBrain::pointHeldItems() {
@@ -361,7 +364,8 @@ void QorCharacterController::Update() {
     QorCameraController* cam = MyPivotCamera.get();
     const Quaternion heading = Quaternion::Euler(0, cam ? cam->currentYaw() : transform().eulerAngles().y, 0);
     const Vector3 forward = heading * Vector3::forward(), right = heading * Vector3::right();
-    in.move = Vector3::ClampMagnitude(right * QorInput::GetAxis("Horizontal") + forward * QorInput::GetAxis("Vertical"), 1);
+    in.move =
+        Vector3::ClampMagnitude(right * QorInput::GetAxis("Horizontal") + forward * QorInput::GetAxis("Vertical"), 1);
     in.run = QorInput::GetButton(QorInput::Button::Run);
     in.crouchPressed = QorInput::GetButtonDown(QorInput::Button::Crouch);
     in.jumpPressed = QorInput::GetButtonDown(QorInput::Button::Jump);
@@ -372,7 +376,8 @@ void QorCharacterController::Update() {
     if (AimAtCrosshair && cam && !IsDead) LookAtPosition = cam->GetCrosshairPoint();
     const Vector3 toAim = flat(LookAtPosition - transform().position());
     in.facing = toAim.sqrMagnitude() > 0.01f ? toAim : forward;
-    if (AutoReload && in.fire && WeaponInUseRightHand && WeaponInUseRightHand->BulletsAmounts <= 0) in.reloadPressed = true;
+    if (AutoReload && in.fire && WeaponInUseRightHand && WeaponInUseRightHand->BulletsAmounts <= 0)
+        in.reloadPressed = true;
     Tick(in);
 }
 

@@ -5,8 +5,8 @@
 // does so from the player's input and the kit's camera.
 #pragma once
 
-#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/engine.h"
+#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/kit/items.h"
 
 namespace horde {
@@ -31,8 +31,8 @@ public:
 
 /// What a character is told to do in one frame.
 struct CharacterIntent {
-    Vector3 move;             // world direction on the ground, length 0..1
-    Vector3 facing;           // world direction to face while in firing mode (ground plane)
+    Vector3 move;    // world direction on the ground, length 0..1
+    Vector3 facing;  // world direction to face while in firing mode (ground plane)
     bool run = false;
     bool crouchPressed = false;  // toggles crouching
     bool jumpPressed = false;
@@ -64,14 +64,14 @@ public:
     float RunSpeed = 5.5f;
     float CrouchSpeed = 1.4f;
     float AimingSpeed = 2.2f;
-    float Acceleration = 18;   // m/s² towards the wanted speed
-    float JumpForce = 5;       // upward speed of a jump, m/s
-    float TurnSpeed = 720;     // degrees a second
+    float Acceleration = 18;             // m/s² towards the wanted speed
+    float JumpForce = 5;                 // upward speed of a jump, m/s
+    float TurnSpeed = 720;               // degrees a second
     float TimeToDisableFireMode = 1.5f;  // firing mode lingers this long after the last shot
-    float IdleTurnAngle = 60;  // a standing character turns to the aim once it is this far off
+    float IdleTurnAngle = 60;            // a standing character turns to the aim once it is this far off
 
     // State, written by the character and read (some written) by add-ons.
-    Vector3 LookAtPosition;        // where the character looks and aims
+    Vector3 LookAtPosition;               // where the character looks and aims
     Vector3 UpDirection = Vector3::up();  // the character stands along it (gravity add-ons turn it)
     bool FiringMode = false;
     bool FiringModeIK = false;
@@ -121,7 +121,7 @@ private:
     Ref<Animator> anim_;
     Ref<CharacterController> body_;
     Ref<QorHealth> health_;
-    Vector3 velocity_;  // world m/s
+    Vector3 velocity_;                               // world m/s
     Quaternion tiltFrame_ = Quaternion::identity();  // the turn from the world's up to UpDirection, taken step by step
     Vector3 tiltFrameUp_ = Vector3::up();
     int64_t upHeldFrame_ = -1;  // the last frame a gravity point held UpDirection; -1: none holds it

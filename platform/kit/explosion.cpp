@@ -50,9 +50,7 @@ void Explosion::sanitise() {
     fix(EffectLifetime, 3, "EffectLifetime");
 }
 
-float Explosion::falloff(float distance) const {
-    return Radius > 0 ? Mathf::Clamp01(1 - distance / Radius) : 0;
-}
+float Explosion::falloff(float distance) const { return Radius > 0 ? Mathf::Clamp01(1 - distance / Radius) : 0; }
 
 namespace {
 // What a blast caught, each thing once, at the strongest share any of its colliders was caught
@@ -76,7 +74,8 @@ private:
 void Explosion::Explode() {
     sanitise();
     const Vector3 centre = transform().position();
-    if (const GameObject* effect = Effect.get()) Destroy(Instantiate(*effect, centre, transform().rotation()), EffectLifetime);
+    if (const GameObject* effect = Effect.get())
+        Destroy(Instantiate(*effect, centre, transform().rotation()), EffectLifetime);
 
     // Everything is gathered first and dealt with after: a character is hurt once and a body
     // pushed once, by its nearest collider, whatever order the colliders come in.

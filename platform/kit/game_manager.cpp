@@ -33,8 +33,9 @@ void QorGameManager::Start() {
 
 HORDE_REGISTER(QorSlowmotion, Component) {
     // The scene's facility acts, whichever object the call names (as the kit's callers do).
-    t.operation<float, float>("DoSlowMotion",
-                              [](QorSlowmotion&, float timeScale, float duration) { QorSlowmotion::DoSlowMotion(timeScale, duration); });
+    t.operation<float, float>("DoSlowMotion", [](QorSlowmotion&, float timeScale, float duration) {
+        QorSlowmotion::DoSlowMotion(timeScale, duration);
+    });
 }
 
 void QorSlowmotion::DoSlowMotion(float timeScale, float duration) {

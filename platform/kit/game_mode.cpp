@@ -3,7 +3,9 @@
 namespace horde {
 
 HORDE_REGISTER(LightGunShooterGameManagement, Component) {
-    t.note("Receives \"ToggleLevel\" and \"CheckLevel\" from level triggers below it and runs OnToggleLevel / OnCheckLevel.");
+    t.note(
+        "Receives \"ToggleLevel\" and \"CheckLevel\" from level triggers below it and runs OnToggleLevel / "
+        "OnCheckLevel.");
     t.field("OnToggleLevel", &LightGunShooterGameManagement::OnToggleLevel);
     t.field("OnCheckLevel", &LightGunShooterGameManagement::OnCheckLevel);
     t.field("LevelsToggled", &LightGunShooterGameManagement::LevelsToggled);

@@ -24,13 +24,13 @@ public:
     /// The platform's input name behind an action.
     static constexpr std::string_view inputName(Button b) {
         switch (b) {
-            case Button::Fire: return "Fire1";
-            case Button::Aim: return "Fire2";
-            case Button::Run: return "LeftShift";
-            case Button::Jump: return "Jump";
-            case Button::Crouch: return "C";
-            case Button::Reload: return "R";
-            case Button::Interact: return "E";
+        case Button::Fire: return "Fire1";
+        case Button::Aim: return "Fire2";
+        case Button::Run: return "LeftShift";
+        case Button::Jump: return "Jump";
+        case Button::Crouch: return "C";
+        case Button::Reload: return "R";
+        case Button::Interact: return "E";
         }
         return "";
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/kit/bullet.h"
 #include "platform/kit/QorButton.h"
 #include "platform/kit/bullet.h"
 #include "platform/kit/character.h"
@@ -56,9 +55,7 @@ GameObject* Weapon::holder() const {
     return root;
 }
 
-Vector3 Weapon::muzzlePosition() const {
-    return Muzzle ? Muzzle->transform().position() : transform().position();
-}
+Vector3 Weapon::muzzlePosition() const { return Muzzle ? Muzzle->transform().position() : transform().position(); }
 
 bool Weapon::Shoot(Vector3 target, bool triggerPressed) {
     if (reloading_ || BulletsAmounts <= 0 || !BulletPrefab) return false;

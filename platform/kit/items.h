@@ -47,9 +47,9 @@ public:
     int TotalBullets = 0;
     WeaponAimMode AimMode = WeaponAimMode::CameraApproach;
     Texture2D ScopeTexture;
-    float FireRate = 0.1f;   // seconds between shots
-    bool Automatic = true;   // fires while the trigger is held, else once per press
-    float ReloadTime = 1.8f; // seconds
+    float FireRate = 0.1f;         // seconds between shots
+    bool Automatic = true;         // fires while the trigger is held, else once per press
+    float ReloadTime = 1.8f;       // seconds
     Ref<GameObject> BulletPrefab;  // template of one bullet (tagged "Bullet", with a Bullet)
     Ref<GameObject> Muzzle;        // where bullets leave; this object when unset
     Ref<ParticleSystem> MuzzleFlash;

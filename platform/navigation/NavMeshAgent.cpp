@@ -17,7 +17,8 @@ HORDE_REGISTER(NavMeshAgent, Component) {
     t.method("SetDestination", &NavMeshAgent::SetDestination);
     t.method("Warp", &NavMeshAgent::Warp);
     t.method("ResetPath", &NavMeshAgent::ResetPath);
-    t.note("Walks the nav mesh towards its destination, keeping apart from other agents; moves its object after Update.");
+    t.note(
+        "Walks the nav mesh towards its destination, keeping apart from other agents; moves its object after Update.");
 }
 
 using nav::describe;

@@ -37,7 +37,9 @@ void NavigationSystem::place(NavMeshAgent& a, Vector3 p) {
         a.position_ = a.writtenPosition_ = p;
         return;
     }
-    if (s.far) report(PlacedNearest, a, describe(p) + " is off the nav mesh; placed at the nearest point " + describe(s.point));
+    if (s.far)
+        report(PlacedNearest, a,
+               describe(p) + " is off the nav mesh; placed at the nearest point " + describe(s.point));
     putAt(a, s);
     if (a.hasDestination_) a.destinationDirty_ = true;
 }
@@ -98,8 +100,7 @@ void NavigationSystem::resolveDestination(NavMeshAgent& a) {
         return;
     }
     a.warned_ &= ~WarnedDestinationOff;
-    if (!s.far)
-        a.warned_ &= ~WarnedDestinationNearest;
+    if (!s.far) a.warned_ &= ~WarnedDestinationNearest;
     else if (!(a.warned_ & WarnedDestinationNearest)) {
         a.warned_ |= WarnedDestinationNearest;
         report(DestinationNearest, a,
@@ -109,7 +110,7 @@ void NavigationSystem::resolveDestination(NavMeshAgent& a) {
     a.target_ = s.point;
     bool samePoly = s.poly == a.targetPoly_;
     a.targetPoly_ = s.poly;
-    if (a.hasPath_ && s.poly == a.pathPoly_) return;  // the path stands; its last corner follows
+    if (a.hasPath_ && s.poly == a.pathPoly_) return;                         // the path stands; its last corner follows
     if (!a.hasPath_ && samePoly && (a.warned_ & WarnedUnreachable)) return;  // still out of reach
     // A target that stepped into a bordering polygon (a player walking) keeps the path, without
     // holding the agent as pending.
@@ -157,12 +158,14 @@ void NavigationSystem::refreshPath(NavMeshAgent& a) {
         a.pending_ = false;
         return;
     }
-    std::shared_ptr<FlowField> f = a.field_ && a.field_->target() == a.targetPoly_ ? a.field_ : fieldTo(a.targetPoly_, a.target_);
+    std::shared_ptr<FlowField> f =
+        a.field_ && a.field_->target() == a.targetPoly_ ? a.field_ : fieldTo(a.targetPoly_, a.target_);
     f->lastUsedFrame = frame_;
     if (!f->reach(a.poly_)) {
         if (!(a.warned_ & WarnedUnreachable))
             report(Unreachable, a,
-                   "destination " + describe(a.requested_) + " cannot be reached from " + describe(a.position_) + "; no path");
+                   "destination " + describe(a.requested_) + " cannot be reached from " + describe(a.position_) +
+                       "; no path");
         a.warned_ |= WarnedUnreachable;
         dropPath(a);
         return;
@@ -182,13 +185,15 @@ void NavigationSystem::refreshPath(NavMeshAgent& a) {
     float points[kPoints * 3];
     unsigned char flags[kPoints];
     int count = 0;
-    dtStatus status = query_->findStraightPath(&a.position_.x, &end.x, chain, n, points, flags, nullptr, &count, kPoints);
+    dtStatus status =
+        query_->findStraightPath(&a.position_.x, &end.x, chain, n, points, flags, nullptr, &count, kPoints);
     if (dtStatusFailed(status) || count < 1) {
         dropPath(a);
         return;
     }
     a.cornerCount_ = 0;
-    for (int k = 1; k < count; ++k) a.corners_[a.cornerCount_++] = Vector3(points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+    for (int k = 1; k < count; ++k)
+        a.corners_[a.cornerCount_++] = Vector3(points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
     if (a.cornerCount_ == 0) a.corners_[a.cornerCount_++] = end;  // already there
     bool complete = (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
     a.cornersReachEnd_ = reachesTarget && complete;
@@ -202,10 +207,8 @@ void NavigationSystem::refreshPath(NavMeshAgent& a) {
 void NavigationSystem::dropUnusedFields() {
     constexpr int64_t kKeepFrames = 120;  // a target that comes back soon finds its field ready
     for (auto it = fields_.begin(); it != fields_.end();) {
-        if (it->second.use_count() == 1 && frame_ - it->second->lastUsedFrame > kKeepFrames)
-            it = fields_.erase(it);
-        else
-            ++it;
+        if (it->second.use_count() == 1 && frame_ - it->second->lastUsedFrame > kKeepFrames) it = fields_.erase(it);
+        else ++it;
     }
 }
 

@@ -23,8 +23,8 @@ constexpr float kSeparationRange = 1.25f;  // agents closer than this times thei
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
 constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
-constexpr int kMaxVisits = 64;             // neighbours looked at, at most (a dense pack has about 30)
-constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
+constexpr int kMaxVisits = 64;            // neighbours looked at, at most (a dense pack has about 30)
+constexpr float kMaxPartingStep = 0.25f;  // times the radius: the most one update parts overlaps
 
 // A fixed direction for two agents on the very same spot; opposite for the other of the pair.
 Vector3 tieBreak(int i, int j) {
@@ -120,7 +120,8 @@ void NavigationSystem::separateAndMove(float dt) {
         for (int r = 0, runs = grid_.near(p, spans); r < runs; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
-                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height) continue;  // another floor
+                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height)
+                    continue;  // another floor
                 float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
                 float touch = m.radius + b.radius, range = touch * kSeparationRange;
                 if (d2 >= range * range) continue;
@@ -129,7 +130,8 @@ void NavigationSystem::separateAndMove(float dt) {
                 float closeness = 1.0f - d / range;
                 away += dir * closeness;
                 // Someone coming the other way, in front: both keep to their right and pass.
-                if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0) sidestep += right * closeness;
+                if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0)
+                    sidestep += right * closeness;
                 if (d < touch) push += dir * (0.5f * (touch - d));
                 if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
             }
@@ -141,7 +143,8 @@ void NavigationSystem::separateAndMove(float dt) {
         if (m.mode == Motion::Steered) {
             Vector3 want = m.want;
             float wantSpeed = want.magnitude();
-            if (wantSpeed > 0) want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
+            if (wantSpeed > 0)
+                want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
         }
         for (int k = 0; k < contactCount; ++k) {
@@ -176,7 +179,8 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
         dtPolyRef visited[16];
         int visitedCount = 0;
         float reached[3];
-        if (dtStatusFailed(query_->moveAlongSurface(a.polyRef_, &from.x, &to.x, &filter_, reached, visited, &visitedCount, 16)) ||
+        if (dtStatusFailed(
+                query_->moveAlongSurface(a.polyRef_, &from.x, &to.x, &filter_, reached, visited, &visitedCount, 16)) ||
             visitedCount == 0)
             return;
         result = Vector3(reached[0], reached[1], reached[2]);

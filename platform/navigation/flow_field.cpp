@@ -18,7 +18,9 @@ FlowField::FlowField(const NavGraph& graph, int target, Vector3 seed)
 
 bool FlowField::reach(int i) {
     // The cheapest entry (then the lowest index) comes out first.
-    auto later = [](const Open& a, const Open& b) { return a.cost > b.cost || (a.cost == b.cost && a.index > b.index); };
+    auto later = [](const Open& a, const Open& b) {
+        return a.cost > b.cost || (a.cost == b.cost && a.index > b.index);
+    };
     while (!settled_[i] && !open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), later);
         Open top = open_.back();

@@ -55,7 +55,8 @@ void NavGraph::build(const dtNavMesh& mesh) {
             // A link across a tile border may cover only part of the edge.
             if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
                 const float s = 1.0f / 255.0f;
-                Vector3 lo = Vector3::LerpUnclamped(a, b, link.bmin * s), hi = Vector3::LerpUnclamped(a, b, link.bmax * s);
+                Vector3 lo = Vector3::LerpUnclamped(a, b, link.bmin * s),
+                        hi = Vector3::LerpUnclamped(a, b, link.bmax * s);
                 a = lo, b = hi;
             }
             links_.push_back({to, (a + b) * 0.5f});

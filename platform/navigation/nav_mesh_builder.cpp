@@ -150,10 +150,8 @@ DetourMesh bakeNavMesh(const std::vector<Vector3>& vertices, const std::vector<i
             int ix = indices[i + k];
             ok = ok && ix >= 0 && static_cast<size_t>(ix) < vertices.size() && vertices[ix].isFinite();
         }
-        if (ok)
-            tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
-        else
-            ++dropped;
+        if (ok) tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
+        else ++dropped;
     }
     if (dropped) warnings.push_back(std::to_string(dropped) + " triangles with bad indices or corners were skipped");
     if (indices.size() % 3) warnings.push_back("index count is not a multiple of 3; the extra indices were skipped");
@@ -212,8 +210,8 @@ DetourMesh bakeNavMesh(const std::vector<Vector3>& vertices, const std::vector<i
     std::vector<unsigned char> areas(ntris, 0);
     {
         QuietContext ctx;
-        rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), static_cast<int>(vertices.size()), tris.data(),
-                                ntris, areas.data());
+        rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), static_cast<int>(vertices.size()), tris.data(), ntris,
+                                areas.data());
     }
 
     // Bucket triangles by the tiles (with borders) their footprints touch.

@@ -36,8 +36,7 @@ void NavigationSystem::sceneLoading(Scene& scene) {
         for (auto& c : o.components()) {
             auto* s = dynamic_cast<NavMeshSurface*>(c.get());
             if (!s || !s->enabled()) continue;
-            if (!surface)
-                surface = s;
+            if (!surface) surface = s;
             else
                 Log::Warning("NavMeshSurface on '" + o.path() + "' is ignored: '" + surface->gameObject()->path() +
                              "' already sets this scene's nav mesh");

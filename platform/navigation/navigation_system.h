@@ -87,7 +87,16 @@ private:
         int count = 0;
         std::string first;
     };
-    enum ReportKind { NoMesh, PlacedNearest, NotPlaced, DestinationNearest, DestinationOff, Unreachable, BadSettings, ReportKinds };
+    enum ReportKind {
+        NoMesh,
+        PlacedNearest,
+        NotPlaced,
+        DestinationNearest,
+        DestinationOff,
+        Unreachable,
+        BadSettings,
+        ReportKinds
+    };
     void report(ReportKind kind, NavMeshAgent& a, std::string text);
     void flushReports();
 

@@ -19,7 +19,8 @@ void collect(const GameObject& o, LayerMask layers, std::vector<Vector3>& vertic
     if (layers.contains(o.layer()) && !movesItself(o))
         for (auto& c : o.components()) {
             auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (collider && collider->enabled() && collider->isStatic()) collider->appendWorldTriangles(vertices, indices);
+            if (collider && collider->enabled() && collider->isStatic())
+                collider->appendWorldTriangles(vertices, indices);
         }
     for (auto& child : o.children()) collect(*child, layers, vertices, indices);
 }

@@ -94,7 +94,8 @@ struct OverlapPush : btCollisionWorld::ContactResultCallback {
 CollisionFlags CharacterController::Move(Vector3 motion) {
     physics::PhysicsWorld& world = physics::PhysicsWorld::current();
     if (!motion.isFinite()) {
-        world.warnOnce("CharacterController on " + gameObject()->path() + ": Move with a motion that is not finite; ignored");
+        world.warnOnce("CharacterController on " + gameObject()->path() +
+                       ": Move with a motion that is not finite; ignored");
         return CollisionFlagsNone;
     }
     physics::ColliderState& s = *state();
@@ -138,7 +139,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         if (len < 1e-6f) return false;
         btVector3 from = toBt(pos), to = toBt(pos + delta);
         SweepCallback cb(s.object.get(), gameObject(), from, to);
-        cw.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), cb);
+        cw.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from),
+                           btTransform(btQuaternion::getIdentity(), to), cb);
         if (!cb.hasHit()) {
             pos += delta;
             return false;

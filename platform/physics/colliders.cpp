@@ -174,8 +174,9 @@ void MeshCollider::localTriangles(std::vector<Vector3>& outVertices, std::vector
     std::string where = "MeshCollider on " + gameObject()->path();
     if (vertices.empty()) {
         if (!physics::primitiveMesh(mesh, outVertices, outIndices))
-            physics::PhysicsWorld::current().warnOnce(where + ": unknown mesh '" + mesh +
-                                                      "' (Cube, Sphere, Capsule, Cylinder, Plane, Quad, or vertices and triangles)");
+            physics::PhysicsWorld::current().warnOnce(
+                where + ": unknown mesh '" + mesh +
+                "' (Cube, Sphere, Capsule, Cylinder, Plane, Quad, or vertices and triangles)");
         return;
     }
     if (triangles.size() % 3 != 0)
@@ -187,16 +188,17 @@ void MeshCollider::localTriangles(std::vector<Vector3>& outVertices, std::vector
     size_t skipped = 0;
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n || !vertices[a].isFinite() || !vertices[b].isFinite() ||
-            !vertices[c].isFinite()) {
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n || !vertices[a].isFinite() ||
+            !vertices[b].isFinite() || !vertices[c].isFinite()) {
             ++skipped;
             continue;
         }
         outIndices.insert(outIndices.end(), {base + a, base + b, base + c});
     }
     if (skipped)
-        physics::PhysicsWorld::current().warnOnce(where + ": " + std::to_string(skipped) +
-                                                  " triangles with indices out of range or vertices not finite are ignored");
+        physics::PhysicsWorld::current().warnOnce(
+            where + ": " + std::to_string(skipped) +
+            " triangles with indices out of range or vertices not finite are ignored");
 }
 
 void MeshCollider::appendWorldTriangles(std::vector<Vector3>& outVertices, std::vector<int>& outIndices) const {

@@ -129,8 +129,10 @@ void PhysicsWorld::dispatchContacts() {
             t.a = state.a;
             t.b = state.b;
             t.trigger = state.trigger;
-            if (Collider* a = t.a.get()) t.velocityA = a->attachedRigidbody() ? a->attachedRigidbody()->velocity() : Vector3::zero();
-            if (Collider* b = t.b.get()) t.velocityB = b->attachedRigidbody() ? b->attachedRigidbody()->velocity() : Vector3::zero();
+            if (Collider* a = t.a.get())
+                t.velocityA = a->attachedRigidbody() ? a->attachedRigidbody()->velocity() : Vector3::zero();
+            if (Collider* b = t.b.get())
+                t.velocityB = b->attachedRigidbody() ? b->attachedRigidbody()->velocity() : Vector3::zero();
             events.emplace_back(Phase::Exit, std::move(t));
         }
     std::map<PairKey, PairState> next;

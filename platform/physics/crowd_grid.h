@@ -18,7 +18,7 @@ struct Prim {
     int layer = 0;   // the collider's object's, as of the last sync
     bool trigger = false;
     bool dead = false;
-    bool moves = false;  // moved since it was filed: the next rebuild files it in the grid
+    bool moves = false;       // moved since it was filed: the next rebuild files it in the grid
     uint32_t instanceId = 0;  // the collider's, for a stable order of results
     uint32_t id = 0;
     Collider* collider = nullptr;
@@ -64,7 +64,7 @@ private:
     // cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x depth_ of them.
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
-    mutable std::vector<PrimBox> boxes_;  // the items' boxes, in item order
+    mutable std::vector<PrimBox> boxes_;   // the items' boxes, in item order
     mutable std::vector<uint32_t> items_;  // slots into prims_
     mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
     mutable std::vector<uint32_t> fill_;   // scratch of file()
@@ -120,7 +120,8 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     const bool movesX = d.x != 0, movesZ = d.z != 0;
     float nextX = movesX ? (minX_ + (ix + (d.x > 0)) * cell_ - o.x) * inv.x : INFINITY;
     float nextZ = movesZ ? (minZ_ + (iz + (d.z > 0)) * cell_ - o.z) * inv.z : INFINITY;
-    const float deltaX = movesX ? cell_ * std::fabs(inv.x) : INFINITY, deltaZ = movesZ ? cell_ * std::fabs(inv.z) : INFINITY;
+    const float deltaX = movesX ? cell_ * std::fabs(inv.x) : INFINITY,
+                deltaZ = movesZ ? cell_ * std::fabs(inv.z) : INFINITY;
     nextSearch();
     for (;;) {
         const uint32_t c = static_cast<uint32_t>(iz * width_ + ix);

@@ -10,13 +10,13 @@ HORDE_SYSTEM(PhysicsWorld);
 int pairMask(int category) {
     constexpr int kEverything = kStatic | kStaticTrigger | kKinematic | kBodyTrigger | kDynamic | kCharacter;
     switch (category) {
-        case kStatic: return kDynamic | kBodyTrigger;
-        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger | kCharacter;
-        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
-        case kBodyTrigger:
-        case kDynamic: return kEverything;
-        case kCharacter: return kStaticTrigger | kBodyTrigger | kDynamic;
-        default: return 0;
+    case kStatic: return kDynamic | kBodyTrigger;
+    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger | kCharacter;
+    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+    case kBodyTrigger:
+    case kDynamic: return kEverything;
+    case kCharacter: return kStaticTrigger | kBodyTrigger | kDynamic;
+    default: return 0;
     }
 }
 
@@ -39,7 +39,8 @@ public:
 // Pairs meet when their categories allow it, and never within one rigid body.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         const ObjectLink* a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const ObjectLink* b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -176,7 +177,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (s.index == SIZE_MAX) return;
     detach(s);
     swapRemove(colliders_, &s, s.index);
-    if (auto* w = dynamic_cast<WheelCollider*>(&c)) wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end());
+    if (auto* w = dynamic_cast<WheelCollider*>(&c))
+        wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end());
     endContactsOf(c);
 }
 
@@ -218,7 +220,8 @@ void PhysicsWorld::attach(ColliderState& s) {
         category = kKinematic;
         if (body->dynamic)
             warnOnce("MeshCollider on " + c.gameObject()->path() +
-                     " moves with its non-kinematic Rigidbody but does not push: use box, sphere or capsule colliders on moving bodies");
+                     " moves with its non-kinematic Rigidbody but does not push: use box, sphere or capsule colliders "
+                     "on moving bodies");
     }
     if (body && body->dynamic) body->followers.push_back(&s);
     addOwnObject(s, category);
@@ -280,7 +283,8 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
     if (!problem.empty()) warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + ": " + problem);
     Pose pose = poseOf(c.transform());
     if (!finitePose(pose)) {
-        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + " has a pose that is not finite; placed at the origin");
+        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
+                 " has a pose that is not finite; placed at the origin");
         pose = Pose{};
     }
     s.shape = shape;
@@ -289,48 +293,45 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
     s.btShape.reset();
     s.meshArray.reset();
     switch (shape.kind) {
-        case ShapeKind::Box: {
-            auto box = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
-            // Bullet's margin lies inside the box: keep it smaller than thin boxes.
-            float thinnest = std::min({s.placed.halfExtents.x, s.placed.halfExtents.y, s.placed.halfExtents.z});
-            box->setMargin(std::min(0.04f, thinnest * 0.5f));
-            s.btShape = std::move(box);
-            break;
-        }
-        case ShapeKind::Sphere:
-            s.btShape = std::make_unique<btSphereShape>(s.placed.radius);
-            break;
-        case ShapeKind::Capsule: {
-            btScalar r = s.placed.radius, h = 2 * s.placed.halfSegment;
-            if (shape.direction == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (shape.direction == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
-            else s.btShape = std::make_unique<btCapsuleShape>(r, h);
-            break;
-        }
-        case ShapeKind::Mesh: {
-            std::vector<Vector3> vertices;
-            s.meshIndices.clear();
-            static_cast<MeshCollider&>(c).localTriangles(vertices, s.meshIndices);
-            if (s.meshIndices.empty()) {
-                warnOnce("MeshCollider on " + c.gameObject()->path() + " has no triangles; it takes part in nothing");
-                return false;
-            }
-            s.meshVertices.clear();
-            Vector3 scale = pose.scale;
-            for (int i = 0; i < 3; ++i)
-                if (std::fabs(scale[i]) < 1e-4f) scale[i] = scale[i] < 0 ? -1e-4f : 1e-4f;  // flat, not empty
-            for (Vector3 v : vertices) {
-                Vector3 w = Vector3::Scale(v, scale);
-                s.meshVertices.insert(s.meshVertices.end(), {w.x, w.y, w.z});
-            }
-            s.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-                static_cast<int>(vertices.size()), s.meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
-            s.btShape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
-            break;
-        }
-        default:
+    case ShapeKind::Box: {
+        auto box = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
+        // Bullet's margin lies inside the box: keep it smaller than thin boxes.
+        float thinnest = std::min({s.placed.halfExtents.x, s.placed.halfExtents.y, s.placed.halfExtents.z});
+        box->setMargin(std::min(0.04f, thinnest * 0.5f));
+        s.btShape = std::move(box);
+        break;
+    }
+    case ShapeKind::Sphere: s.btShape = std::make_unique<btSphereShape>(s.placed.radius); break;
+    case ShapeKind::Capsule: {
+        btScalar r = s.placed.radius, h = 2 * s.placed.halfSegment;
+        if (shape.direction == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
+        else if (shape.direction == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
+        else s.btShape = std::make_unique<btCapsuleShape>(r, h);
+        break;
+    }
+    case ShapeKind::Mesh: {
+        std::vector<Vector3> vertices;
+        s.meshIndices.clear();
+        static_cast<MeshCollider&>(c).localTriangles(vertices, s.meshIndices);
+        if (s.meshIndices.empty()) {
+            warnOnce("MeshCollider on " + c.gameObject()->path() + " has no triangles; it takes part in nothing");
             return false;
+        }
+        s.meshVertices.clear();
+        Vector3 scale = pose.scale;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(scale[i]) < 1e-4f) scale[i] = scale[i] < 0 ? -1e-4f : 1e-4f;  // flat, not empty
+        for (Vector3 v : vertices) {
+            Vector3 w = Vector3::Scale(v, scale);
+            s.meshVertices.insert(s.meshVertices.end(), {w.x, w.y, w.z});
+        }
+        s.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(vertices.size()), s.meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+        s.btShape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
+        break;
+    }
+    default: return false;
     }
     return true;
 }
@@ -364,8 +365,7 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
         s.bulletBehind = false;
     }
     if (!s.object) return;
-    if (meets(s.category))
-        meeters_.erase(std::find(meeters_.begin(), meeters_.end(), &s));
+    if (meets(s.category)) meeters_.erase(std::find(meeters_.begin(), meeters_.end(), &s));
     if (dynamics_ && !s.away) dynamics_->removeRigidBody(s.object.get());
     forgetRoaming(s);
     s.object.reset();
@@ -379,7 +379,8 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     bool trigger = c.isTrigger && !s.character;
     Pose pose = poseOf(c.transform());
     if (!finitePose(pose)) {
-        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() + " has a pose that is not finite; kept its last pose");
+        warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
+                 " has a pose that is not finite; kept its last pose");
         return;
     }
     if (!sameShape(raw, s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
@@ -407,7 +408,8 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return;
     index(s);
-    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming) roam(s);
+    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
+        roam(s);
     if (!deferBullet_ || s.category != kStatic) {
         moveObject(s);
     } else if (!s.bulletBehind) {
@@ -485,7 +487,8 @@ void PhysicsWorld::applyBodyFields(BodyState& b) {
     }
     auto nonNegative = [&](float v, const char* name) {
         if (std::isfinite(v) && v >= 0) return v;
-        warnOnce("Rigidbody" + where + ": " + name + " " + std::to_string(v) + " must be finite and not negative (using 0)");
+        warnOnce("Rigidbody" + where + ": " + name + " " + std::to_string(v) +
+                 " must be finite and not negative (using 0)");
         return 0.0f;
     };
     float drag = nonNegative(rb.drag, "drag"), angularDrag = nonNegative(rb.angularDrag, "angularDrag");

@@ -62,8 +62,8 @@ struct ColliderState {
     bool character = false;  // a CharacterController: its capsule stays upright
     bool wheel = false;      // a WheelCollider: no object of its own
     Rigidbody* attached = nullptr;
-    BodyState* member = nullptr;  // set when part of a dynamic body's compound
-    int category = 0;             // 0: not in the Bullet world
+    BodyState* member = nullptr;    // set when part of a dynamic body's compound
+    int category = 0;               // 0: not in the Bullet world
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
     bool bulletBehind = false;      // moved, but Bullet's copy waits for the next step

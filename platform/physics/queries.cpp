@@ -166,7 +166,8 @@ bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
     return PhysicsWorld::current().raycast(ray.origin, ray.direction, maxDistance, mask, q, &hit);
 }
 
-bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggerInteraction q) {
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+             QueryTriggerInteraction q) {
     return PhysicsWorld::current().raycast(origin, direction, maxDistance, mask, q, &hit);
 }
 

@@ -166,7 +166,8 @@ void QueryIndex::rebuild() {
         for (const Prim& p : packed_) sides.push_back(longest(p));
         std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
         float large = std::max(4.0f, 8 * sides[sides.size() / 2]);
-        auto split = std::stable_partition(packed_.begin(), packed_.end(), [&](const Prim& p) { return longest(p) <= large; });
+        auto split =
+            std::stable_partition(packed_.begin(), packed_.end(), [&](const Prim& p) { return longest(p) <= large; });
         int small = static_cast<int>(split - packed_.begin()), all = static_cast<int>(packed_.size());
         if (small > 0) roots_.push_back(build(0, small, 0));
         if (all > small) roots_.push_back(build(small, all, 0));
@@ -204,8 +205,9 @@ int QueryIndex::build(int begin, int end, int depth) {
     Vector3 spread = chi - clo;
     int axis = spread.x > spread.y ? (spread.x > spread.z ? 0 : 2) : (spread.y > spread.z ? 1 : 2);
     int mid = (begin + end) / 2;
-    std::nth_element(packed_.begin() + begin, packed_.begin() + mid, packed_.begin() + end,
-                     [axis](const Prim& a, const Prim& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+    std::nth_element(
+        packed_.begin() + begin, packed_.begin() + mid, packed_.begin() + end,
+        [axis](const Prim& a, const Prim& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
     build(begin, mid, depth + 1);
     int right = build(mid, end, depth + 1);
     nodes_[index].first = right;

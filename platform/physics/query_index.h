@@ -54,15 +54,15 @@ private:
     Prim& at(uint32_t id);
 
     std::vector<Node> nodes_;
-    std::vector<int> roots_;        // the tree of ordinary shapes, then that of large ones
+    std::vector<int> roots_;  // the tree of ordinary shapes, then that of large ones
     using Box = PrimBox;
     static Box boxOf(const Prim& p) { return PrimBox::of(p); }
 
-    std::vector<Prim> packed_;      // tree order; dead entries stay until the next rebuild
-    std::vector<Box> boxes_;        // packed_'s boxes, same order
-    std::vector<Prim> loose_;       // added or moved alone since the last rebuild
-    CrowdGrid crowd_;               // shapes that kept moving
-    std::vector<uint32_t> where_;   // id → index in packed_, or kLoose | index in loose_
+    std::vector<Prim> packed_;     // tree order; dead entries stay until the next rebuild
+    std::vector<Box> boxes_;       // packed_'s boxes, same order
+    std::vector<Prim> loose_;      // added or moved alone since the last rebuild
+    CrowdGrid crowd_;              // shapes that kept moving
+    std::vector<uint32_t> where_;  // id → index in packed_, or kLoose | index in loose_
     std::vector<uint32_t> freeIds_;
     size_t live_ = 0, deadInTree_ = 0;
     size_t movedInTree_ = 0;  // tree shapes moved in this batch
@@ -71,7 +71,6 @@ private:
 };
 
 // --- Searches --------------------------------------------------------------------------------
-
 
 template <class Visit>
 void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {

@@ -74,10 +74,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!finiteInput(*this, force, "force") || !b) return;
     btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * state_->mass); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(f * state_->mass); break;
+    case ForceMode::Force: b->applyCentralForce(f); break;
+    case ForceMode::Acceleration: b->applyCentralForce(f * state_->mass); break;
+    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: b->applyCentralImpulse(f * state_->mass); break;
     }
     b->activate();
 }
@@ -87,10 +87,10 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     if (!finiteInput(*this, force, "force") || !finiteInput(*this, position, "force position") || !b) return;
     btVector3 f = toBt(force), rel = toBt(position) - b->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, rel); break;
-        case ForceMode::Acceleration: b->applyForce(f * state_->mass, rel); break;
-        case ForceMode::Impulse: b->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(f * state_->mass, rel); break;
+    case ForceMode::Force: b->applyForce(f, rel); break;
+    case ForceMode::Acceleration: b->applyForce(f * state_->mass, rel); break;
+    case ForceMode::Impulse: b->applyImpulse(f, rel); break;
+    case ForceMode::VelocityChange: b->applyImpulse(f * state_->mass, rel); break;
     }
     b->activate();
 }
@@ -100,10 +100,10 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (!finiteInput(*this, torque, "torque") || !b) return;
     btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-        case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
+    case ForceMode::Force: b->applyTorque(t); break;
+    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
+    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
     }
     b->activate();
 }
@@ -113,7 +113,8 @@ void Rigidbody::MovePosition(Vector3 position) {
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
-    if (std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w))
+    if (std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+        std::isfinite(rotation.w))
         transform().setRotation(rotation);
 }
 

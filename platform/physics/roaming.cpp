@@ -73,7 +73,8 @@ void PhysicsWorld::placeRoaming(float dt) {
         nearBox(fromBt(lo) - m, fromBt(hi) + m);
     };
     for (BodyState* b : bodies_)
-        if (b->body && b->body->isInWorld()) near(*b->body, kNear + 2 * dt * static_cast<float>(b->body->getLinearVelocity().length()));
+        if (b->body && b->body->isInWorld())
+            near(*b->body, kNear + 2 * dt * static_cast<float>(b->body->getLinearVelocity().length()));
     for (ColliderState* s : meeters_) near(*s->object, kNearMover);
     // What nothing came near goes out.
     size_t kept = 0;

@@ -31,9 +31,9 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
 Vector3 axisOf(Quaternion q, int i) {
     float x = q.x, y = q.y, z = q.z, w = q.w;
     switch (i) {
-        case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
-        case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
-        default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+    case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
     }
 }
 
@@ -128,35 +128,34 @@ std::string sanitize(LocalShape& s) {
         s.center = Vector3::zero();
     }
     switch (s.kind) {
-        case ShapeKind::Box: {
-            Vector3 before = s.size;
-            bool bad = fixSize(s.size.x, 1) | fixSize(s.size.y, 1) | fixSize(s.size.z, 1);
-            if (bad || before.x < 0 || before.y < 0 || before.z < 0)
-                problem += "size " + text(before) + " must be positive and finite (using " + text(s.size) + "); ";
-            break;
-        }
-        case ShapeKind::Sphere:
-        case ShapeKind::Capsule: {
-            float before = s.radius;
-            if (fixSize(s.radius, 0.5f) || before < 0)
-                problem += "radius " + std::to_string(before) + " must be positive and finite (using " +
-                           std::to_string(s.radius) + "); ";
-            if (s.kind == ShapeKind::Capsule) {
-                before = s.height;
-                if (!std::isfinite(s.height) || s.height < 0) {
-                    s.height = std::isfinite(s.height) ? -s.height : 2.0f;
-                    problem += "height " + std::to_string(before) + " must be finite and not negative (using " +
-                               std::to_string(s.height) + "); ";
-                }
-                if (s.direction < 0 || s.direction > 2) {
-                    problem += "direction " + std::to_string(s.direction) + " must be 0, 1 or 2 (using 1); ";
-                    s.direction = 1;
-                }
+    case ShapeKind::Box: {
+        Vector3 before = s.size;
+        bool bad = fixSize(s.size.x, 1) | fixSize(s.size.y, 1) | fixSize(s.size.z, 1);
+        if (bad || before.x < 0 || before.y < 0 || before.z < 0)
+            problem += "size " + text(before) + " must be positive and finite (using " + text(s.size) + "); ";
+        break;
+    }
+    case ShapeKind::Sphere:
+    case ShapeKind::Capsule: {
+        float before = s.radius;
+        if (fixSize(s.radius, 0.5f) || before < 0)
+            problem += "radius " + std::to_string(before) + " must be positive and finite (using " +
+                       std::to_string(s.radius) + "); ";
+        if (s.kind == ShapeKind::Capsule) {
+            before = s.height;
+            if (!std::isfinite(s.height) || s.height < 0) {
+                s.height = std::isfinite(s.height) ? -s.height : 2.0f;
+                problem += "height " + std::to_string(before) + " must be finite and not negative (using " +
+                           std::to_string(s.height) + "); ";
             }
-            break;
+            if (s.direction < 0 || s.direction > 2) {
+                problem += "direction " + std::to_string(s.direction) + " must be 0, 1 or 2 (using 1); ";
+                s.direction = 1;
+            }
         }
-        default:
-            break;
+        break;
+    }
+    default: break;
     }
     if (problem.size() >= 2) problem.resize(problem.size() - 2);
     return problem;
@@ -177,67 +176,55 @@ WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     // A zero scale still leaves a thin shape, never an empty one.
     constexpr float kMinHalf = kMinSize * 0.5f;
     switch (s.kind) {
-        case ShapeKind::Box:
-            w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
-            break;
-        case ShapeKind::Sphere:
-            w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z}));
-            break;
-        case ShapeKind::Capsule: {
-            int d = s.direction;
-            float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-            w.radius = std::max(kMinHalf, s.radius * across);
-            float height = s.height * scale[d];
-            w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-            w.axis = axisOf(pose.rotation, d);
-            break;
-        }
-        case ShapeKind::Mesh:
-            w.center = pose.position;
-            w.halfExtents = pose.scale;
-            break;
-        default:
-            break;
+    case ShapeKind::Box:
+        w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
+        break;
+    case ShapeKind::Sphere: w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z})); break;
+    case ShapeKind::Capsule: {
+        int d = s.direction;
+        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+        w.radius = std::max(kMinHalf, s.radius * across);
+        float height = s.height * scale[d];
+        w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
+        w.axis = axisOf(pose.rotation, d);
+        break;
+    }
+    case ShapeKind::Mesh:
+        w.center = pose.position;
+        w.halfExtents = pose.scale;
+        break;
+    default: break;
     }
     return w;
 }
 
 Bounds boundsOf(const WorldShape& s) {
     switch (s.kind) {
-        case ShapeKind::Box: {
-            Vector3 ex;
-            for (int i = 0; i < 3; ++i) {
-                Vector3 col = axisOf(s.rotation, i);  // the box axis i in world space
-                ex.x += std::fabs(col.x) * s.halfExtents[i];
-                ex.y += std::fabs(col.y) * s.halfExtents[i];
-                ex.z += std::fabs(col.z) * s.halfExtents[i];
-            }
-            return {s.center, ex};
+    case ShapeKind::Box: {
+        Vector3 ex;
+        for (int i = 0; i < 3; ++i) {
+            Vector3 col = axisOf(s.rotation, i);  // the box axis i in world space
+            ex.x += std::fabs(col.x) * s.halfExtents[i];
+            ex.y += std::fabs(col.y) * s.halfExtents[i];
+            ex.z += std::fabs(col.z) * s.halfExtents[i];
         }
-        case ShapeKind::Sphere:
-            return {s.center, Vector3::one() * s.radius};
-        case ShapeKind::Capsule: {
-            Vector3 a = s.axis * s.halfSegment;
-            return {s.center, Vector3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) + Vector3::one() * s.radius};
-        }
-        default:
-            return {s.center, Vector3::zero()};
+        return {s.center, ex};
+    }
+    case ShapeKind::Sphere: return {s.center, Vector3::one() * s.radius};
+    case ShapeKind::Capsule: {
+        Vector3 a = s.axis * s.halfSegment;
+        return {s.center, Vector3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) + Vector3::one() * s.radius};
+    }
+    default: return {s.center, Vector3::zero()};
     }
 }
 
 void appendTriangles(const WorldShape& s, std::vector<Vector3>& vertices, std::vector<int>& indices) {
     switch (s.kind) {
-        case ShapeKind::Box:
-            appendBox(s.center, s.rotation, s.halfExtents, vertices, indices);
-            break;
-        case ShapeKind::Sphere:
-            appendRounded(s.center, Vector3::up(), s.radius, 0, vertices, indices);
-            break;
-        case ShapeKind::Capsule:
-            appendRounded(s.center, s.axis, s.radius, s.halfSegment, vertices, indices);
-            break;
-        default:
-            break;
+    case ShapeKind::Box: appendBox(s.center, s.rotation, s.halfExtents, vertices, indices); break;
+    case ShapeKind::Sphere: appendRounded(s.center, Vector3::up(), s.radius, 0, vertices, indices); break;
+    case ShapeKind::Capsule: appendRounded(s.center, s.axis, s.radius, s.halfSegment, vertices, indices); break;
+    default: break;
     }
 }
 
@@ -286,113 +273,110 @@ bool primitiveMesh(const std::string& name, std::vector<Vector3>& vertices, std:
 
 bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
     switch (s.kind) {
-        case ShapeKind::Sphere: {
-            if ((o - s.center).sqrMagnitude() <= s.radius * s.radius) return false;  // starts inside
-            float t;
-            if (!raySphereEntry(o, d, s.center, s.radius, t) || t > maxDistance) return false;
-            distance = t;
-            normal = ((o + d * t) - s.center).normalized();
-            return true;
-        }
-        case ShapeKind::Box: {
-            Vector3 lo = turnBack(s.rotation, o - s.center), ld = turnBack(s.rotation, d);
-            const Vector3& h = s.halfExtents;
-            if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;
-            float tNear = -Mathf::Infinity, tFar = Mathf::Infinity;
-            int axis = -1;
-            float sign = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (std::fabs(ld[i]) < 1e-12f) {
-                    if (std::fabs(lo[i]) > h[i]) return false;
-                    continue;
-                }
-                float t1 = (-h[i] - lo[i]) / ld[i], t2 = (h[i] - lo[i]) / ld[i];
-                float enterSign = ld[i] > 0 ? -1.0f : 1.0f;
-                if (t1 > t2) std::swap(t1, t2);
-                if (t1 > tNear) tNear = t1, axis = i, sign = enterSign;
-                tFar = std::min(tFar, t2);
-                if (tNear > tFar || tFar < 0) return false;
+    case ShapeKind::Sphere: {
+        if ((o - s.center).sqrMagnitude() <= s.radius * s.radius) return false;  // starts inside
+        float t;
+        if (!raySphereEntry(o, d, s.center, s.radius, t) || t > maxDistance) return false;
+        distance = t;
+        normal = ((o + d * t) - s.center).normalized();
+        return true;
+    }
+    case ShapeKind::Box: {
+        Vector3 lo = turnBack(s.rotation, o - s.center), ld = turnBack(s.rotation, d);
+        const Vector3& h = s.halfExtents;
+        if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;
+        float tNear = -Mathf::Infinity, tFar = Mathf::Infinity;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(ld[i]) < 1e-12f) {
+                if (std::fabs(lo[i]) > h[i]) return false;
+                continue;
             }
-            if (axis < 0 || tNear < 0 || tNear > maxDistance) return false;
-            Vector3 n;
-            n[axis] = sign;
-            distance = tNear;
-            normal = turn(s.rotation, n);
-            return true;
+            float t1 = (-h[i] - lo[i]) / ld[i], t2 = (h[i] - lo[i]) / ld[i];
+            float enterSign = ld[i] > 0 ? -1.0f : 1.0f;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tNear) tNear = t1, axis = i, sign = enterSign;
+            tFar = std::min(tFar, t2);
+            if (tNear > tFar || tFar < 0) return false;
         }
-        case ShapeKind::Capsule: {
-            Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
-            if ((o - closestOnSegment(o, pa, pb)).sqrMagnitude() <= s.radius * s.radius) return false;
-            float best = Mathf::Infinity, t;
-            if (raySphereEntry(o, d, pa, s.radius, t)) best = std::min(best, t);
-            if (raySphereEntry(o, d, pb, s.radius, t)) best = std::min(best, t);
-            if (s.halfSegment > 0) {
-                // The side: distance to the axis line equals the radius, between the caps.
-                Vector3 ba = pb - pa, oa = o - pa;
-                float baba = ba.sqrMagnitude(), bard = Vector3::Dot(ba, d), baoa = Vector3::Dot(ba, oa);
-                float rdoa = Vector3::Dot(d, oa), oaoa = oa.sqrMagnitude();
-                float a = baba - bard * bard;
-                if (a > 1e-9f * baba) {
-                    float b = baba * rdoa - baoa * bard;
-                    float c = baba * oaoa - baoa * baoa - s.radius * s.radius * baba;
-                    float h = b * b - a * c;
-                    if (h >= 0) {
-                        t = (-b - std::sqrt(h)) / a;
-                        float y = baoa + t * bard;
-                        if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
-                    }
+        if (axis < 0 || tNear < 0 || tNear > maxDistance) return false;
+        Vector3 n;
+        n[axis] = sign;
+        distance = tNear;
+        normal = turn(s.rotation, n);
+        return true;
+    }
+    case ShapeKind::Capsule: {
+        Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
+        if ((o - closestOnSegment(o, pa, pb)).sqrMagnitude() <= s.radius * s.radius) return false;
+        float best = Mathf::Infinity, t;
+        if (raySphereEntry(o, d, pa, s.radius, t)) best = std::min(best, t);
+        if (raySphereEntry(o, d, pb, s.radius, t)) best = std::min(best, t);
+        if (s.halfSegment > 0) {
+            // The side: distance to the axis line equals the radius, between the caps.
+            Vector3 ba = pb - pa, oa = o - pa;
+            float baba = ba.sqrMagnitude(), bard = Vector3::Dot(ba, d), baoa = Vector3::Dot(ba, oa);
+            float rdoa = Vector3::Dot(d, oa), oaoa = oa.sqrMagnitude();
+            float a = baba - bard * bard;
+            if (a > 1e-9f * baba) {
+                float b = baba * rdoa - baoa * bard;
+                float c = baba * oaoa - baoa * baoa - s.radius * s.radius * baba;
+                float h = b * b - a * c;
+                if (h >= 0) {
+                    t = (-b - std::sqrt(h)) / a;
+                    float y = baoa + t * bard;
+                    if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
                 }
             }
-            if (!(best <= maxDistance)) return false;
-            Vector3 p = o + d * best;
-            distance = best;
-            normal = (p - closestOnSegment(p, pa, pb)).normalized();
-            return true;
         }
-        default:
-            return false;
+        if (!(best <= maxDistance)) return false;
+        Vector3 p = o + d * best;
+        distance = best;
+        normal = (p - closestOnSegment(p, pa, pb)).normalized();
+        return true;
+    }
+    default: return false;
     }
 }
 
 Vector3 closestPointOnShape(const WorldShape& s, Vector3 p) {
     switch (s.kind) {
-        case ShapeKind::Box: {
-            Vector3 l = turnBack(s.rotation, p - s.center);
-            for (int i = 0; i < 3; ++i) l[i] = Mathf::Clamp(l[i], -s.halfExtents[i], s.halfExtents[i]);
-            return s.center + turn(s.rotation, l);
-        }
-        case ShapeKind::Sphere:
-        case ShapeKind::Capsule: {
-            Vector3 q = closestOnSegment(p, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
-            Vector3 d = p - q;
-            if (d.sqrMagnitude() <= s.radius * s.radius) return p;
-            return q + d.normalized() * s.radius;
-        }
-        default:
-            return s.center;
+    case ShapeKind::Box: {
+        Vector3 l = turnBack(s.rotation, p - s.center);
+        for (int i = 0; i < 3; ++i) l[i] = Mathf::Clamp(l[i], -s.halfExtents[i], s.halfExtents[i]);
+        return s.center + turn(s.rotation, l);
+    }
+    case ShapeKind::Sphere:
+    case ShapeKind::Capsule: {
+        Vector3 q = closestOnSegment(p, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
+        Vector3 d = p - q;
+        if (d.sqrMagnitude() <= s.radius * s.radius) return p;
+        return q + d.normalized() * s.radius;
+    }
+    default: return s.center;
     }
 }
 
 bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius) {
     switch (s.kind) {
-        case ShapeKind::Box: {
-            // Distance from the centre to the box, in the box's frame.
-            Vector3 l = turnBack(s.rotation, center - s.center);
-            float d2 = 0;
-            for (int i = 0; i < 3; ++i) {
-                float e = std::fabs(l[i]) - s.halfExtents[i];
-                if (e > 0) d2 += e * e;
-            }
-            return d2 <= radius * radius;
+    case ShapeKind::Box: {
+        // Distance from the centre to the box, in the box's frame.
+        Vector3 l = turnBack(s.rotation, center - s.center);
+        float d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            float e = std::fabs(l[i]) - s.halfExtents[i];
+            if (e > 0) d2 += e * e;
         }
-        case ShapeKind::Sphere:
-        case ShapeKind::Capsule: {
-            Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
-            float r = radius + s.radius;
-            return (center - q).sqrMagnitude() <= r * r;
-        }
-        default:
-            return false;
+        return d2 <= radius * radius;
+    }
+    case ShapeKind::Sphere:
+    case ShapeKind::Capsule: {
+        Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
+        float r = radius + s.radius;
+        return (center - q).sqrMagnitude() <= r * r;
+    }
+    default: return false;
     }
 }
 

@@ -17,7 +17,9 @@ struct Pose {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale = Vector3::one();
-    bool operator==(const Pose& o) const { return position == o.position && rotation == o.rotation && scale == o.scale; }
+    bool operator==(const Pose& o) const {
+        return position == o.position && rotation == o.rotation && scale == o.scale;
+    }
 };
 Pose poseOf(const Transform& t);
 

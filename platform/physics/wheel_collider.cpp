@@ -73,7 +73,8 @@ void WheelCollider::simulate(float dt) {
     Vector3 top = transform().TransformPoint(center);
     RaycastHit hit;
     physics::PhysicsWorld& world = *s.world;
-    bool touching = body && world.raycast(top, -up, travel + r, LayerMask::all(), QueryTriggerInteraction::Ignore, &hit, rb);
+    bool touching =
+        body && world.raycast(top, -up, travel + r, LayerMask::all(), QueryTriggerInteraction::Ignore, &hit, rb);
     if (!touching) {
         compression_ = 0;
         // Free wheel: the motor spins it up, the brake and its own damping slow it down.

@@ -24,10 +24,12 @@ auto findNamed(const std::vector<std::pair<std::string, T>>& list, std::string_v
 Value colorValue(Color c) { return Value(Value::Array{Value(c.r), Value(c.g), Value(c.b), Value(c.a)}); }
 
 bool readColor(const Value& v, Color& out, std::string& error) {
-    if (!v.isArray() || v.size() < 3 || v.size() > 4) return error = "expected a colour [r, g, b] or [r, g, b, a]", false;
+    if (!v.isArray() || v.size() < 3 || v.size() > 4)
+        return error = "expected a colour [r, g, b] or [r, g, b, a]", false;
     float c[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].isNumber() || !std::isfinite(v[i].asNumber())) return error = "expected a colour of finite numbers", false;
+        if (!v[i].isNumber() || !std::isfinite(v[i].asNumber()))
+            return error = "expected a colour of finite numbers", false;
         c[i] = static_cast<float>(v[i].asNumber());
     }
     out = {c[0], c[1], c[2], c[3]};
@@ -65,8 +67,8 @@ bool readDefinition(const Value& v, Material& m, std::string& error) {
                 }
             }
         } else {
-            return error = "unknown material property '" + key +
-                           "' (name, color, emissionColor, keywords, colors, floats)",
+            return error =
+                       "unknown material property '" + key + "' (name, color, emissionColor, keywords, colors, floats)",
                    false;
         }
     }

@@ -65,18 +65,18 @@ void ParticleSystem::Emit(int count) {
         Vector3 dir{s * std::cos(a), s * std::sin(a), u};
         Vector3 offset = dir * (shapeRadius * random01());
         switch (shape) {
-            case ParticleShape::Sphere: break;
-            case ParticleShape::Hemisphere: dir.z = std::fabs(dir.z); break;
-            case ParticleShape::Cone: {
-                float spread = std::tan(Mathf::Clamp(shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad) * std::sqrt(random01());
-                dir = Vector3{std::cos(a) * spread, std::sin(a) * spread, 1.0f}.normalized();
-                offset = Vector3{std::cos(a), std::sin(a), 0} * (shapeRadius * random01());
-                break;
-            }
-            case ParticleShape::Box:
-                offset = Vector3{random01() - 0.5f, random01() - 0.5f, random01() - 0.5f} * (2.0f * shapeRadius);
-                dir = Vector3::forward();
-                break;
+        case ParticleShape::Sphere: break;
+        case ParticleShape::Hemisphere: dir.z = std::fabs(dir.z); break;
+        case ParticleShape::Cone: {
+            float spread = std::tan(Mathf::Clamp(shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad) * std::sqrt(random01());
+            dir = Vector3{std::cos(a) * spread, std::sin(a) * spread, 1.0f}.normalized();
+            offset = Vector3{std::cos(a), std::sin(a), 0} * (shapeRadius * random01());
+            break;
+        }
+        case ParticleShape::Box:
+            offset = Vector3{random01() - 0.5f, random01() - 0.5f, random01() - 0.5f} * (2.0f * shapeRadius);
+            dir = Vector3::forward();
+            break;
         }
         Particle p;
         p.position = origin + rot * offset;
@@ -97,8 +97,9 @@ void ParticleSystem::Simulate(float dt) {
         p.position += p.velocity * dt;
         p.color = Color::Lerp(startColor, endColor, p.age / p.lifetime);
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
     if (!emitting_) return;
     cycleTime_ += dt;
     if (rateOverTime > 0) {

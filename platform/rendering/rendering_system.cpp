@@ -25,10 +25,12 @@ void RenderingSystem::postUpdate() {
     World& w = World::current();
     // Copy: a simulation step never changes the list, but keep the pass safe if it did.
     auto systems = particleSystems.items();
-    for (ParticleSystem* ps : systems) ps->Simulate(ps->useUnscaledTime ? w.time().unscaledDeltaTime : w.time().deltaTime);
+    for (ParticleSystem* ps : systems)
+        ps->Simulate(ps->useUnscaledTime ? w.time().unscaledDeltaTime : w.time().deltaTime);
     double now = w.time().time;
-    debugLines_.erase(std::remove_if(debugLines_.begin(), debugLines_.end(), [&](const DebugLine& l) { return l.until < now; }),
-                      debugLines_.end());
+    debugLines_.erase(
+        std::remove_if(debugLines_.begin(), debugLines_.end(), [&](const DebugLine& l) { return l.until < now; }),
+        debugLines_.end());
 }
 
 void RenderingSystem::dump(Value& out) const {
@@ -58,7 +60,9 @@ void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
         rs->debugLines().push_back({from, to, color, w.time().time + std::max(duration, 0.0f)});
     }
 }
-void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) { DrawLine(from, from + direction, color, duration); }
+void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) {
+    DrawLine(from, from + direction, color, duration);
+}
 }  // namespace Debug
 
 }  // namespace horde

@@ -18,12 +18,12 @@ class CoverLookup : public Component {
     HORDE_COMPONENT(CoverLookup)
 public:
     std::string coverTag = "Cover";  // objects whose box colliders give cover
-    float spotOffset = 0.8f;        // metres from the face to the spot (about a body's half width plus a margin)
-    float spotSpacing = 1.6f;       // metres between the spots along a face
-    float searchRadius = 25;        // metres from the soldier: spots farther away are not considered
-    float minTargetDistance = 4;    // metres: spots nearer the target than this are not considered
-    float hideAngle = 60;           // degrees: the face must turn to the target within this
-    bool avoidTakenSpots = true;    // skip spots within the soldier's nearRadius of another's held spot
+    float spotOffset = 0.8f;         // metres from the face to the spot (about a body's half width plus a margin)
+    float spotSpacing = 1.6f;        // metres between the spots along a face
+    float searchRadius = 25;         // metres from the soldier: spots farther away are not considered
+    float minTargetDistance = 4;     // metres: spots nearer the target than this are not considered
+    float hideAngle = 60;            // degrees: the face must turn to the target within this
+    bool avoidTakenSpots = true;     // skip spots within the soldier's nearRadius of another's held spot
 
     struct Spot {
         Vector3 position;

@@ -13,13 +13,13 @@ class StateController;
 class EnemyAnimation : public Component {
     HORDE_COMPONENT(EnemyAnimation)
 public:
-    Ref<GameObject> gunMuzzle;     // where shots start; the soldier's own object when unset
-    float aimedAngle = 4;          // degrees: facing personalTarget within this counts as faced
+    Ref<GameObject> gunMuzzle;  // where shots start; the soldier's own object when unset
+    float aimedAngle = 4;       // degrees: facing personalTarget within this counts as faced
 
     // Run-time state.
-    Animator* anim = nullptr;      // the soldier's animator (its object's, or a child's)
-    float angularSpeed = 0;        // degrees/s turned this frame; exactly 0 when not turning
-    bool pendingAim = false;       // raise the weapon as soon as the soldier faces personalTarget
+    Animator* anim = nullptr;  // the soldier's animator (its object's, or a child's)
+    float angularSpeed = 0;    // degrees/s turned this frame; exactly 0 when not turning
+    bool pendingAim = false;   // raise the weapon as soon as the soldier faces personalTarget
 
     /// Drops a pending aim request and lowers the weapon.
     void AbortPendingAim();

@@ -11,9 +11,9 @@ namespace horde {
 class EnemyHealth : public HealthManager {
     HORDE_COMPONENT(EnemyHealth)
 public:
-    float health = 100;            // health points left
-    float maxHealth = 0;           // the health when it wakes (0: taken then)
-    Ref<GameObject> healthHUD;     // the billboard: an object with a SetVisible operation and a "Bar" child
+    float health = 100;         // health points left
+    float maxHealth = 0;        // the health when it wakes (0: taken then)
+    Ref<GameObject> healthHUD;  // the billboard: an object with a SetVisible operation and a "Bar" child
 
     void TakeDamage(Vector3 location, Vector3 direction, float damage, Ref<Collider> bodyPart,
                     Ref<GameObject> origin) override;

@@ -23,8 +23,7 @@ HORDE_REGISTER(HealthManager, Component) {
 
 void HealthManager::HitCallback(DamageInfo damageInfo) {
     lastDamageInfo_ = damageInfo;
-    TakeDamage(damageInfo.location, damageInfo.direction, damageInfo.damage, damageInfo.bodyPart,
-               damageInfo.origin);
+    TakeDamage(damageInfo.location, damageInfo.direction, damageInfo.damage, damageInfo.bodyPart, damageInfo.origin);
 }
 
 void HealthManager::ReceiveDamage(float damage, Vector3 point, Vector3 direction, GameObject* origin) {

@@ -14,14 +14,13 @@ class HealthManager : public Component, public DamageReceiver {
 public:
     /// One hit, made by the shooter and handed over with "HitCallback"; nobody keeps it.
     struct DamageInfo {
-        Vector3 location;       // world position of the hit
-        Vector3 direction;      // direction of the shot
-        float damage;           // health points to remove
+        Vector3 location;        // world position of the hit
+        Vector3 direction;       // direction of the shot
+        float damage;            // health points to remove
         Ref<Collider> bodyPart;  // the collider that was hit
         Ref<GameObject> origin;  // who caused the damage; may be empty
 
-        DamageInfo(Vector3 location, Vector3 direction, float damage, Ref<Collider> bodyPart,
-                   Ref<GameObject> origin)
+        DamageInfo(Vector3 location, Vector3 direction, float damage, Ref<Collider> bodyPart, Ref<GameObject> origin)
             : location(location), direction(direction), damage(damage), bodyPart(bodyPart), origin(origin) {}
     };
 

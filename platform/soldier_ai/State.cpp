@@ -88,7 +88,8 @@ private:
         if (!steps->isObject()) return r_.fail("expected an object of named steps: {\"name\": {\"type\": ...}}");
         for (const auto& [name, v] : steps->asObject()) {
             DocumentReader::Scope e(r_, name);
-            if (name.empty() || name == g_.remainState.name) return r_.fail("a step needs a name other than \"\" and \"Remain\"");
+            if (name.empty() || name == g_.remainState.name)
+                return r_.fail("a step needs a name other than \"\" and \"Remain\"");
             if (g_.findAction(name) || g_.findDecision(name)) return r_.fail("a second step named `" + name + "`");
             if (!v.isObject()) return r_.fail("expected {\"type\": step type, fields...}");
             std::string typeName;
@@ -97,8 +98,10 @@ private:
             if (!type || type->isDecision != decisions) {
                 DocumentReader::Scope t(r_, "type");
                 std::string kind = decisions ? "decision" : "action";
-                if (type) return r_.fail("`" + typeName + "` is not a" + std::string(decisions ? " decision" : "n action"));
-                return r_.fail("unknown " + kind + " type `" + typeName + "`" + didYouMean(typeName, AIStepRegistry::names(decisions)));
+                if (type)
+                    return r_.fail("`" + typeName + "` is not a" + std::string(decisions ? " decision" : "n action"));
+                return r_.fail("unknown " + kind + " type `" + typeName + "`" +
+                               didYouMean(typeName, AIStepRegistry::names(decisions)));
             }
             void* step;
             if (decisions) {
@@ -166,10 +169,13 @@ private:
         {
             DocumentReader::Scope s(r_, "states");
             if (!states || !states->isObject() || states->size() == 0)
-                return r_.fail("expected an object of at least one state: {\"Name\": {\"actions\": [...], \"transitions\": [...]}}");
+                return r_.fail(
+                    "expected an object of at least one state: {\"Name\": {\"actions\": [...], \"transitions\": "
+                    "[...]}}");
             for (const auto& [name, v] : states->asObject()) {
                 DocumentReader::Scope e(r_, name);
-                if (name.empty() || name == g_.remainState.name) return r_.fail("a state needs a name other than \"\" and \"Remain\"");
+                if (name.empty() || name == g_.remainState.name)
+                    return r_.fail("a state needs a name other than \"\" and \"Remain\"");
                 if (g_.findState(name)) return r_.fail("a second state named `" + name + "`");
                 auto st = std::make_unique<State>();
                 st->name = name;
@@ -257,7 +263,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const StateGraph> ParseStateGraph(std::string_view json, std::string_view sourceName, std::string& error) {
+std::shared_ptr<const StateGraph> ParseStateGraph(std::string_view json, std::string_view sourceName,
+                                                  std::string& error) {
     Value doc;
     std::string parseError;
     if (!parseJson(json, doc, parseError)) {

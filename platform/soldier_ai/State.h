@@ -17,7 +17,7 @@ class State;
 
 struct Transition {
     Decision* decision = nullptr;
-    State* trueState = nullptr;   // the graph's remain state: stay
+    State* trueState = nullptr;  // the graph's remain state: stay
     State* falseState = nullptr;
 };
 
@@ -52,6 +52,7 @@ public:
 };
 
 /// Reads a state-graph document; null with `error` set to "file: /json/pointer: problem".
-std::shared_ptr<const StateGraph> ParseStateGraph(std::string_view json, std::string_view sourceName, std::string& error);
+std::shared_ptr<const StateGraph> ParseStateGraph(std::string_view json, std::string_view sourceName,
+                                                  std::string& error);
 
 }  // namespace horde

@@ -36,29 +36,29 @@ struct Codec<StateGraphAsset> {
 class StateController : public Component {
     HORDE_COMPONENT(StateController)
 public:
-    StateGraphAsset graph;             // asset path of the state graph document
-    bool aiActive = true;              // thinks once a frame while true
-    float perceptionRadius = 20;       // metres: hearing, and the soldier's notion of "around"
-    float viewRadius = 30;             // metres of sight
-    float viewAngle = 120;             // degrees of the field of view (full angle)
-    float blindEngageTime = 30;        // seconds engaging without seeing the target
-    int bullets = 30;                  // cartridges in the magazine; its size when it wakes
-    Ref<GameObject> aimTarget;         // the target (the player); by tag "Player" when unset
+    StateGraphAsset graph;                      // asset path of the state graph document
+    bool aiActive = true;                       // thinks once a frame while true
+    float perceptionRadius = 20;                // metres: hearing, and the soldier's notion of "around"
+    float viewRadius = 30;                      // metres of sight
+    float viewAngle = 120;                      // degrees of the field of view (full angle)
+    float blindEngageTime = 30;                 // seconds engaging without seeing the target
+    int bullets = 30;                           // cartridges in the magazine; its size when it wakes
+    Ref<GameObject> aimTarget;                  // the target (the player); by tag "Player" when unset
     std::vector<Ref<GameObject>> patrolPoints;  // walked in turn; none: wander round the post
 
     // Run-time state, reflected so that dumps and scripts see it.
-    float nearRadius = 0;              // half perceptionRadius, set when the soldier wakes
-    int coverHash = -1;                // id of the cover whose spot is held
-    Vector3 personalTarget;            // where the target was last seen, heard or felt
-    bool focusSight = false;           // face personalTarget rather than the way it walks
+    float nearRadius = 0;     // half perceptionRadius, set when the soldier wakes
+    int coverHash = -1;       // id of the cover whose spot is held
+    Vector3 personalTarget;   // where the target was last seen, heard or felt
+    bool focusSight = false;  // face personalTarget rather than the way it walks
     bool targetInSight = false;
     bool reloading = false;
     bool hadClearShot = false;
     bool haveClearShot = false;
-    int magBullets = 0;                // magazine size
+    int magBullets = 0;  // magazine size
     EnemyVariables variables;
-    std::string currentState;          // name of the state being played (read-only)
-    double nextShotTime = 0;           // game time the weapon may fire again
+    std::string currentState;               // name of the state being played (read-only)
+    double nextShotTime = 0;                // game time the weapon may fire again
     Vector3 timedCoverSpot = kNoCoverSpot;  // the spot whose stay waitInCoverTimer counts
 
     const GeneralStats* generalStats = nullptr;  // the graph's tuning assets

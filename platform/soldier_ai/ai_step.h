@@ -84,7 +84,8 @@ const TypeInfo& registerAIStepType(const char* name) {
         entry.createAction = [] { return std::shared_ptr<Action>(new T()); };
         entry.self = [](void* a) -> void* { return static_cast<T*>(static_cast<Action*>(a)); };
     }
-    info.notes.push_back(entry.isDecision ? "soldier AI decision (state-graph step)" : "soldier AI action (state-graph step)");
+    info.notes.push_back(entry.isDecision ? "soldier AI decision (state-graph step)"
+                                          : "soldier AI action (state-graph step)");
     AIStepRegistry::add(info, std::move(entry));
     return info;
 }
@@ -113,10 +114,8 @@ public:
     const TypeInfo& wanted() const override { return T::staticType(); }
     bool isDecision() const override { return std::is_base_of_v<Decision, T>; }
     void bind(void* step) override {
-        if constexpr (std::is_base_of_v<Decision, T>)
-            step_ = static_cast<T*>(static_cast<Decision*>(step));
-        else
-            step_ = static_cast<T*>(static_cast<Action*>(step));
+        if constexpr (std::is_base_of_v<Decision, T>) step_ = static_cast<T*>(static_cast<Decision*>(step));
+        else step_ = static_cast<T*>(static_cast<Action*>(step));
     }
     /// Links a step made in code (tests, steps that own a helper step).
     void set(T* step) { step_ = step; }
@@ -143,16 +142,16 @@ struct Codec<StepLink<T>> {
 }  // namespace horde
 
 /// Inside a step class: declares its reflected type.
-#define HORDE_AI_STEP(Type)                           \
-public:                                               \
-    static const ::horde::TypeInfo& staticType();     \
+#define HORDE_AI_STEP(Type)                       \
+public:                                           \
+    static const ::horde::TypeInfo& staticType(); \
     const ::horde::TypeInfo& typeInfo() const override { return staticType(); }
 
 /// In the step's source file: registers the type; the block receives `r`, a TypeBuilder.
 #define HORDE_REGISTER_AI_STEP(Type)                                                              \
     static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                              \
     const ::horde::TypeInfo& Type::staticType() {                                                 \
-        static const ::horde::TypeInfo& info = [] () -> const ::horde::TypeInfo& {                \
+        static const ::horde::TypeInfo& info = []() -> const ::horde::TypeInfo& {                 \
             const ::horde::TypeInfo& i = ::horde::registerAIStepType<Type>(#Type);                \
             ::horde::TypeBuilder<Type> b(const_cast<::horde::TypeInfo&>(i));                      \
             hordeDescribe_##Type(b);                                                              \

@@ -86,7 +86,8 @@ void SearchAction::OnEnableAction(StateController& c) {
 }
 
 void SearchAction::Act(StateController& c) {
-    if (arrived(*c.nav)) walkTo(c, randomPointNear(c.personalTarget, c.generalStats->searchRadius), c.generalStats->patrolSpeed);
+    if (arrived(*c.nav))
+        walkTo(c, randomPointNear(c.personalTarget, c.generalStats->searchRadius), c.generalStats->patrolSpeed);
 }
 
 void AttackAction::OnEnableAction(StateController& c) {

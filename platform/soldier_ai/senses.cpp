@@ -51,7 +51,7 @@ bool FocusDecision::Decide(StateController& c) {
     if (sense != FocusSense::Near && c.variables.feelAlert &&
         c.LineClear(c.eyePosition(), c.personalTarget + Vector3::up() * 1.2f))
         return true;
-    float radius = sense == FocusSense::Near ? c.nearRadius
+    float radius = sense == FocusSense::Near         ? c.nearRadius
                    : sense == FocusSense::Perception ? c.perceptionRadius
                                                      : c.viewRadius;
     if (!targetVisible(c, radius, false)) return false;

@@ -127,7 +127,8 @@ std::array<Vector3, 4> RectTransform::worldCorners() const {
     Rect r = f.planeRect();
     Vector2 plane[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     std::array<Vector3, 4> out;
-    for (int i = 0; i < 4; ++i) out[i] = f.canvas ? f.canvas->planeToWorld(plane[i]) : Vector3{plane[i].x, plane[i].y, 0};
+    for (int i = 0; i < 4; ++i)
+        out[i] = f.canvas ? f.canvas->planeToWorld(plane[i]) : Vector3{plane[i].x, plane[i].y, 0};
     return out;
 }
 

@@ -15,8 +15,8 @@ namespace horde {
 class FocusGroup : public Component {
     HORDE_COMPONENT(FocusGroup)
 public:
-    Ref<Button> firstSelected;                     // focused when the group is shown; none: its first button
-    Ref<Button> cancelButton;                      // pressed by a pad's B (Cancel); none: B does nothing here
+    Ref<Button> firstSelected;                    // focused when the group is shown; none: its first button
+    Ref<Button> cancelButton;                     // pressed by a pad's B (Cancel); none: B does nothing here
     Color highlightColor{0.92f, 0.32f, 0.1f, 1};  // the focused button's Image while focused
 
     /// The focused button, or null.

@@ -15,9 +15,7 @@ struct Rect {
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// Edges included.
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
-    bool operator==(const Rect& o) const {
-        return min() == o.min() && size() == o.size();
-    }
+    bool operator==(const Rect& o) const { return min() == o.min() && size() == o.size(); }
 };
 
 }  // namespace horde

@@ -108,7 +108,8 @@ Button* UiSystem::buttonAt(Vector2 point) const {
         if ((*it)->renderMode != RenderMode::ScreenSpaceOverlay) continue;
         Graphic* top = nullptr;  // the last drawn graphic under the point
         forEachGraphic(**it, [&](Graphic& g, const Rect* clip) {
-            if (g.raycastTarget && (!clip || clip->Contains(point)) && uiFrameOf(*g.gameObject()).planeRect().Contains(point))
+            if (g.raycastTarget && (!clip || clip->Contains(point)) &&
+                uiFrameOf(*g.gameObject()).planeRect().Contains(point))
                 top = &g;
         });
         if (!top) continue;

@@ -28,7 +28,8 @@ bool readSettings(const Value& entry, const std::string& at, FakeWeb::Answer& ou
             out.frames = static_cast<int>(v.asNumber());
         } else if (key == "error" || key == "contentType") {
             if (!v.isString() || (key == "error" && v.asString().empty()))
-                return error = place + ": expected a" + std::string(key == "error" ? " non-empty" : "") + " string", false;
+                return error = place + ": expected a" + std::string(key == "error" ? " non-empty" : "") + " string",
+                       false;
             (key == "error" ? out.error : out.contentType) = v.asString();
         } else {
             return error = place + ": unknown setting (status, frames, error, contentType)", false;

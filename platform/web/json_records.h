@@ -25,7 +25,8 @@ namespace Json {
 template <class T>
 bool ReadRecords(std::string_view text, std::vector<T>& out, std::string& error) {
     std::vector<T> records;
-    if (!detail::readRecordArray(text, T::staticType(), [&]() -> void* { return &records.emplace_back(); }, error))
+    if (!detail::readRecordArray(
+            text, T::staticType(), [&]() -> void* { return &records.emplace_back(); }, error))
         return false;
     out = std::move(records);
     return true;

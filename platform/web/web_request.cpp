@@ -12,8 +12,13 @@ WebRequest WebRequest::Get(std::string url) { return WebRequest(std::move(url), 
 WebRequest WebRequest::GetTexture(std::string url) { return WebRequest(std::move(url), Body::Texture); }
 
 WebRequest::WebRequest(WebRequest&& o) noexcept
-    : maxBodyBytes(o.maxBodyBytes), url_(std::move(o.url_)), body_(o.body_), result_(o.result_),
-      system_(std::move(o.system_)), id_(o.id_), sent_(o.sent_) {
+    : maxBodyBytes(o.maxBodyBytes),
+      url_(std::move(o.url_)),
+      body_(o.body_),
+      result_(o.result_),
+      system_(std::move(o.system_)),
+      id_(o.id_),
+      sent_(o.sent_) {
     o.id_ = 0;
 }
 
@@ -52,10 +57,10 @@ Async<WebResponse> WebRequest::SendWebRequest() {
 
 const char* webResultName(WebResult result) {
     switch (result) {
-        case WebResult::Success: return "success";
-        case WebResult::ConnectionError: return "connection error";
-        case WebResult::ProtocolError: return "protocol error";
-        case WebResult::DataProcessingError: return "data processing error";
+    case WebResult::Success: return "success";
+    case WebResult::ConnectionError: return "connection error";
+    case WebResult::ProtocolError: return "protocol error";
+    case WebResult::DataProcessingError: return "data processing error";
     }
     return "unknown";
 }

@@ -1,8 +1,8 @@
 #include "platform/window/dev_overlay.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,11 +89,13 @@ void DevOverlay::draw(World& world, const FrameStats& stats, double frameSeconds
     }
     float mean = n ? sum / static_cast<float>(n) : 0;
     ImGui::Text("%.1f frames a second (%.2f ms, worst %.2f ms)", mean > 0 ? 1000.0f / mean : 0.0f, mean, worst);
-    ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()), static_cast<int>(frameIndex_ % frameMs_.size()),
-                     "frame ms", 0.0f, std::max(33.3f, worst), {0, 60});
-    ImGui::Text("draw calls %d, meshes %d (%d culled), shadow casters %d", stats.drawCalls, stats.instances, stats.culled,
-                stats.shadowCasters);
-    ImGui::Text("scene %s, time %.2f s, scale %.2f", world.activeScene().name().c_str(), world.time().time, world.time().timeScale);
+    ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()),
+                     static_cast<int>(frameIndex_ % frameMs_.size()), "frame ms", 0.0f, std::max(33.3f, worst),
+                     {0, 60});
+    ImGui::Text("draw calls %d, meshes %d (%d culled), shadow casters %d", stats.drawCalls, stats.instances,
+                stats.culled, stats.shadowCasters);
+    ImGui::Text("scene %s, time %.2f s, scale %.2f", world.activeScene().name().c_str(), world.time().time,
+                world.time().timeScale);
     ImGui::Checkbox("debug lines", &renderer.drawDebugLines);
     ImGui::SameLine();
     ImGui::Checkbox("gizmos", &renderer.drawGizmos);
@@ -105,7 +107,8 @@ void DevOverlay::draw(World& world, const FrameStats& stats, double frameSeconds
         ImGui::TextWrapped("held: %s", held.c_str());
         for (auto& [name, v] : in.axes)
             if (v != 0) ImGui::Text("%s %.3f", name.c_str(), v);
-        ImGui::Text("pointer %.0f, %.0f of %.0f x %.0f", in.mousePosition.x, in.mousePosition.y, in.screenSize.x, in.screenSize.y);
+        ImGui::Text("pointer %.0f, %.0f of %.0f x %.0f", in.mousePosition.x, in.mousePosition.y, in.screenSize.x,
+                    in.screenSize.y);
     }
     ImGui::End();
 
@@ -120,7 +123,8 @@ void DevOverlay::objectNode(GameObject& o) {
     if (o.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (selected_.get() == &o) flags |= ImGuiTreeNodeFlags_Selected;
     if (!o.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1));
-    bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o.instanceId())), flags, "%s", o.name().c_str());
+    bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o.instanceId())), flags, "%s",
+                                  o.name().c_str());
     if (!o.activeInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked()) selected_ = &o;
     if (open) {
@@ -198,8 +202,8 @@ void DevOverlay::fieldEditor(Component& c, const FieldInfo& f) {
         float xs[4] = {};
         for (size_t i = 0; i < v.size(); ++i) xs[i] = static_cast<float>(v[i].asNumber());
         bool changed = f.typeName == "colour" ? ImGui::ColorEdit4(label, xs)
-                       : v.size() == 2       ? ImGui::DragFloat2(label, xs, 0.05f)
-                                             : ImGui::DragFloat3(label, xs, 0.05f);
+                       : v.size() == 2        ? ImGui::DragFloat2(label, xs, 0.05f)
+                                              : ImGui::DragFloat3(label, xs, 0.05f);
         if (changed) {
             Value::Array a;
             for (size_t i = 0; i < v.size(); ++i) a.emplace_back(xs[i]);

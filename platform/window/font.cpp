@@ -60,7 +60,8 @@ bool Font::load(const std::vector<std::string>& paths, std::string& error) {
             return true;
         }
     }
-    error = "no UI font found (install fonts-dejavu-core); looked for " + (paths.empty() ? std::string("nothing") : paths[0]);
+    error = "no UI font found (install fonts-dejavu-core); looked for " +
+            (paths.empty() ? std::string("nothing") : paths[0]);
     return false;
 }
 
@@ -110,7 +111,8 @@ const Font::Glyph* Font::glyph(uint32_t codepoint, int pixelSize) {
             if (!place(g.width, g.height, g.atlasX, g.atlasY)) return nullptr;
         }
         for (int row = 0; row < g.height; ++row)
-            std::memcpy(&atlas_[static_cast<size_t>(g.atlasY + row) * static_cast<size_t>(atlasSize_) + static_cast<size_t>(g.atlasX)],
+            std::memcpy(&atlas_[static_cast<size_t>(g.atlasY + row) * static_cast<size_t>(atlasSize_) +
+                                static_cast<size_t>(g.atlasX)],
                         slot->bitmap.buffer + row * slot->bitmap.pitch, static_cast<size_t>(g.width));
         dirty_ = true;
     }
@@ -148,7 +150,8 @@ void Font::layout(std::string_view text, int pixelSize, const TextBox& box, std:
                     lastSpace = at;
                     widthAtSpace = width;
                 }
-                if (width + advance > box.width + 0.5f && lastSpace != std::string_view::npos && lastSpace > lineStart) {
+                if (width + advance > box.width + 0.5f && lastSpace != std::string_view::npos &&
+                    lastSpace > lineStart) {
                     lines.push_back(para.substr(lineStart, lastSpace - lineStart));
                     lineStart = lastSpace + 1;
                     width -= widthAtSpace + (glyph(' ', pixelSize) ? glyph(' ', pixelSize)->advance : 0);

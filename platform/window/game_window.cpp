@@ -111,7 +111,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     SoundDevice* sound = nullptr;  // owned by the audio system
     if (options.sound) {
         std::string why;
-        if (auto device = SoundDevice::open(why)) sound = device.get(), AudioSystem::current().setOutput(std::move(device));
+        if (auto device = SoundDevice::open(why))
+            sound = device.get(), AudioSystem::current().setOutput(std::move(device));
         else Log::Warning("sound: no sound device (" + why + "); playing on silently");
     }
 
@@ -124,7 +125,9 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
     }
     UiRenderer ui;
     ui.init();
-    renderer->drawOverlay = [&](Camera& cam, const Matrix4x4& viewProj) { ui.drawWorldCanvases(renderer->flat(), cam, viewProj); };
+    renderer->drawOverlay = [&](Camera& cam, const Matrix4x4& viewProj) {
+        ui.drawWorldCanvases(renderer->flat(), cam, viewProj);
+    };
     renderer->gatherExtra = gatherRigs;
     InputDevices devices;
     HardwarePointer pointer;
@@ -151,7 +154,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
                 (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
                 focusLost = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                if (e.key.keysym.scancode == SDL_SCANCODE_F11) Application::settings().fullscreen = !isFullscreen(sdl.window);
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+                    Application::settings().fullscreen = !isFullscreen(sdl.window);
                 if (e.key.keysym.scancode == SDL_SCANCODE_F1) overlay.toggle();
             }
             if (overlay.handle(e)) continue;

@@ -32,7 +32,8 @@ Geometry cube() {
             addVertex(g, n[0] * 0.5f + u[0] * su + v[0] * sv, n[1] * 0.5f + u[1] * su + v[1] * sv,
                       n[2] * 0.5f + u[2] * su + v[2] * sv, n[0], n[1], n[2]);
         }
-        addQuad(g, base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3));
+        addQuad(g, base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                static_cast<uint16_t>(base + 3));
     }
     g.boundingRadius = std::sqrt(0.75f);
     return g;
@@ -54,9 +55,11 @@ Geometry revolve(const std::vector<Ring>& rings, int segments) {
     for (size_t i = 0; i + 1 < rings.size(); ++i)
         for (int s = 0; s < segments; ++s) {
             auto a = static_cast<uint16_t>(i * row + s);
-            addQuad(g, a, static_cast<uint16_t>(a + row), static_cast<uint16_t>(a + row + 1), static_cast<uint16_t>(a + 1));
+            addQuad(g, a, static_cast<uint16_t>(a + row), static_cast<uint16_t>(a + row + 1),
+                    static_cast<uint16_t>(a + 1));
         }
-    for (const Ring& r : rings) g.boundingRadius = std::max(g.boundingRadius, std::sqrt(r.radius * r.radius + r.y * r.y));
+    for (const Ring& r : rings)
+        g.boundingRadius = std::max(g.boundingRadius, std::sqrt(r.radius * r.radius + r.y * r.y));
     return g;
 }
 
@@ -131,13 +134,13 @@ Geometry buildPrimitive(PrimitiveMesh kind, int detail) {
     static constexpr int capsule[][2] = {{12, 8}, {8, 6}, {6, 4}, {4, 2}};
     static constexpr int cylinderSegments[] = {16, 8, 6, 4};
     switch (kind) {
-        case PrimitiveMesh::Cube: return cube();
-        case PrimitiveMesh::Sphere: return revolve(sphereRings(0.5f, sphere[detail][1], 0), sphere[detail][0]);
-        case PrimitiveMesh::Capsule: return revolve(sphereRings(0.5f, capsule[detail][1], 0.5f), capsule[detail][0]);
-        case PrimitiveMesh::Cylinder: return cylinder(cylinderSegments[detail]);
-        case PrimitiveMesh::Plane: return flat(5, true);
-        case PrimitiveMesh::Quad: return flat(0.5f, false);
-        case PrimitiveMesh::Count: break;
+    case PrimitiveMesh::Cube: return cube();
+    case PrimitiveMesh::Sphere: return revolve(sphereRings(0.5f, sphere[detail][1], 0), sphere[detail][0]);
+    case PrimitiveMesh::Capsule: return revolve(sphereRings(0.5f, capsule[detail][1], 0.5f), capsule[detail][0]);
+    case PrimitiveMesh::Cylinder: return cylinder(cylinderSegments[detail]);
+    case PrimitiveMesh::Plane: return flat(5, true);
+    case PrimitiveMesh::Quad: return flat(0.5f, false);
+    case PrimitiveMesh::Count: break;
     }
     return cube();
 }

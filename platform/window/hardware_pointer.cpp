@@ -16,7 +16,8 @@ void HardwarePointer::release() {
 
 bool HardwarePointer::update(const CursorImage& image) {
     const Texture2D& t = image.texture;
-    bool same = known_ && t.name == name_ && t.pixels.get() == pixels_ && image.mode == mode_ && image.hotspot == hotspot_;
+    bool same =
+        known_ && t.name == name_ && t.pixels.get() == pixels_ && image.mode == mode_ && image.hotspot == hotspot_;
     if (same) return shown_;
     known_ = true;
     name_ = t.name;
@@ -37,9 +38,11 @@ bool HardwarePointer::update(const CursorImage& image) {
         px = named.empty() ? nullptr : named.data();
     }
     if (!px) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    int hx = std::clamp(static_cast<int>(image.hotspot.x), 0, w - 1), hy = std::clamp(static_cast<int>(image.hotspot.y), 0, h - 1);
+    int hx = std::clamp(static_cast<int>(image.hotspot.x), 0, w - 1),
+        hy = std::clamp(static_cast<int>(image.hotspot.y), 0, h - 1);
     cursor_ = SDL_CreateColorCursor(s, hx, hy);  // copies the pixels
     SDL_FreeSurface(s);
     if (!cursor_) return false;

@@ -15,8 +15,11 @@ std::vector<uint8_t> paint(int size, F coverage, uint8_t r = 255, uint8_t g = 25
             // 4 samples a pixel for smooth edges.
             float a = 0;
             for (int s = 0; s < 4; ++s) {
-                float fx = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s & 1)) / static_cast<float>(size) * 2 - 1;
-                float fy = 1 - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / static_cast<float>(size) * 2;
+                float fx =
+                    (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s & 1)) / static_cast<float>(size) * 2 -
+                    1;
+                float fy = 1 - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s >> 1)) /
+                                   static_cast<float>(size) * 2;
                 a += std::clamp(coverage(fx, fy), 0.0f, 1.0f);
             }
             uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
@@ -114,7 +117,8 @@ GLuint ImageLibrary::upload(const uint8_t* rgba, int w, int h) {
 GLuint ImageLibrary::texture(const Texture2D& t) {
     if (t.pixels) {
         const auto& px = *t.pixels;
-        if (t.width <= 0 || t.height <= 0 || px.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
+        if (t.width <= 0 || t.height <= 0 ||
+            px.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
             return 0;  // a picture whose size does not match its pixels draws flat
         auto it = pictures_.find(t.pixels.get());
         if (it != pictures_.end() && !it->second.first.expired()) return it->second.second;

@@ -44,8 +44,8 @@ private:
     std::set<SDL_Scancode> tappedKeys_;
     uint32_t tappedMouseButtons_ = 0;
     std::set<std::pair<SDL_JoystickID, int>> tappedPadButtons_;
-    Vector2 pointer_;        // window pixels from the top-left
-    Vector2 pointerDelta_;   // since the last frame
+    Vector2 pointer_;       // window pixels from the top-left
+    Vector2 pointerDelta_;  // since the last frame
     float wheel_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     std::set<std::string, std::less<>> held_;  // names held in the last frame

@@ -100,14 +100,16 @@ void gatherRigs(std::vector<MeshItem>& out, Vector3 eye, float pixelsPerUnit) {
             float len = d.magnitude(), rad = l.radius * thick;
             if (len < 1e-4f || rad <= 0) continue;
             // The capsule (2 high, 1 across) from joint to joint, its caps past the joints.
-            push(out, *r, PrimitiveMesh::Capsule, (at[a] + at[b]) * 0.5f, Quaternion::FromToRotation(Vector3::up(), d / len),
-                 {rad * 2, (len + rad * 2) * 0.5f, rad * 2}, len * 0.5f + rad, look[l.slot]);
+            push(out, *r, PrimitiveMesh::Capsule, (at[a] + at[b]) * 0.5f,
+                 Quaternion::FromToRotation(Vector3::up(), d / len), {rad * 2, (len + rad * 2) * 0.5f, rad * 2},
+                 len * 0.5f + rad, look[l.slot]);
         }
         if (has[head]) {
             Transform* h = rig->bone(B::Head);
             float rad = kHeadRadius * thick;
             Vector3 c = at[head] + h->rotation() * Vector3{0, rad * 0.8f, 0.02f};
-            push(out, *r, PrimitiveMesh::Sphere, c, h->rotation(), {rad * 2, rad * 2.3f, rad * 2.1f}, rad * 1.2f, look[0]);
+            push(out, *r, PrimitiveMesh::Sphere, c, h->rotation(), {rad * 2, rad * 2.3f, rad * 2.1f}, rad * 1.2f,
+                 look[0]);
         }
     }
 }

@@ -46,7 +46,8 @@ Vector3 rgb(Color c) { return {c.r, c.g, c.b}; }
 /// Pixels covered by one unit at unit distance in front of the camera.
 float pixelsPerUnit(const Camera& c, int height) {
     if (c.orthographic) return 1e6f;  // no perspective shrinking: always full detail
-    return static_cast<float>(height) * 0.5f / std::tan(Mathf::Clamp(c.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+    return static_cast<float>(height) * 0.5f /
+           std::tan(Mathf::Clamp(c.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
 }
 
 float maxScale(const Matrix4x4& m) {
@@ -72,16 +73,18 @@ bool SceneRenderer::init(std::string& error) {
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vertices);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)), g.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)),
+                     g.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glGenBuffers(1, &m.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint16_t)), g.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint16_t)),
+                     g.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(g.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (int a = 0; a < 6; ++a) {
@@ -95,7 +98,8 @@ bool SceneRenderer::init(std::string& error) {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -154,7 +158,8 @@ void SceneRenderer::bindScaledTarget(int width, int height) {
 void SceneRenderer::gather(const Camera* main, int height) {
     static const std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> radii = [] {
         std::array<float, static_cast<size_t>(PrimitiveMesh::Count)> r{};
-        for (size_t k = 0; k < r.size(); ++k) r[k] = buildPrimitive(static_cast<PrimitiveMesh>(k)).boundingRadius;  // same at every level
+        for (size_t k = 0; k < r.size(); ++k)
+            r[k] = buildPrimitive(static_cast<PrimitiveMesh>(k)).boundingRadius;  // same at every level
         return r;
     }();
     items_.clear();
@@ -164,7 +169,8 @@ void SceneRenderer::gather(const Camera* main, int height) {
         auto* mr = static_cast<MeshRenderer*>(r);
         MeshItem it;
         it.mesh = primitiveByName(mr->mesh);
-        it.model = mr->transform().localToWorldMatrix() * Matrix4x4::TRS(mr->meshCenter, Quaternion::identity(), mr->meshScale);
+        it.model = mr->transform().localToWorldMatrix() *
+                   Matrix4x4::TRS(mr->meshCenter, Quaternion::identity(), mr->meshScale);
         it.centre = it.model.MultiplyPoint(Vector3::zero());
         it.radius = radii[static_cast<size_t>(it.mesh)] * maxScale(it.model);
         it.layer = mr->gameObject()->layer();
@@ -188,8 +194,8 @@ const Light* SceneRenderer::mainLight() const {
     return best;
 }
 
-void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass, Vector3 eye,
-                               float pixelsPerUnit, int coarser) {
+void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool transparent, bool shadowPass,
+                               Vector3 eye, float pixelsPerUnit, int coarser) {
     Frustum frustum(viewProj);
     std::array<std::vector<uint32_t>, kMeshSlots> buckets;
     for (uint32_t i = 0; i < items_.size(); ++i) {
@@ -203,7 +209,8 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
         // Pixels across the item's bounding sphere, as the camera sees it.
         float pixels = it.radius * pixelsPerUnit / std::max((it.centre - eye).magnitude(), 1e-3f);
         int detail = (pixels > 64 ? 0 : pixels > 24 ? 1 : pixels > 10 ? 2 : 3) + coarser;
-        buckets[static_cast<size_t>(it.mesh) * kDetailLevels + static_cast<size_t>(std::min(detail, kDetailLevels - 1))].push_back(i);
+        buckets[static_cast<size_t>(it.mesh) * kDetailLevels + static_cast<size_t>(std::min(detail, kDetailLevels - 1))]
+            .push_back(i);
     }
     // One upload for the whole pass (re-specifying a buffer between draws makes a software
     // renderer finish the draws before it), then one draw per bucket at its offset.
@@ -229,9 +236,11 @@ void SceneRenderer::drawMeshes(const Matrix4x4& viewProj, LayerMask mask, bool t
         if (b.empty()) continue;
         glBindVertexArray(meshes_[k].vao);
         for (int a = 0; a < 6; ++a)
-            glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                  reinterpret_cast<void*>((first * kInstanceFloats + static_cast<size_t>(a) * 4) * sizeof(float)));
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.size()));
+            glVertexAttribPointer(
+                static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                reinterpret_cast<void*>((first * kInstanceFloats + static_cast<size_t>(a) * 4) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(b.size()));
         ++stats.drawCalls;
         (shadowPass ? stats.shadowCasters : stats.instances) += static_cast<int>(b.size());
         first += b.size();
@@ -267,7 +276,8 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const Light& light, int 
     shadowProgram_.use();
     shadowProgram_.set("uLightViewProj", lightViewProj_);
     // Culled layers cast no shadow either; casters are drawn a level coarser than seen.
-    drawMeshes(lightViewProj_, camera.cullingMask, false, true, camera.transform().position(), pixelsPerUnit(camera, height), 1);
+    drawMeshes(lightViewProj_, camera.cullingMask, false, true, camera.transform().position(),
+               pixelsPerUnit(camera, height), 1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -317,27 +327,27 @@ void SceneRenderer::drawCamera(Camera& camera, int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            skyProgram_.use();
-            skyProgram_.set("uInvViewProj", viewProj.inverse());
-            skyProgram_.set("uSky", rgb(env.skyColor));
-            skyProgram_.set("uHorizon", rgb(env.horizonColor));
-            skyProgram_.set("uGround", rgb(env.groundColor));
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-            break;
-        case CameraClearFlags::SolidColor: {
-            Color c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        skyProgram_.use();
+        skyProgram_.set("uInvViewProj", viewProj.inverse());
+        skyProgram_.set("uSky", rgb(env.skyColor));
+        skyProgram_.set("uHorizon", rgb(env.horizonColor));
+        skyProgram_.set("uGround", rgb(env.groundColor));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        break;
+    case CameraClearFlags::SolidColor: {
+        Color c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
     }
 
     const Light* sun = mainLight();
@@ -355,17 +365,21 @@ void SceneRenderer::drawCamera(Camera& camera, int width, int height) {
     meshProgram_.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
     meshProgram_.set("uShadowMap", 1);
     meshProgram_.set("uCameraPos", camera.transform().position());
-    meshProgram_.set("uFog", env.fog ? Color(env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fogDensity) : Color(0, 0, 0, 0));
+    meshProgram_.set(
+        "uFog", env.fog ? Color(env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fogDensity) : Color(0, 0, 0, 0));
     int points = 0;
     for (const Light* l : RenderingSystem::of().lights.items()) {
         if (l->type == LightType::Directional || points == 4) continue;
         Vector3 p = l->transform().position();
         std::string i = std::to_string(points);
-        glUniform4f(meshProgram_.location(("uPointPosRange[" + i + "]").c_str()), p.x, p.y, p.z, std::fmax(l->range, 1e-3f));
+        glUniform4f(meshProgram_.location(("uPointPosRange[" + i + "]").c_str()), p.x, p.y, p.z,
+                    std::fmax(l->range, 1e-3f));
         meshProgram_.set(("uPointColor[" + i + "]").c_str(), rgb(l->color * l->intensity));
         // Point lights shine all round: a cone whose half angle's cosine is below -1.
         Vector3 dir = l->transform().forward();
-        float cosHalf = l->type == LightType::Spot ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad) : -2.0f;
+        float cosHalf = l->type == LightType::Spot
+                            ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)
+                            : -2.0f;
         glUniform4f(meshProgram_.location(("uPointCone[" + i + "]").c_str()), dir.x, dir.y, dir.z, cosHalf);
         ++points;
     }
@@ -419,18 +433,23 @@ void SceneRenderer::drawLinesAndParticles(Camera& camera, const Matrix4x4& viewP
         int n = line->positionCount();
         Color tint = line->sharedMaterial()->color;
         for (int i = 0; i + 1 < n; ++i) {
-            float t0 = static_cast<float>(i) / static_cast<float>(n - 1), t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            float t0 = static_cast<float>(i) / static_cast<float>(n - 1),
+                  t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
             strip(line->worldPosition(i), line->worldPosition(i + 1), Mathf::Lerp(line->startWidth, line->endWidth, t0),
-                  Mathf::Lerp(line->startWidth, line->endWidth, t1), times(Color::Lerp(line->startColor, line->endColor, t0), tint),
+                  Mathf::Lerp(line->startWidth, line->endWidth, t1),
+                  times(Color::Lerp(line->startColor, line->endColor, t0), tint),
                   times(Color::Lerp(line->startColor, line->endColor, t1), tint));
         }
     }
     if (drawDebugLines)
-        for (const DebugLine& l : RenderingSystem::of().debugLines()) strip(l.from, l.to, 0.03f, 0.03f, l.color, l.color);
+        for (const DebugLine& l : RenderingSystem::of().debugLines())
+            strip(l.from, l.to, 0.03f, 0.03f, l.color, l.color);
     for (const Gizmo& g : gizmos_) {
         if (g.shape != Gizmo::Shape::WireCube) continue;
         const Vector3 h = g.size * 0.5f;
-        auto corner = [&](int i) { return g.center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z); };
+        auto corner = [&](int i) {
+            return g.center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+        };
         // The twelve edges: corners that differ in one axis bit.
         for (int i = 0; i < 8; ++i)
             for (int bit = 1; bit < 8; bit <<= 1)

@@ -18,9 +18,9 @@ namespace horde {
 /// What one frame cost.
 struct FrameStats {
     int drawCalls = 0;
-    int instances = 0;        // meshes drawn, all cameras
-    int shadowCasters = 0;    // meshes drawn into the shadow map
-    int culled = 0;           // meshes outside a camera's view
+    int instances = 0;      // meshes drawn, all cameras
+    int shadowCasters = 0;  // meshes drawn into the shadow map
+    int culled = 0;         // meshes outside a camera's view
 };
 
 /// One mesh to draw this frame, with everything the passes need.

@@ -36,7 +36,8 @@ float gunshot(float t, float, Noise& n, float& lp) {
     // A crack of filtered noise over a falling thump.
     float crack = n.next() * envelope(t, 0.001f, 0.045f);
     lp += 0.35f * (crack - lp);
-    float thump = std::sin(kTau * (55.0f * t + 60.0f * (1.0f - std::exp(-t * 30.0f)) / 30.0f)) * envelope(t, 0.002f, 0.09f);
+    float thump =
+        std::sin(kTau * (55.0f * t + 60.0f * (1.0f - std::exp(-t * 30.0f)) / 30.0f)) * envelope(t, 0.002f, 0.09f);
     return 0.9f * lp + 0.6f * thump;
 }
 
@@ -80,11 +81,14 @@ float fallingChord(float t, float length, Noise&, float&) {
     // A minor chord sliding down a fourth, fading out.
     float bend = std::pow(0.75f, t / length);
     float base = 220.0f * bend;
-    float c = std::sin(kTau * base * t) + 0.8f * std::sin(kTau * base * 1.189f * t) + 0.7f * std::sin(kTau * base * 1.498f * t);
+    float c = std::sin(kTau * base * t) + 0.8f * std::sin(kTau * base * 1.189f * t) +
+              0.7f * std::sin(kTau * base * 1.498f * t);
     return 0.3f * c * (1.0f - t / length) * std::min(t / 0.02f, 1.0f);
 }
 
-float click(float t, float, Noise&, float&) { return 0.5f * std::sin(kTau * 1800.0f * t) * envelope(t, 0.0005f, 0.012f); }
+float click(float t, float, Noise&, float&) {
+    return 0.5f * std::sin(kTau * 1800.0f * t) * envelope(t, 0.0005f, 0.012f);
+}
 
 float tick(float t, float, Noise& n, float&) {
     // A short bright tick: a high blip with a grain of noise on its front.
@@ -109,7 +113,8 @@ Voice voiceFor(std::string_view name) {
     if (has(name, "groan") || has(name, "moan") || has(name, "growl")) return groan;
     if (has(name, "marker")) return tick;  // before "hit": a marker's tick is no blow
     if (has(name, "critical")) return ping;
-    if (has(name, "strike") || has(name, "attack") || has(name, "hit") || has(name, "hurt") || has(name, "punch")) return strike;
+    if (has(name, "strike") || has(name, "attack") || has(name, "hit") || has(name, "hurt") || has(name, "punch"))
+        return strike;
     if (has(name, "countdown") || has(name, "beep")) return beeps;
     if (has(name, "wave_start") || has(name, "horn")) return horn;
     if (has(name, "wave_end") || has(name, "game_over") || has(name, "gameover")) return fallingChord;

@@ -12,7 +12,6 @@ const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
 };
 
-
 /// Where a ray from c at `degrees` leaves the rectangle r.
 Vector2 exitPoint(const Rect& r, Vector2 c, float degrees) {
     float a = degrees * Mathf::Deg2Rad;
@@ -77,7 +76,8 @@ Color UiRenderer::shade(const Graphic& g) const {
 
 void UiRenderer::emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1,
                           const Matrix4x4* toWorld) {
-    Vector3 p[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
+    Vector3 p[4] = {
+        {r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
     if (toWorld)
         for (auto& q : p) q = toWorld->MultiplyPoint(q);
     batch.quad(p[0], p[1], p[2], p[3], c, u0, v0, u1, v1);
@@ -116,13 +116,15 @@ void UiRenderer::drawImage(FlatBatch& batch, Image& image, const Rect& r, const 
         start = starts[o];
     } else if (image.fillMethod == FillMethod::Radial180) {
         range = 180;
-        const Vector2 centres[4] = {{centre.x, r.y}, {r.x, centre.y}, {centre.x, r.y + r.height}, {r.x + r.width, centre.y}};
+        const Vector2 centres[4] = {
+            {centre.x, r.y}, {r.x, centre.y}, {centre.x, r.y + r.height}, {r.x + r.width, centre.y}};
         const float starts[4] = {180, 90, 0, -90};
         centre = centres[o];
         start = starts[o];
     } else {
         range = 90;
-        const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+        const Vector2 corners[4] = {
+            {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
         const float starts[4] = {90, 0, 270, 180};
         centre = corners[o];
         start = starts[o];
@@ -150,8 +152,8 @@ void UiRenderer::drawImage(FlatBatch& batch, Image& image, const Rect& r, const 
     }
 }
 
-void UiRenderer::drawText(FlatBatch& batch, const std::string& text, int pixelSize, Color color, const Rect& r, int column,
-                          int row, bool wrap, const Matrix4x4* toWorld) {
+void UiRenderer::drawText(FlatBatch& batch, const std::string& text, int pixelSize, Color color, const Rect& r,
+                          int column, int row, bool wrap, const Matrix4x4* toWorld) {
     if (!font_.loaded() || text.empty() || pixelSize <= 0) return;
     glyphs_.clear();
     font_.layout(text, pixelSize, TextBox{r.x, r.y, r.width, r.height, column, row, wrap}, glyphs_);
@@ -171,7 +173,8 @@ void UiRenderer::clipTo(FlatBatch& batch, const Rect* clip) {
     }
     clip_ = *clip;
     auto x0 = static_cast<GLint>(std::floor(clip->x)), y0 = static_cast<GLint>(std::floor(clip->y));
-    auto x1 = static_cast<GLint>(std::ceil(clip->x + clip->width)), y1 = static_cast<GLint>(std::ceil(clip->y + clip->height));
+    auto x1 = static_cast<GLint>(std::ceil(clip->x + clip->width)),
+         y1 = static_cast<GLint>(std::ceil(clip->y + clip->height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
@@ -210,7 +213,9 @@ bool coversScreenCentre(const Matrix4x4& toWorld, const Rect& r, const Matrix4x4
     for (Vector3 corner : {Vector3{r.x, r.y, 0}, Vector3{r.x + r.width, r.y, 0}, Vector3{r.x, r.y + r.height, 0},
                            Vector3{r.x + r.width, r.y + r.height, 0}}) {
         const Vector3 p = toWorld.MultiplyPoint(corner);
-        auto row = [&](int i) { return viewProj.at(i, 0) * p.x + viewProj.at(i, 1) * p.y + viewProj.at(i, 2) * p.z + viewProj.at(i, 3); };
+        auto row = [&](int i) {
+            return viewProj.at(i, 0) * p.x + viewProj.at(i, 1) * p.y + viewProj.at(i, 2) * p.z + viewProj.at(i, 3);
+        };
         const float w = row(3);
         if (w <= 0) return false;  // behind the camera: not drawn there
         const float x = row(0) / w, y = row(1) / w;
@@ -230,8 +235,10 @@ void UiRenderer::drawWorldCanvases(FlatBatch& batch, Camera& camera, const Matri
         // The canvas's own rectangle, in its plane, and where its centre lies in the world.
         Rect r = uiFrameOf(*c->gameObject()).planeRect();
         Vector3 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0};
-        Vector3 left = toWorld.MultiplyPoint({r.x, centre.y, 0}), right = toWorld.MultiplyPoint({r.x + r.width, centre.y, 0});
-        WorldCanvasFit fit = fitWorldCanvas({(toWorld.MultiplyPoint(centre) - eye).magnitude(), (right - left).magnitude(), screenWidthAt1m});
+        Vector3 left = toWorld.MultiplyPoint({r.x, centre.y, 0}),
+                right = toWorld.MultiplyPoint({r.x + r.width, centre.y, 0});
+        WorldCanvasFit fit = fitWorldCanvas(
+            {(toWorld.MultiplyPoint(centre) - eye).magnitude(), (right - left).magnitude(), screenWidthAt1m});
         if (fit.scale < 1)
             toWorld = toWorld * Matrix4x4::TRS(centre, Quaternion::identity(), Vector3::one() * fit.scale) *
                       Matrix4x4::TRS(-centre, Quaternion::identity(), Vector3::one());
@@ -269,7 +276,8 @@ void UiRenderer::drawOverlay(FlatBatch& batch, int width, int height, Vector2 po
         if (w <= 0 || h <= 0) ImageLibrary::namedPixels(cursor.texture.name, w, h);
         batch.setMode(FlatMode::ColorTexture, tex);
         float x = pointer.x - cursor.hotspot.x, top = pointer.y + cursor.hotspot.y;
-        batch.rect(x, top - static_cast<float>(h), static_cast<float>(w), static_cast<float>(h), Color::white(), 0, 1, 1, 0);
+        batch.rect(x, top - static_cast<float>(h), static_cast<float>(w), static_cast<float>(h), Color::white(), 0, 1,
+                   1, 0);
     }
     batch.flush();
     images_.collect();

@@ -33,9 +33,10 @@ public:
 private:
     void drawCanvas(FlatBatch& batch, Canvas& canvas, const Matrix4x4* toWorld);
     void drawImage(FlatBatch& batch, Image& image, const Rect& r, const Matrix4x4* toWorld);
-    void drawText(FlatBatch& batch, const std::string& text, int pixelSize, Color color, const Rect& r, int column, int row,
-                  bool wrap, const Matrix4x4* toWorld);
-    void emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1, const Matrix4x4* toWorld);
+    void drawText(FlatBatch& batch, const std::string& text, int pixelSize, Color color, const Rect& r, int column,
+                  int row, bool wrap, const Matrix4x4* toWorld);
+    void emitQuad(FlatBatch& batch, const Rect& r, Color c, float u0, float v0, float u1, float v1,
+                  const Matrix4x4* toWorld);
     Color tint(const Graphic& g) const;
     Color shade(const Graphic& g) const;  // tint, faded by opacity_
     /// Cuts what follows to `clip` (screen pixels), or stops cutting when null.

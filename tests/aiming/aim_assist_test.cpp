@@ -24,7 +24,7 @@ struct Assisted {
         parts.objects = objects;
         range = std::make_unique<AimRange>(parts);
         range->camera->rotytarget = startYaw;
-        range->f.frames(1, 60);  // the rig settles where it starts, the assist still off
+        range->f.frames(1, 60);         // the rig settles where it starts, the assist still off
         range->camera->Smoothness = 0;  // the camera stays put: each frame's pull is measured alone
         range->get<CameraAimAssistent>("/CameraRig")->setEnabled(true);
         yaw0 = range->camera->rotytarget;
@@ -72,9 +72,12 @@ TEST(AimAssist, PullsTowardsThePointAboveTheTargetAtTheForcesRate) {
         float share;   // the share of the remaining angle one frame at 60 per second closes
     } cases[] = {
         {"the defaults: 1 m up, 5 % a frame", "", 1, 0.05f},
-        {"the first of two entries for one tag", R"(, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 4}, {"Tag": "Enemy", "UpOffset": 0}])", 4, 0.05f},
-        {"force 60 jumps onto the target", R"(, "AssistentForce": 60, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 3}])", 3, 1},
-        {"force 120 clamps", R"(, "AssistentForce": 120, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 3}])", 3, 1},
+        {"the first of two entries for one tag",
+         R"(, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 4}, {"Tag": "Enemy", "UpOffset": 0}])", 4, 0.05f},
+        {"force 60 jumps onto the target",
+         R"(, "AssistentForce": 60, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 3}])", 3, 1},
+        {"force 120 clamps", R"(, "AssistentForce": 120, "TargetsTagsAndOffsets": [{"Tag": "Enemy", "UpOffset": 3}])",
+         3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,8 +85,11 @@ TEST(AimAssist, PullsTowardsThePointAboveTheTargetAtTheForcesRate) {
         const Vector3 want = a.anglesTo(Vector3(0.7f, c.offset, 15));
         a.range->f.frames(1, 60);
         EXPECT_NEAR(a.range->camera->rotxtarget, a.pitch0 + c.share * Mathf::DeltaAngle(a.pitch0, want.x), 0.02f);
-        EXPECT_NEAR(Mathf::DeltaAngle(a.range->camera->rotytarget, a.yaw0 + c.share * Mathf::DeltaAngle(a.yaw0, want.y)), 0, 0.02f);
-        EXPECT_EQ(a.range->get<CameraAimAssistent>("/CameraRig")->ObjectInCameraCenter.get(), a.range->f.find("/Zombie"));
+        EXPECT_NEAR(
+            Mathf::DeltaAngle(a.range->camera->rotytarget, a.yaw0 + c.share * Mathf::DeltaAngle(a.yaw0, want.y)), 0,
+            0.02f);
+        EXPECT_EQ(a.range->get<CameraAimAssistent>("/CameraRig")->ObjectInCameraCenter.get(),
+                  a.range->f.find("/Zombie"));
     }
 }
 
@@ -105,7 +111,8 @@ TEST(AimAssist, WithoutACameraControllerBesideItSaysSoOnceAndDoesNothing) {
                     target("Zombie", "Enemy", 12, {0, 0, 15});
     AimRange r(parts);
     r.f.frames(5, 60);
-    EXPECT_EQ(r.f.logs(LogLevel::Error),
-              std::vector<std::string>{"CameraAimAssistent on 'Stray': no QorCameraController with a camera on this object"});
+    EXPECT_EQ(
+        r.f.logs(LogLevel::Error),
+        std::vector<std::string>{"CameraAimAssistent on 'Stray': no QorCameraController with a camera on this object"});
     EXPECT_EQ(r.get<CameraAimAssistent>("/Stray")->ObjectInCameraCenter.get(), nullptr);
 }

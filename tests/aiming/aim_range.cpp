@@ -16,7 +16,8 @@ std::string document(const AimRangeParts& p) {
   {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [80, 0.2, 80]}]},
   {"name": "Wall", "layer": 8, "position": [0, 1.5, 20], "components": [{"type": "BoxCollider", "size": [40, 3, 0.5]}]},
   {"name": "Player", "tag": "Player", "layer": 9,
-   "components": [)" + p.player + R"(
+   "components": [)" +
+           p.player + R"(
      {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
      {"type": "QorCharacterController", "WeaponInUseRightHand": "/Player/Pivot/Rifle", "PivotItemRotation": "/Player/Pivot",
       "HumanoidSpine": "/Player/Spine"}],
@@ -26,7 +27,8 @@ std::string document(const AimRangeParts& p) {
        {"name": "Rifle", "position": [0, 0, 0.3],
         "components": [{"type": "Weapon", "ItemName": "Rifle", "TotalBullets": 45, "BulletPrefab": "templates/kit_bullet.json"}]},
        {"name": "Pistol", "components": [{"type": "Weapon", "ItemName": "Pistol", "TotalBullets": 10, "BulletsPerMagazine": 12}]},
-       {"name": "Knife", "components": [{"type": "MeleeWeapon", "ItemName": "Knife"}]}]}]})" + rig + R"(
+       {"name": "Knife", "components": [{"type": "MeleeWeapon", "ItemName": "Knife"}]}]}]})" +
+           rig + R"(
 ]})";
 }
 }  // namespace

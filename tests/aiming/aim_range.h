@@ -12,10 +12,10 @@
 namespace horde::test {
 
 struct AimRangeParts {
-    std::string player;  // components added to the player (JSON, each followed by a comma)
-    std::string rig;     // components added to the camera rig
-    std::string objects; // further objects
-    bool camera = true;  // without it the scene has no camera at all
+    std::string player;   // components added to the player (JSON, each followed by a comma)
+    std::string rig;      // components added to the camera rig
+    std::string objects;  // further objects
+    bool camera = true;   // without it the scene has no camera at all
 };
 
 struct AimRange {

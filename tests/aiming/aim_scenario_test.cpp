@@ -3,8 +3,8 @@
 // assist) in the wave mode until the mouse moves again.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "support/sim_run.h"
@@ -121,8 +121,8 @@ TEST_F(AimScenario, TheMarksmanRifleIsSwitchedToAndItsScopeShowsWhileAiming) {
         if (a.find("frame")->asNumber() == 0 || object.starts_with("/Canvas/ItemPanel")) continue;  // the HUD's own
         changes.push_back(object + (a.find("active")->asBool() ? " on" : " off"));
     }
-    EXPECT_EQ(changes, (std::vector<std::string>{
-                           "/Player/PivotItemRotation/Rifle off", "/Player/PivotItemRotation/MarksmanRifle on",
-                           "/Canvas/ScopeOverlay on", "/Canvas/Crosshair off",  // aiming
-                           "/Canvas/ScopeOverlay off", "/Canvas/Crosshair on"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"/Player/PivotItemRotation/Rifle off",
+                                                 "/Player/PivotItemRotation/MarksmanRifle on",
+                                                 "/Canvas/ScopeOverlay on", "/Canvas/Crosshair off",  // aiming
+                                                 "/Canvas/ScopeOverlay off", "/Canvas/Crosshair on"}));
 }

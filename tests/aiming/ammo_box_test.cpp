@@ -12,7 +12,8 @@ using namespace horde::test;
 namespace {
 std::string box(int count, const std::string& weaponName) {
     return R"({"name": "Box", "position": [6, 0, 0], "components": [
-      {"type": "AmmoBox", "AmmoCount": )" + std::to_string(count) + R"(, "WeaponName": ")" + weaponName +
+      {"type": "AmmoBox", "AmmoCount": )" +
+           std::to_string(count) + R"(, "WeaponName": ")" + weaponName +
            R"(", "Effect": "templates/blood_splat.json"},
       {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1], "isTrigger": true}]},)";
 }
@@ -22,21 +23,23 @@ enum class Hands { PistolRight, RifleAndPistol, RifleRightPistolLeft, KnifeOnly 
 void hold(AimRange& r, Hands hands) {
     QorCharacterController& c = *r.player;
     switch (hands) {
-        case Hands::PistolRight: c.EquipRightHand(r.pistol); break;
-        case Hands::RifleAndPistol:
-        case Hands::RifleRightPistolLeft:
-            c.EquipRightHand(r.rifle);
-            c.WeaponInUseLeftHand = r.pistol;
-            c.HoldableItemInUseLeftHand = r.pistol;
-            break;
-        case Hands::KnifeOnly: c.EquipRightHand(r.knife); break;
+    case Hands::PistolRight: c.EquipRightHand(r.pistol); break;
+    case Hands::RifleAndPistol:
+    case Hands::RifleRightPistolLeft:
+        c.EquipRightHand(r.rifle);
+        c.WeaponInUseLeftHand = r.pistol;
+        c.HoldableItemInUseLeftHand = r.pistol;
+        break;
+    case Hands::KnifeOnly: c.EquipRightHand(r.knife); break;
     }
 }
 
 int effects(const AimRange& r) {
     int n = 0;
     for (const Value& spawn : r.f.records("spawn"))
-        if (const Value* t = spawn.find("template"); t && t->isString() && t->asString() == "templates/blood_splat.json") ++n;
+        if (const Value* t = spawn.find("template");
+            t && t->isString() && t->asString() == "templates/blood_splat.json")
+            ++n;
     return n;
 }
 

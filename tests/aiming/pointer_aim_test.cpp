@@ -161,7 +161,8 @@ TEST(AimMarkers, BothAimAddOnsMarkTheirAimPointWithTwoRedSquares) {
         {R"({"type": "AimOnMousePosition"},)", &AimOnMousePosition::AimPosition, false},
         {R"({"type": "AimOnMousePosition", "TwoDimensional": true},)", &AimOnMousePosition::AimPosition, true},
         {R"({"type": "AimOnRightJoystickDirection"},)", &AimOnRightJoystickDirection::AimPosition, false},
-        {R"({"type": "AimOnRightJoystickDirection", "SidescrollerAimMode": true},)", &AimOnRightJoystickDirection::AimPosition, true},
+        {R"({"type": "AimOnRightJoystickDirection", "SidescrollerAimMode": true},)",
+         &AimOnRightJoystickDirection::AimPosition, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);

@@ -20,7 +20,9 @@ AimRangeParts withStickAim(const std::string& fields = "") {
 
 /// The aim point's direction from the weapon pivot, and its distance (the tests keep the body
 /// from turning, so that the pivot stays where the aim was measured from).
-Vector3 aimOffset(const AimRange& r) { return AimOnRightJoystickDirection::AimPosition - r.pivot->transform().position(); }
+Vector3 aimOffset(const AimRange& r) {
+    return AimOnRightJoystickDirection::AimPosition - r.pivot->transform().position();
+}
 
 void stick(AimRange& r, float x, float y) {
     r.player->TurnSpeed = 0;
@@ -57,8 +59,8 @@ TEST(StickAim, CountsTheStickFromTheCamerasHeading) {
         float x, y;     // the stick
         Vector3 direction;
     } cases[] = {
-        {0, 1, 0, {1, 0, 0}},   {0, 0, 1, {0, 0, 1}},    {90, 1, 0, {0, 0, -1}},
-        {90, 0, 1, {1, 0, 0}},  {180, 0, 1, {0, 0, -1}}, {180, -1, 0, {1, 0, 0}},
+        {0, 1, 0, {1, 0, 0}},  {0, 0, 1, {0, 0, 1}},    {90, 1, 0, {0, 0, -1}},
+        {90, 0, 1, {1, 0, 0}}, {180, 0, 1, {0, 0, -1}}, {180, -1, 0, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "heading " << c.heading << ", stick " << c.x << ", " << c.y);
@@ -144,10 +146,19 @@ TEST(StickAim, MissingPartsAreReportedOnceAndNothingMoves) {
         AimRangeParts parts;
         const char* error;
     } cases[] = {
-        {"no camera controller", [] { auto p = withStickAim(); p.camera = false; return p; }(),
+        {"no camera controller",
+         [] {
+             auto p = withStickAim();
+             p.camera = false;
+             return p;
+         }(),
          "AimOnRightJoystickDirection on 'Player': no QorCameraController with a camera in the scene"},
         {"not on the character",
-         [] { AimRangeParts p; p.objects = R"({"name": "Stray", "components": [{"type": "AimOnRightJoystickDirection"}]},)"; return p; }(),
+         [] {
+             AimRangeParts p;
+             p.objects = R"({"name": "Stray", "components": [{"type": "AimOnRightJoystickDirection"}]},)";
+             return p;
+         }(),
          "AimOnRightJoystickDirection on 'Stray': no QorCharacterController on this object"},
     };
     for (const Case& c : cases) {
@@ -166,6 +177,7 @@ TEST(StickAim, MissingPartsAreReportedOnceAndNothingMoves) {
         r.player->PivotItemRotation = nullptr;
         r.f.frames(5);
         EXPECT_EQ(r.f.logs(LogLevel::Error),
-                  std::vector<std::string>{"AimOnRightJoystickDirection on 'Player': the character has no PivotItemRotation"});
+                  std::vector<std::string>{
+                      "AimOnRightJoystickDirection on 'Player': the character has no PivotItemRotation"});
     }
 }

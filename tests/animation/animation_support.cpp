@@ -1,6 +1,5 @@
 #include "animation_support.h"
 
-
 namespace horde::test {
 
 std::string writeDocument(SceneFixture& f, const std::string& json) {
@@ -35,10 +34,11 @@ void GoalProbe::OnAnimatorIK(int layerIndex) {
 }
 
 std::string actorScene(const std::string& controller, const std::string& extraComponents, const std::string& rig) {
-    std::string rigComponent = rig.empty() ? R"({"type":"HumanoidRig"})" : R"({"type":"HumanoidRig","rig":")" + rig + "\"}";
-    return R"({"objects":[{"name":"Actor","components":[)" + rigComponent +
-           R"(,{"type":"Animator","controller":")" + controller + R"("},{"type":"AnimationProbe"})" +
-           (extraComponents.empty() ? "" : "," + extraComponents) + "]}]}";
+    std::string rigComponent =
+        rig.empty() ? R"({"type":"HumanoidRig"})" : R"({"type":"HumanoidRig","rig":")" + rig + "\"}";
+    return R"({"objects":[{"name":"Actor","components":[)" + rigComponent + R"(,{"type":"Animator","controller":")" +
+           controller + R"("},{"type":"AnimationProbe"})" + (extraComponents.empty() ? "" : "," + extraComponents) +
+           "]}]}";
 }
 
 std::vector<std::string> logTexts(SceneFixture& f) {

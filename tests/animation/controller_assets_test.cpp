@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "animation_support.h"
-#include "platform/kit/QorAnimatorParameters.h"
 #include "platform/engine/json_file.h"
+#include "platform/kit/QorAnimatorParameters.h"
 
 namespace horde::test {
 namespace {
@@ -20,8 +20,9 @@ TEST(ControllerAssets, EveryControllerAndRigUnderAssetsReads) {
         ASSERT_TRUE(readTextFile(entry.path().string(), text, error)) << error;
         bool rig = entry.path().parent_path().filename() == "rigs";
         std::string asset = std::filesystem::relative(entry.path(), std::string(HORDE_SOURCE_DIR) + "/assets").string();
-        std::string scene = rig ? R"({"objects":[{"name":"A","components":[{"type":"HumanoidRig","rig":")" + asset + "\"}]}]}"
-                                : actorScene(asset);
+        std::string scene =
+            rig ? R"({"objects":[{"name":"A","components":[{"type":"HumanoidRig","rig":")" + asset + "\"}]}]}"
+                : actorScene(asset);
         ASSERT_TRUE(f.loadSceneText(scene)) << f.lastError();
         f.frames(2);
         ++read;

@@ -30,7 +30,8 @@ Animator* actor(SceneFixture& f, std::shared_ptr<const AnimatorController> contr
 TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
     const std::string params = R"("parameters":[{"name":"Walk","type":"bool"},{"name":"Count","type":"int"}],)";
     auto layer = [&](const std::string& states, const std::string& transitions = "[]") {
-        return "{" + params + R"("layers":[{"name":"Base","states":)" + states + R"(,"transitions":)" + transitions + "}]}";
+        return "{" + params + R"("layers":[{"name":"Base","states":)" + states + R"(,"transitions":)" + transitions +
+               "}]}";
     };
     const std::string idle = R"([{"name":"Idle","clip":"idle"},{"name":"B"}])";
     struct Case {
@@ -38,7 +39,8 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
     } cases[] = {
         {"{", "test.json: "},
         {R"({"layers":[]})", "test.json: /layers: expected an array of at least one layer"},
-        {layer(R"([{"name":"Idle","clip":"wlak"}])"), "/layers/0/states/0/clip: unknown clip `wlak`; did you mean `walk`?"},
+        {layer(R"([{"name":"Idle","clip":"wlak"}])"),
+         "/layers/0/states/0/clip: unknown clip `wlak`; did you mean `walk`?"},
         {layer(R"([{"name":"Idle"},{"name":"Idle"}])"), "/layers/0/states/1/name: state `Idle` is declared twice"},
         {layer(R"([{"name":"Idle","events":[{"time":2,"function":"F"}]}])"),
          "/layers/0/states/0/events/0/time: expected a normalised time from 0 to 1"},
@@ -46,7 +48,8 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
          "/layers/0/transitions/0/conditions/0: unknown parameter `Wlk`; did you mean `Walk`?"},
         {layer(idle, R"([{"from":"Idle","to":"B","conditions":["Walk > 1"]}])"), "Walk is a bool"},
         {layer(idle, R"([{"from":"Idle","to":"B","conditions":["Count"]}])"), "Count is a number; compare it"},
-        {layer(idle, R"([{"from":"Idle","to":"B"}])"), "/layers/0/transitions/0: a transition needs conditions or an exitTime"},
+        {layer(idle, R"([{"from":"Idle","to":"B"}])"),
+         "/layers/0/transitions/0: a transition needs conditions or an exitTime"},
         {layer(idle, R"([{"from":"Idel","to":"B","exitTime":1}])"),
          "/layers/0/transitions/0/from: no state `Idel` in layer Base; did you mean `Idle`?"},
         {layer(R"([{"name":"Idle","wieght":1}])"), "/layers/0/states/0/wieght: unknown member `wieght`"},
@@ -56,7 +59,8 @@ TEST(AnimatorController, BadDocumentsAreClearErrorsWithTheirPlace) {
          "/layers/0/states/0/behaviours/0/lable: unknown field `lable` on ProbeBehaviour; did you mean `label`?"},
         {R"({"parameters":[{"name":"A","type":"bool"},{"name":"A","type":"int"}],"layers":[]})",
          "/parameters/1/name: parameter `A` is declared twice"},
-        {R"({"layers":[{"name":"Base","mask":"Torso","states":[{"name":"Idle"}]}]})", "/layers/0/mask: unknown mask `Torso`"},
+        {R"({"layers":[{"name":"Base","mask":"Torso","states":[{"name":"Idle"}]}]})",
+         "/layers/0/mask: unknown mask `Torso`"},
         // A name with a line break stays on one line.
         {R"({"layers":[{"name":"Base","states":[{"name":"Idle","c\nlip":"idle"}]}]})",
          "/layers/0/states/0/c\\x0alip: unknown member `c\\x0alip`"},
@@ -87,9 +91,9 @@ TEST(AnimatorController, MangledDocumentsAreRefusedOrPlayedNeverACrash) {
             size_t at = static_cast<size_t>(random.range(0, static_cast<int>(text.size())));
             char c = alphabet[static_cast<size_t>(random.range(0, static_cast<int>(alphabet.size())))];
             switch (random.range(0, 3)) {
-                case 0: text.erase(at, 1 + static_cast<size_t>(random.range(0, 8))); break;
-                case 1: text.insert(at, 1, c); break;
-                default: text[at < text.size() ? at : 0] = c; break;
+            case 0: text.erase(at, 1 + static_cast<size_t>(random.range(0, 8))); break;
+            case 1: text.insert(at, 1, c); break;
+            default: text[at < text.size() ? at : 0] = c; break;
             }
         }
         if (i % 2) {
@@ -113,7 +117,8 @@ TEST(AnimatorController, ASceneNamingABrokenControllerOrRigIsRefusedWithThatDocu
         std::string controller, rig, expected;
     } cases[] = {
         {R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"wlak"}]}]})", "",
-         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/clip: unknown clip `wlak`"},
+         "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/clip: unknown "
+         "clip `wlak`"},
         {R"({"layers":[{"name":"Base","states":[{"name":"Idle","behaviours":[{"type":"NoSuchBehaviour"}]}]}]})", "",
          "/objects/0/components/1/controller: cannot read the animator controller: %: /layers/0/states/0/behaviours/0"},
         {"", R"({"bones":{}})", "/objects/0/components/0/rig: cannot read the rig document: %: /"},
@@ -124,7 +129,8 @@ TEST(AnimatorController, ASceneNamingABrokenControllerOrRigIsRefusedWithThatDocu
         std::string rig = c.rig.empty() ? "" : writeDocument(f, c.rig);
         EXPECT_FALSE(f.loadSceneText(actorScene(controller, "", rig)));
         std::string expected = c.expected;
-        expected.replace(expected.find('%'), 1, f.writeFile(c.rig.empty() ? controller : rig, c.rig.empty() ? c.controller : c.rig));
+        expected.replace(expected.find('%'), 1,
+                         f.writeFile(c.rig.empty() ? controller : rig, c.rig.empty() ? c.controller : c.rig));
         EXPECT_NE(f.lastError().find(expected), std::string::npos) << f.lastError() << "\n" << expected;
         EXPECT_EQ(f.lastError().find('\n'), std::string::npos);
     }
@@ -133,7 +139,8 @@ TEST(AnimatorController, ASceneNamingABrokenControllerOrRigIsRefusedWithThatDocu
     SceneFixture g;
     EXPECT_FALSE(g.loadSceneText(actorScene("../../etc/passwd")));
     EXPECT_NE(g.lastError().find("/controller: cannot read the animator controller: an asset path cannot leave"),
-              std::string::npos) << g.lastError();
+              std::string::npos)
+        << g.lastError();
 }
 
 TEST(AnimatorController, AControllerBrokenOnlyWhileTheGameRunsIsLoggedOnceAndTheAnimatorStandsStill) {
@@ -172,18 +179,30 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         {R"("Count == 1e10")", [](Animator& a) { a.SetInteger("Count", 2147483647); }, true},
         {R"("Count != -1e10")", [](Animator&) {}, true},
         {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); }, true},
-        {R"("Go")", [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, false},
+        {R"("Go")",
+         [](Animator& a) {
+             a.SetTrigger("Go");
+             a.ResetTrigger("Go");
+         },
+         false},
         {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); }, false},
-        {R"("Flag", "Count == 1")", [](Animator& a) { a.SetBool("Flag", true); a.SetInteger("Count", 1); }, true},
+        {R"("Flag", "Count == 1")",
+         [](Animator& a) {
+             a.SetBool("Flag", true);
+             a.SetInteger("Count", 1);
+         },
+         true},
         // The wrong kind of setter changes nothing.
         {R"("Flag")", [](Animator& a) { a.SetInteger("Flag", 1); }, false},
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        auto controller = parse(R"({"parameters":[{"name":"Flag","type":"bool"},{"name":"Speed","type":"float","default":1},
+        auto controller =
+            parse(R"({"parameters":[{"name":"Flag","type":"bool"},{"name":"Speed","type":"float","default":1},
             {"name":"Count","type":"int"},{"name":"Go","type":"trigger"}],
             "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle"},{"name":"Target","clip":"walk"}],
-            "transitions":[{"from":"Idle","to":"Target","conditions":[)" + c.conditions + "]}]}]}");
+            "transitions":[{"from":"Idle","to":"Target","conditions":[)" +
+                  c.conditions + "]}]}]}");
         Animator* a = actor(f, controller);
         c.setup(*a);
         f.frames(2);

@@ -77,7 +77,8 @@ TEST(ClipEvents, AnEventOfAClipThatDoesNotLoopFiresOnce) {
 
 TEST(StateBehaviours, ReceiveEnterUpdatesAndExitInOrder) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, R"({"parameters":[{"name":"Go","type":"trigger"},{"name":"Back","type":"trigger"}],
+    ASSERT_TRUE(f.loadSceneText(
+        actorScene(writeDocument(f, R"({"parameters":[{"name":"Go","type":"trigger"},{"name":"Back","type":"trigger"}],
         "layers":[{"name":"Base","states":[
           {"name":"A","clip":"idle","behaviours":[{"type":"ProbeBehaviour","label":"A"}]},
           {"name":"B","clip":"walk","behaviours":[{"type":"ProbeBehaviour","label":"B"}]}],
@@ -95,7 +96,8 @@ TEST(StateBehaviours, ReceiveEnterUpdatesAndExitInOrder) {
     for (auto& t : logTexts(f))
         if (t.rfind("enter ", 0) == 0 || t.rfind("update ", 0) == 0 || t.rfind("exit ", 0) == 0) calls.push_back(t);
     auto at = [&](const std::string& call, size_t from = 0) {
-        return static_cast<size_t>(std::find(calls.begin() + static_cast<long>(from), calls.end(), call) - calls.begin());
+        return static_cast<size_t>(std::find(calls.begin() + static_cast<long>(from), calls.end(), call) -
+                                   calls.begin());
     };
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], "enter A");
@@ -128,8 +130,10 @@ TEST(StateBehaviours, EveryAnimatorHasItsOwnInstances) {
     std::string controller = writeDocument(f, R"({"layers":[{"name":"Base","states":[
         {"name":"A","behaviours":[{"type":"ProbeBehaviour","label":"x"}]}]}]})");
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
-        {"name":"One","components":[{"type":"Animator","controller":")" + controller + R"("}]},
-        {"name":"Two","components":[{"type":"Animator","controller":")" + controller + R"("}]}]})"))
+        {"name":"One","components":[{"type":"Animator","controller":")" +
+                                controller + R"("}]},
+        {"name":"Two","components":[{"type":"Animator","controller":")" +
+                                controller + R"("}]}]})"))
         << f.lastError();
     f.frames(1);
     int enters = 0;

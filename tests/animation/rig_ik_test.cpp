@@ -65,7 +65,8 @@ TEST(HumanoidRig, BuildsTheSkeletonAsChildObjectsAndMapsItsBones) {
     EXPECT_EQ(f.find("/Actor/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot/LeftToes")->transform().parent(),
               a->GetBoneTransform(HumanBodyBones::LeftFoot));
     EXPECT_TRUE(a->isHuman());
-    for (HumanBodyBones b : {HumanBodyBones::LeftEye, HumanBodyBones::RightEye, HumanBodyBones::Jaw, HumanBodyBones::LastBone})
+    for (HumanBodyBones b :
+         {HumanBodyBones::LeftEye, HumanBodyBones::RightEye, HumanBodyBones::Jaw, HumanBodyBones::LastBone})
         EXPECT_EQ(a->GetBoneTransform(b), nullptr) << humanBoneName(b);
 }
 
@@ -76,8 +77,10 @@ TEST(HumanoidRig, ABoneTheRigLacksMapsToNothing) {
         {"bone":"Neck","parent":"Chest","position":[0,0.25,0]},{"bone":"Head","parent":"Neck","position":[0,0.1,0]}]})");
     std::string walk = writeDocument(f, R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})");
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
-        {"name":"Short","components":[{"type":"HumanoidRig","rig":")" + rig + R"("},{"type":"Animator","controller":")" + walk + R"("}]},
-        {"name":"NoRig","components":[{"type":"Animator","controller":")" + walk + R"("}]}]})"))
+        {"name":"Short","components":[{"type":"HumanoidRig","rig":")" +
+                                rig + R"("},{"type":"Animator","controller":")" + walk + R"("}]},
+        {"name":"NoRig","components":[{"type":"Animator","controller":")" +
+                                walk + R"("}]}]})"))
         << f.lastError();
     f.simulate(1.0);  // clips that move bones the rig lacks play on what it has
     auto* a = f.find("/Short")->GetComponent<Animator>();
@@ -93,7 +96,8 @@ TEST(HumanoidRig, ABoneTheRigLacksMapsToNothing) {
 
 TEST(HumanoidRig, AdoptsBoneObjectsTheSceneAlreadyHolds) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"Actor","components":[{"type":"HumanoidRig"},{"type":"Animator"}],
+    ASSERT_TRUE(
+        f.loadSceneText(R"({"objects":[{"name":"Actor","components":[{"type":"HumanoidRig"},{"type":"Animator"}],
         "children":[{"name":"Hips","children":[{"name":"Spine","layer":15,"components":[{"type":"AnimationProbe"}]}]}]}]})"))
         << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
@@ -108,7 +112,8 @@ TEST(HumanoidRig, AdoptsBoneObjectsTheSceneAlreadyHolds) {
 
 TEST(HumanoidRig, CopiesOfATemplateBuildTheirOwnSkeletons) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"Actor","components":[{"type":"HumanoidRig"},{"type":"Animator"}]}]})"))
+    ASSERT_TRUE(
+        f.loadSceneText(R"({"objects":[{"name":"Actor","components":[{"type":"HumanoidRig"},{"type":"Animator"}]}]})"))
         << f.lastError();
     GameObject* copy = f.world().Instantiate(*f.find("/Actor"));
     auto* a = copy->GetComponent<Animator>();
@@ -131,8 +136,9 @@ TEST(InverseKinematics, AGoalWithWeightOneIsReachedWithinAMillimetre) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        std::string probe = R"({"type":"GoalProbe","goal":")" + std::string(EnumNames<AvatarIKGoal>::names[static_cast<int>(c.goal)]) +
-                            R"(","target":[)" + std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," +
+        std::string probe = R"({"type":"GoalProbe","goal":")" +
+                            std::string(EnumNames<AvatarIKGoal>::names[static_cast<int>(c.goal)]) + R"(","target":[)" +
+                            std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," +
                             std::to_string(c.target.z) + "]}";
         ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), probe))) << f.lastError();
         auto* a = f.find("/Actor")->GetComponent<Animator>();
@@ -152,8 +158,10 @@ TEST(InverseKinematics, AGoalWithWeightZeroMovesNothing) {
     SceneFixture f;
     std::string controller = writeDocument(f, kIdleWithIK);
     ASSERT_TRUE(f.loadSceneText(R"({"objects":[
-        {"name":"Plain","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" + controller + R"("}]},
-        {"name":"Zero","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" + controller + R"("},
+        {"name":"Plain","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" +
+                                controller + R"("}]},
+        {"name":"Zero","components":[{"type":"HumanoidRig"},{"type":"Animator","controller":")" +
+                                controller + R"("},
           {"type":"GoalProbe","target":[0.35,1.2,0.3],"weight":0}]}]})"))
         << f.lastError();
     auto* plain = f.find("/Plain")->GetComponent<Animator>();
@@ -170,11 +178,13 @@ TEST(InverseKinematics, AGoalWithWeightZeroMovesNothing) {
 TEST(InverseKinematics, AKneeHintChoosesWhereTheKneeBends) {
     for (float hintZ : {1.0f, -1.0f}) {
         SceneFixture f;
-        ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), R"({"type":"KneeHint","hintZ":)" + std::to_string(hintZ) + "}")))
+        ASSERT_TRUE(f.loadSceneText(
+            actorScene(writeDocument(f, kIdleWithIK), R"({"type":"KneeHint","hintZ":)" + std::to_string(hintZ) + "}")))
             << f.lastError();
         auto* a = f.find("/Actor")->GetComponent<Animator>();
         f.frames(3);
-        EXPECT_LT(Vector3::Distance(a->GetBoneTransform(HumanBodyBones::LeftFoot)->position(), {-0.1f, 0.45f, 0}), 1e-3f);
+        EXPECT_LT(Vector3::Distance(a->GetBoneTransform(HumanBodyBones::LeftFoot)->position(), {-0.1f, 0.45f, 0}),
+                  1e-3f);
         float kneeZ = a->GetBoneTransform(HumanBodyBones::LeftLowerLeg)->position().z;
         EXPECT_GT(kneeZ * hintZ, 0.1f) << "hint z " << hintZ;
     }
@@ -182,7 +192,8 @@ TEST(InverseKinematics, AKneeHintChoosesWhereTheKneeBends) {
 
 TEST(InverseKinematics, LookAtTurnsTheHeadTowardsThePoint) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), R"({"type":"Looker","target":[5,1.6,0]})"))) << f.lastError();
+    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, kIdleWithIK), R"({"type":"Looker","target":[5,1.6,0]})")))
+        << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
     f.frames(2);
     Transform* head = a->GetBoneTransform(HumanBodyBones::Head);
@@ -192,17 +203,22 @@ TEST(InverseKinematics, LookAtTurnsTheHeadTowardsThePoint) {
 
 TEST(InverseKinematics, BoneRotationsSetInThePassComposeAndDoNotAccumulateOverFrames) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(actorScene(writeDocument(f, R"({"layers":[{"name":"Base","ikPass":true,"states":[{"name":"Still"}]}]})"),
-                                           R"({"type":"SpineLean"})")))
+    ASSERT_TRUE(f.loadSceneText(
+        actorScene(writeDocument(f, R"({"layers":[{"name":"Base","ikPass":true,"states":[{"name":"Still"}]}]})"),
+                   R"({"type":"SpineLean"})")))
         << f.lastError();
     auto* a = f.find("/Actor")->GetComponent<Animator>();
     for (int frame = 0; frame < 3; ++frame) {
         f.frames(1);
-        EXPECT_LT(Quaternion::Angle(a->GetBoneTransform(HumanBodyBones::Spine)->localRotation(), Quaternion::Euler(20, 0, 0)), 0.01f);
+        EXPECT_LT(
+            Quaternion::Angle(a->GetBoneTransform(HumanBodyBones::Spine)->localRotation(), Quaternion::Euler(20, 0, 0)),
+            0.01f);
     }
     // Outside the pass the call is refused.
     a->SetBoneLocalRotation(HumanBodyBones::Spine, Quaternion::identity());
-    EXPECT_LT(Quaternion::Angle(a->GetBoneTransform(HumanBodyBones::Spine)->localRotation(), Quaternion::Euler(20, 0, 0)), 0.01f);
+    EXPECT_LT(
+        Quaternion::Angle(a->GetBoneTransform(HumanBodyBones::Spine)->localRotation(), Quaternion::Euler(20, 0, 0)),
+        0.01f);
     EXPECT_EQ(f.logs(LogLevel::Warning).size(), 1u);
 }
 

@@ -91,9 +91,11 @@ TEST_F(Audio, TheGlobalPauseHoldsEverySoundAndOutlivesTheScene) {
 
 TEST(AudioClips, UnknownNamesAreCaughtWhenTheSceneLoads) {
     SceneFixture f;
-    EXPECT_FALSE(f.loadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "wave_strat"}]}]})"));
-    EXPECT_NE(f.lastError().find("/objects/0/components/0/clip: unknown audio clip `wave_strat`; did you mean `wave_start`?"),
-              std::string::npos)
+    EXPECT_FALSE(f.loadSceneText(
+        R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "wave_strat"}]}]})"));
+    EXPECT_NE(
+        f.lastError().find("/objects/0/components/0/clip: unknown audio clip `wave_strat`; did you mean `wave_start`?"),
+        std::string::npos)
         << f.lastError();
     for (const ClipInfo& c : clipCatalogue()) EXPECT_GT(c.length, 0.0f) << c.name;
 }

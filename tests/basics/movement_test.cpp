@@ -17,8 +17,10 @@ constexpr float kDt = 1.0f / kFps;
 std::string characterScene(float camHeading, float facing = 0) {
     return R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-      {"name": "Cam", "rotation": [20, )" + std::to_string(camHeading) + R"(, 0]},
-      {"name": "Hero", "rotation": [0, )" + std::to_string(facing) + R"(, 0], "components": [
+      {"name": "Cam", "rotation": [20, )" +
+           std::to_string(camHeading) + R"(, 0]},
+      {"name": "Hero", "rotation": [0, )" +
+           std::to_string(facing) + R"(, 0], "components": [
          {"type": "Animator", "controller": "animation/simple_character.json"},
          {"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "height": 1.8},
          {"type": "ThirdPersonMovment", "controller": "/Hero", "Cam": "/Cam", "Anim": "/Hero"}]}]})";

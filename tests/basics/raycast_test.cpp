@@ -38,8 +38,9 @@ std::string gunScene(const Target& t) {
           "Blood": "templates/blood.json"},
          {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 0, 0]]}],
        "children": [{"name": "Muzzle", "position": [0, 1, 0]}, {"name": "End", "position": [0, 1, 30]}]},
-      {"name": "Target", "tag": ")" + t.tag + R"(", "position": [0, 1, )" + std::to_string(t.distance + 0.5f) +
-           R"(], "components": [)" + receiver + R"({"type": "BoxCollider"}]}]})";
+      {"name": "Target", "tag": ")" +
+           t.tag + R"(", "position": [0, 1, )" + std::to_string(t.distance + 0.5f) + R"(], "components": [)" +
+           receiver + R"({"type": "BoxCollider"}]}]})";
 }
 
 /// A gun and one target in a world of their own.

@@ -80,12 +80,11 @@ TEST(AnimatorParameters, FieldsInDeclaredOrderWithTheirDefaults) {
         EXPECT_EQ(fields[i]->typeName, i < 6 ? "int" : "string");
     }
     // A fresh record is the table.
-    EXPECT_EQ(writeFields(*type, &static_cast<const QorAnimatorParameters&>(QorAnimatorParameters{})),
-              [&] {
-                  Value v = Value::object();
-                  for (auto& [k, d] : expected) v.set(k, d);
-                  return v;
-              }());
+    EXPECT_EQ(writeFields(*type, &static_cast<const QorAnimatorParameters&>(QorAnimatorParameters{})), [&] {
+        Value v = Value::object();
+        for (auto& [k, d] : expected) v.set(k, d);
+        return v;
+    }());
 }
 
 TEST(AnimatorParameters, ScenesSetAndCopiesKeepThem) {
@@ -124,7 +123,8 @@ TEST(InspectorAttributes, CarryTheirDataOnTheDecoratedFields) {
     EXPECT_EQ(button->methodName, "Heal");
     EXPECT_EQ(button->ClassType(), &test::Decorated::staticType());
     EXPECT_NE(button->ClassType()->findMethod(button->methodName), nullptr);
-    auto* sub = dynamic_cast<const QorSubHeader*>(test::Decorated::staticType().findField("Invincible")->attributes[0].get());
+    auto* sub =
+        dynamic_cast<const QorSubHeader*>(test::Decorated::staticType().findField("Invincible")->attributes[0].get());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->text, "Cheats");
 

@@ -17,17 +17,25 @@ std::string bone(const std::string& name, const std::string& extra = "", const s
 
 // A character whose rig objects the scene gives colliders: most on the body-part layer, a
 // holster on layer 0, a helmet under the head, an old part on the left hand and toes.
-std::string character(const std::string& body, const std::string& characterComponents = R"({"type": "Animator"}, {"type": "HumanoidRig"},)") {
-    const std::string leftArm =
-        bone("LeftShoulder", "", bone("LeftUpperArm", "", bone("LeftLowerArm", "", bone("LeftHand", R"(, {"type": "DamageableBodyPart", "DamageMultiplier": 3})"))));
+std::string character(const std::string& body,
+                      const std::string& characterComponents = R"({"type": "Animator"}, {"type": "HumanoidRig"},)") {
+    const std::string leftArm = bone(
+        "LeftShoulder", "",
+        bone("LeftUpperArm", "",
+             bone("LeftLowerArm", "", bone("LeftHand", R"(, {"type": "DamageableBodyPart", "DamageMultiplier": 3})"))));
     const std::string head = bone("Neck", R"(, {"type": "Rigidbody"})", bone("Head", "", bone("Helmet")));
-    const std::string leftLeg = bone("LeftUpperLeg", "", bone("LeftLowerLeg", "", bone("LeftFoot", "", bone("LeftToes", R"(, {"type": "DamageableBodyPart", "DamageMultiplier": 3})"))));
-    const std::string hips = bone("Hips", "",
-                                  bone("Spine", "", bone("Chest", "", bone("UpperChest", "", head + "," + leftArm))) + "," + leftLeg +
-                                      R"(, {"name": "Holster", "components": [{"type": "BoxCollider", "size": [0.1, 0.2, 0.1]}]})");
+    const std::string leftLeg = bone(
+        "LeftUpperLeg", "",
+        bone("LeftLowerLeg", "",
+             bone("LeftFoot", "", bone("LeftToes", R"(, {"type": "DamageableBodyPart", "DamageMultiplier": 3})"))));
+    const std::string hips =
+        bone("Hips", "",
+             bone("Spine", "", bone("Chest", "", bone("UpperChest", "", head + "," + leftArm))) + "," + leftLeg +
+                 R"(, {"name": "Holster", "components": [{"type": "BoxCollider", "size": [0.1, 0.2, 0.1]}]})");
     return R"({"objects": [{"name": "Soldier", "components": [)" + characterComponents +
            R"( {"type": "QorHealth", "Health": 1000, "MaxHealth": 1000}, {"type": "DamageableBody")" + body + R"(}],
-      "children": [)" + hips + R"(]}]})";
+      "children": [)" +
+           hips + R"(]}]})";
 }
 
 float multiplierOf(const SceneFixture& f, const std::string& path) {
@@ -59,7 +67,7 @@ TEST(DamageableBody, GivesEachBoneColliderOnTheBodyPartLayerItsRegionsMultiplier
         {kUpper + "/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand", 0.5f},  // was 3
         {"/Soldier/Hips/LeftUpperLeg/LeftLowerLeg", 0.8f},
         {"/Soldier/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot/LeftToes", 3},  // no region: kept
-        {"/Soldier/Hips/Holster", -1},  // layer 0
+        {"/Soldier/Hips/Holster", -1},                                     // layer 0
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(multiplierOf(f, c.path), c.multiplier) << c.path;
 
@@ -92,8 +100,9 @@ TEST(DamageableBody, RigsThatLackBonesOrTheAnimatorChangeNothingTheyCannotMap) {
             {"bone": "Spine", "parent": "Hips", "position": [0, 0.1, 0]},
             {"bone": "Chest", "parent": "Spine", "position": [0, 0.15, 0]},
             {"bone": "Head", "parent": "Chest", "position": [0, 0.4, 0]}]})");
-        ASSERT_TRUE(f.loadSceneText(character(R"(, "TorsoDamageIntensity": 2)",
-                                              R"({"type": "Animator"}, {"type": "HumanoidRig", "rig": "rigs/short.json"},)")))
+        ASSERT_TRUE(
+            f.loadSceneText(character(R"(, "TorsoDamageIntensity": 2)",
+                                      R"({"type": "Animator"}, {"type": "HumanoidRig", "rig": "rigs/short.json"},)")))
             << f.lastError();
         EXPECT_FLOAT_EQ(multiplierOf(f, "/Soldier/Hips"), 2);
         EXPECT_FLOAT_EQ(multiplierOf(f, "/Soldier/Hips/Spine"), 2);
@@ -112,7 +121,9 @@ TEST(DamageableBody, RigsThatLackBonesOrTheAnimatorChangeNothingTheyCannotMap) {
         SCOPED_TRACE("no animator");
         SceneFixture f;
         ASSERT_TRUE(f.loadSceneText(character("", ""))) << f.lastError();
-        EXPECT_TRUE(f.logged("Damageable Body: Could not find the Animator, without it it is not possible to distribute the bones normally"));
+        EXPECT_TRUE(
+            f.logged("Damageable Body: Could not find the Animator, without it it is not possible to distribute the "
+                     "bones normally"));
         EXPECT_EQ(f.find("/Soldier")->GetComponent<DamageableBody>()->AllParts.size(), 2u) << "the scene's own parts";
     }
 }
@@ -123,7 +134,8 @@ TEST(DamageableBody, BrokenMultipliersAreReportedAndReplaced) {
     EXPECT_FLOAT_EQ(multiplierOf(f, kUpper + "/Neck/Head"), 5);
     EXPECT_EQ(f.logs(LogLevel::Error).size(), 1u);
 
-    DamageableBodyPart* hand = f.find(kUpper + "/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand")->GetComponent<DamageableBodyPart>();
+    DamageableBodyPart* hand =
+        f.find(kUpper + "/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand")->GetComponent<DamageableBodyPart>();
     hand->DamageMultiplier = -3;
     EXPECT_FLOAT_EQ(hand->DoDamage(10, Vector3()), 10);
     EXPECT_FLOAT_EQ(hand->DoDamage(10, Vector3()), 10);

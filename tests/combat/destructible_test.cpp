@@ -18,12 +18,14 @@ std::string range(const std::string& crateFields, const std::string& objects = "
   {"name": "Slowmotion", "components": [{"type": "QorSlowmotion"}]},
   {"name": "Crate", "position": [0, 0.5, 5], "components": [
      {"type": "BoxCollider", "size": [1, 1, 1]},
-     {"type": "DestructibleObject", "PositionOffset": [0, 1, 0])" + crateFields + R"(}]})" + objects + "]}";
+     {"type": "DestructibleObject", "PositionOffset": [0, 1, 0])" +
+           crateFields + R"(}]})" + objects + "]}";
 }
 const char* kLinked = R"(, "FracturedObject": "templates/broken.json", "DestructionFX": "templates/dust.json")";
 std::string round(const char* tag = "Bullet") {
     return std::string(R"(,
-  {"name": "Round", "tag": ")") + tag + R"(", "position": [0, 0.5, 0], "components": [{"type": "Bullet", "Speed": 100}]})";
+  {"name": "Round", "tag": ")") +
+           tag + R"(", "position": [0, 0.5, 0], "components": [{"type": "Bullet", "Speed": 100}]})";
 }
 
 struct Props {
@@ -168,14 +170,18 @@ TEST(Destructible, SlowMotionForAJumpAsksForAPlayerInTheAir) {
         bool slow;
     } cases[] = {
         {"no character in the scene", "", false, false},
-        {"a character on its feet", R"(, {"name": "Player", "components": [{"type": "QorCharacterController"}]})", false, false},
-        {"a character in a jump", R"(, {"name": "Player", "position": [0, 100, 0], "components": [{"type": "QorCharacterController"}]})", true, true},
+        {"a character on its feet", R"(, {"name": "Player", "components": [{"type": "QorCharacterController"}]})",
+         false, false},
+        {"a character in a jump",
+         R"(, {"name": "Player", "position": [0, 100, 0], "components": [{"type": "QorCharacterController"}]})", true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Props p;
-        ASSERT_TRUE(p.load(range(std::string(kLinked) + R"(, "DoSlowmotionWhenPlayerIsJumping": true, "TimeToFracture": 1)",
-                                 round() + c.player)));
+        ASSERT_TRUE(
+            p.load(range(std::string(kLinked) + R"(, "DoSlowmotionWhenPlayerIsJumping": true, "TimeToFracture": 1)",
+                         round() + c.player)));
         if (auto* player = World::current().FindObjectOfType<QorCharacterController>()) player->IsJumping = c.jumping;
         p.f.frames(3, 60);
         ASSERT_NE(p.f.find("/Crate/Dust"), nullptr) << "the round has struck";

@@ -63,14 +63,17 @@ TEST(Explosion, ACharacterIsHurtByItsNearestColliderWhateverOrderTheyComeIn) {
         {"\"EnemyDamage\", near collider first", R"({"type": "DamageTaker"})", true},
         {"\"EnemyDamage\", far collider first", R"({"type": "DamageTaker"})", false},
     };
-    const std::string nearPart = R"({"name": "Near", "position": [0, 0, -2.5], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
-    const std::string farPart = R"({"name": "Far", "position": [0, 0, 1], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
+    const std::string nearPart =
+        R"({"name": "Near", "position": [0, 0, -2.5], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
+    const std::string farPart =
+        R"({"name": "Far", "position": [0, 0, 1], "components": [{"type": "SphereCollider", "radius": 0.1}]})";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneFixture f;
         const std::string parts = c.nearFirst ? nearPart + ", " + farPart : farPart + ", " + nearPart;
         ASSERT_TRUE(f.loadSceneText(R"({"objects": [
-  {"name": "Soldier", "position": [0, 0, 3], "components": [)" + std::string(c.health) + R"(], "children": [)" + parts + R"(]},
+  {"name": "Soldier", "position": [0, 0, 3], "components": [)" +
+                                    std::string(c.health) + R"(], "children": [)" + parts + R"(]},
   {"name": "Blast", "components": [{"type": "Explosion", "Radius": 5, "Damage": 100}]}]})"))
             << f.lastError();
         f.frames(1, 60);

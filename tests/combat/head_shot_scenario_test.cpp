@@ -40,17 +40,23 @@ TEST(HeadShotScenario, AHeadShotTakesFiveTimesWhatAChestShotTakes) {
     // second.
     const std::string input = (dir / "input.json").string();
     std::ofstream(input) << R"([
-      {"t": 21.5, "set": ")" + a + R"(", "component": "Zombie_CS", "field": "Health", "value": 1000},
-      {"t": 21.5, "set": ")" + b + R"(", "component": "Zombie_CS", "field": "Health", "value": 1000},
+      {"t": 21.5, "set": ")" + a +
+                                R"(", "component": "Zombie_CS", "field": "Health", "value": 1000},
+      {"t": 21.5, "set": ")" + b +
+                                R"(", "component": "Zombie_CS", "field": "Health", "value": 1000},
       {"t": 21.5, "set": "/CameraRig", "component": "QorCameraController", "field": "rotytarget", "value": 0},
       {"t": 21.5, "set": "/CameraRig", "component": "QorCameraController", "field": "rotxtarget", "value": -0.6},
-      {"t": 22.5, "move": ")" + a + R"(", "position": [0.7, 0, 8], "rotation": [0, 180, 0]},
+      {"t": 22.5, "move": ")" + a +
+                                R"(", "position": [0.7, 0, 8], "rotation": [0, 180, 0]},
       {"t": 22.5, "button": "Fire1", "down": true}, {"t": 22.52, "button": "Fire1", "down": false},
       {"t": 23, "set": "/CameraRig", "component": "QorCameraController", "field": "rotxtarget", "value": 1.5},
-      {"t": 23.5, "move": ")" + a + R"(", "position": [-8, 0, 8]},
-      {"t": 23.5, "move": ")" + b + R"(", "position": [0.7, 0, 8], "rotation": [0, 180, 0]},
+      {"t": 23.5, "move": ")" + a +
+                                R"(", "position": [-8, 0, 8]},
+      {"t": 23.5, "move": ")" + b +
+                                R"(", "position": [0.7, 0, 8], "rotation": [0, 180, 0]},
       {"t": 23.5, "button": "Fire1", "down": true}, {"t": 23.52, "button": "Fire1", "down": false}])";
-    SimRun r = runSim({"--scene", "2", "--seconds", "24", "--input", input, "--dump-at", "22.4,24", "--trace", "-"}, dir);
+    SimRun r =
+        runSim({"--scene", "2", "--seconds", "24", "--input", input, "--dump-at", "22.4,24", "--trace", "-"}, dir);
     fs::remove_all(dir);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<Value> dumps = r.records("dump");

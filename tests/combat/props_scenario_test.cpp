@@ -40,7 +40,6 @@ TEST(PropsScenario, AShotBarrelKillsTheZombiesBesideItAndBreaksTheCrate) {
     EXPECT_LT(first("destroy", "/Props/CrateEast"), 0) << "crates out of reach stand";
 
     bool counted = false;
-    for (const Value& t : r.records("text"))
-        counted = counted || t.find("text")->asString() == "Zombies Killed: 2/5";
+    for (const Value& t : r.records("text")) counted = counted || t.find("text")->asString() == "Zombies Killed: 2/5";
     EXPECT_TRUE(counted);
 }

@@ -61,7 +61,8 @@ TEST(Loader, ReadsEveryKindOfFieldValue) {
 
 TEST(Loader, EnumsAndMasksAcceptTheirOtherForms) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"L", "components":[{"type":"Linker", "Temper":2, "Mask":6}]}]})"))
+    ASSERT_TRUE(
+        f.loadSceneText(R"({"objects":[{"name":"L", "components":[{"type":"Linker", "Temper":2, "Mask":6}]}]})"))
         << f.lastError();
     auto* l = f.find("/L")->GetComponent<Linker>();
     EXPECT_EQ(l->Temper, Mood::Asleep);
@@ -164,7 +165,8 @@ TEST(Loader, TemplatesThatIncludeThemselvesAreAnError) {
     EXPECT_FALSE(f.loadSceneText(R"({"objects":[{"template":"templates/loop.json"}]})"));
     EXPECT_NE(f.lastError().find("includes itself"), std::string::npos) << f.lastError();
     f.writeFile("templates/bad.json", R"({"name":"Bad", "components":[{"type":"Linker", "Count":"x"}]})");
-    EXPECT_FALSE(f.loadSceneText(R"({"objects":[{"name":"A", "components":[{"type":"Linker", "Prefab":"templates/bad.json"}]}]})"));
+    EXPECT_FALSE(f.loadSceneText(
+        R"({"objects":[{"name":"A", "components":[{"type":"Linker", "Prefab":"templates/bad.json"}]}]})"));
     EXPECT_NE(f.lastError().find("/objects/0/components/0/Prefab: in template templates/bad.json: "), std::string::npos)
         << f.lastError();
     EXPECT_NE(f.lastError().find("bad.json: /components/0/Count: expected a number, got a string"), std::string::npos)
@@ -185,7 +187,8 @@ TEST(Loader, WarnsAboutCopiedSiblingsAndEventsBoundTwiceButLoads) {
         << f.lastError();
     std::vector<std::string> warnings = f.logs(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_NE(warnings[0].find(": /A: two objects of this name with the same components"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(": /A: two objects of this name with the same components"), std::string::npos)
+        << warnings[0];
     EXPECT_NE(warnings[1].find(": /Box/B: two objects"), std::string::npos) << warnings[1];
     EXPECT_NE(warnings[2].find(": /L: Linker.OnFire binds Linker.Bump twice"), std::string::npos) << warnings[2];
 }

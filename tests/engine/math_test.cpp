@@ -65,8 +65,7 @@ TEST(Math, MoveTowards) {
     struct Case {
         float current, target, maxDelta, expected;
     } cases[] = {
-        {0, 10, 3, 3}, {9, 10, 3, 10}, {10, 0, 4, 6}, {5, 5, 1, 5},
-        {5, 10, -1, 4},  // a negative step moves away
+        {0, 10, 3, 3}, {9, 10, 3, 10}, {10, 0, 4, 6}, {5, 5, 1, 5}, {5, 10, -1, 4},  // a negative step moves away
     };
     for (auto c : cases) EXPECT_FLOAT_EQ(Mathf::MoveTowards(c.current, c.target, c.maxDelta), c.expected);
     EXPECT_TRUE(near(Vector3::MoveTowards({0, 0, 0}, {3, 4, 0}, 2), {1.2f, 1.6f, 0}));
@@ -142,17 +141,11 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{-90, 0, 0}, {270, 0, 0}},
-        {{0, -45, 0}, {0, 315, 0}},
-        {{10, 200, 350}, {10, 200, 350}},
-        {{30, 60, 90}, {30, 60, 90}},
-        {{300, 359, 1}, {300, 359, 1}},
-        {{100, 0, 0}, {80, 180, 180}},   // pitch past the vertical reads as its equivalent
-        {{0, 720, 0}, {0, 0, 0}},
-        {{90, 30, 0}, {90, 30, 0}},      // straight down: the turn is put into y
-        {{90, 30, 20}, {90, 10, 0}},
-        {{270, 45, 0}, {270, 45, 0}},
+        {{0, 0, 0}, {0, 0, 0}},           {{-90, 0, 0}, {270, 0, 0}},   {{0, -45, 0}, {0, 315, 0}},
+        {{10, 200, 350}, {10, 200, 350}}, {{30, 60, 90}, {30, 60, 90}}, {{300, 359, 1}, {300, 359, 1}},
+        {{100, 0, 0}, {80, 180, 180}},  // pitch past the vertical reads as its equivalent
+        {{0, 720, 0}, {0, 0, 0}},         {{90, 30, 0}, {90, 30, 0}},  // straight down: the turn is put into y
+        {{90, 30, 20}, {90, 10, 0}},      {{270, 45, 0}, {270, 45, 0}},
     };
     for (auto& c : cases) {
         Vector3 e = Quaternion::Euler(c.in).eulerAngles();

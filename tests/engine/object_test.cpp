@@ -250,8 +250,8 @@ TEST(Find, ByPathNameTagAndType) {
     World& w = f.world();
     EXPECT_EQ(w.Find("/A/B/C")->name(), "C");
     EXPECT_EQ(w.Find("C"), w.Find("/A/B/C"));  // by name anywhere
-    EXPECT_EQ(w.Find("Hidden"), nullptr);       // by name: active objects only
-    EXPECT_NE(w.Find("/Hidden"), nullptr);      // by path: inactive too
+    EXPECT_EQ(w.Find("Hidden"), nullptr);      // by name: active objects only
+    EXPECT_NE(w.Find("/Hidden"), nullptr);     // by path: inactive too
     EXPECT_EQ(w.Find("/A/X"), nullptr);
     EXPECT_EQ(w.Find(""), nullptr);
     EXPECT_EQ(w.Find("/"), nullptr);

@@ -21,10 +21,8 @@ public:
     void Start() override { StartCoroutine(Run()); }
     Routine Run() {
         for (int i = 1; i <= Count; ++i) {
-            if (Realtime)
-                co_await WaitForSecondsRealtime(Seconds);
-            else
-                co_await WaitForSeconds(Seconds);
+            if (Realtime) co_await WaitForSecondsRealtime(Seconds);
+            else co_await WaitForSeconds(Seconds);
             Log::Info("tick " + std::to_string(i));
         }
     }
@@ -148,7 +146,8 @@ TEST(RoutineTiming, WaitsEndInTheFirstFrameAtOrAfterTheirTime) {
     }
     // 0.3 s at 7 frames a second: the first frame at or after 0.3 is the third (0.43).
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"T", "components":[{"type":"Ticker", "Seconds":0.3, "Count":1}]}]})"));
+    ASSERT_TRUE(
+        f.loadSceneText(R"({"objects":[{"name":"T", "components":[{"type":"Ticker", "Seconds":0.3, "Count":1}]}]})"));
     f.simulate(1, 7);
     ASSERT_EQ(ticks(f).size(), 1u);
     EXPECT_EQ(ticks(f)[0].first, 3);
@@ -190,7 +189,8 @@ TEST_F(Routines, RunAtOnceToTheirFirstWait) {
 
 TEST(RoutineFrames, NextFrameFromAnUpdateResumesInTheNextFrame) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"U", "components":[{"type":"Waiter"}, {"type":"UpdateStarter"}]}]})"));
+    ASSERT_TRUE(
+        f.loadSceneText(R"({"objects":[{"name":"U", "components":[{"type":"Waiter"}, {"type":"UpdateStarter"}]}]})"));
     f.frames(4);
     EXPECT_EQ(f.logs(LogLevel::Info), (std::vector<std::string>{"before 2", "after 3", "again 4"}));
 }

@@ -17,12 +17,9 @@ public:
     std::string Name;
     bool Background = false;
     void Switch() {
-        if (!Name.empty())
-            SceneManager::LoadScene(Name);
-        else if (Background)
-            SceneManager::LoadSceneAsync(Index);
-        else
-            SceneManager::LoadScene(Index);
+        if (!Name.empty()) SceneManager::LoadScene(Name);
+        else if (Background) SceneManager::LoadSceneAsync(Index);
+        else SceneManager::LoadScene(Index);
     }
 };
 HORDE_REGISTER(SceneSwitcher, Component) {
@@ -61,9 +58,9 @@ TEST_F(Scenes, LoadByIndexReplacesTheSceneAtTheEndOfTheFrame) {
     switcher->Switch();
     EXPECT_NE(f.find("/Switch"), nullptr);  // not before the frame ends
     f.frames(1);
-    EXPECT_EQ(linesFrom(mark), (std::vector<std::string>{"Switch:FixedUpdate", "Switch:Update", "Switch:LateUpdate",
-                                                         "Switch:OnDisable", "Switch:OnDestroy", "Arrived:Awake",
-                                                         "Arrived:OnEnable", "Arrived:Start"}));
+    EXPECT_EQ(linesFrom(mark),
+              (std::vector<std::string>{"Switch:FixedUpdate", "Switch:Update", "Switch:LateUpdate", "Switch:OnDisable",
+                                        "Switch:OnDestroy", "Arrived:Awake", "Arrived:OnEnable", "Arrived:Start"}));
     EXPECT_EQ(f.find("/Switch"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Second");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
@@ -128,7 +125,8 @@ TEST_F(Scenes, BackgroundLoadsSwitchInALaterFrameWhileTheOldSceneRuns) {
     auto updates = f.records("log");
     int lastUpdateFrame = 0;
     for (auto& r : updates)
-        if (r.find("text")->asString() == "Switch:Update") lastUpdateFrame = static_cast<int>(r.find("frame")->asNumber());
+        if (r.find("text")->asString() == "Switch:Update")
+            lastUpdateFrame = static_cast<int>(r.find("frame")->asNumber());
     EXPECT_EQ(lastUpdateFrame, scene[2].find("frame")->asNumber());
 }
 

@@ -54,7 +54,7 @@ TEST_F(Reach, CallsTakeObjectsByPathOrIdAndSeveralArguments) {
     std::string input = file("calls.json", R"([
       {"t":21.1, "call":"/GameManager", "component":"ZombieWaveManager", "method":"ZombieKilled", "value":"/ZombieWalker"},
       {"t":21.2, "call":"/GameManager", "component":"ZombieWaveManager", "method":"ZombieKilled", "value":")" +
-                                          secondZombie + R"("},
+                                               secondZombie + R"("},
       {"t":21.2, "call":"/GameManager", "component":"ZombieWaveManager", "method":"ZombieKilled", "value":"/Nope"},
       {"t":21.2, "call":"/Player", "component":"QorHealth", "method":"DoDamage", "args":[25, [0, 1, 0]]},
       {"t":21.2, "call":"/Player", "component":"QorHealth", "method":"DoDamage", "value":3},
@@ -73,7 +73,8 @@ TEST_F(Reach, CallsTakeObjectsByPathOrIdAndSeveralArguments) {
     std::vector<std::string> live;
     for (const Value& z : manager->find("zombies")->asArray()) live.push_back(z.asString());
     std::vector<std::string> expected;
-    for (size_t i = 2; i < spawns.size(); ++i) expected.push_back("#" + std::to_string(static_cast<int>(spawns[i].find("id")->asNumber())));
+    for (size_t i = 2; i < spawns.size(); ++i)
+        expected.push_back("#" + std::to_string(static_cast<int>(spawns[i].find("id")->asNumber())));
     EXPECT_EQ(live, expected);
     EXPECT_EQ(manager->find("_gamePauseHandler")->asString(), "/PauseHandler");
     EXPECT_FALSE(dump[0].find("debugLines")->asArray().empty());  // the zombies' sight lines
@@ -146,12 +147,12 @@ TEST_F(Reach, AnimatorEventsSetParametersAndLayerWeights) {
 }
 
 TEST_F(Reach, MalformedWorldEventsExitTwoNamingThePlace) {
-    for (const char* event : {R"({"t":0, "move":"/A"})", R"({"t":0, "move":"/A", "position":[1, 2]})",
-                              R"({"t":0, "activate":"/A"})", R"({"t":0, "enable":"/A", "enabled":true})",
-                              R"({"t":0, "animator":"/A"})", R"({"t":0, "animator":"/A", "bool":"B", "value":2})",
-                              R"({"t":0, "animator":"/A", "layer":1, "weight":2})",
-                              R"({"t":0, "call":"/A", "component":"C", "method":"M", "args":[]})",
-                              R"({"t":0, "call":"/A", "component":"C", "method":"M", "value":1, "args":[1]})"}) {
+    for (const char* event :
+         {R"({"t":0, "move":"/A"})", R"({"t":0, "move":"/A", "position":[1, 2]})", R"({"t":0, "activate":"/A"})",
+          R"({"t":0, "enable":"/A", "enabled":true})", R"({"t":0, "animator":"/A"})",
+          R"({"t":0, "animator":"/A", "bool":"B", "value":2})", R"({"t":0, "animator":"/A", "layer":1, "weight":2})",
+          R"({"t":0, "call":"/A", "component":"C", "method":"M", "args":[]})",
+          R"({"t":0, "call":"/A", "component":"C", "method":"M", "value":1, "args":[1]})"}) {
         std::string input = file("bad.json", std::string("[") + event + "]");
         SimRun r = sim({"--scene", kClock, "--frames", "1", "--input", input});
         EXPECT_EQ(r.code, 2) << event;
@@ -162,7 +163,8 @@ TEST_F(Reach, MalformedWorldEventsExitTwoNamingThePlace) {
 TEST_F(Reach, PointerMotionTurnsTheCameraAsTheMouseXAxisDoes) {
     // 40 pixels right is 4 units of "Mouse X" for one frame, as in the window.
     std::string byPointer = file("pointer.json", R"([{"t":1, "mouse":[680, 360]}])");
-    std::string byAxis = file("axis.json", R"([{"t":1, "axis":"Mouse X", "value":4}, {"t":1.01, "axis":"Mouse X", "value":0}])");
+    std::string byAxis =
+        file("axis.json", R"([{"t":1, "axis":"Mouse X", "value":4}, {"t":1.01, "axis":"Mouse X", "value":0}])");
     auto cameraAt = [&](const std::string& input) {
         SimRun r = sim({"--scene", kWaveScene, "--seconds", "2", "--input", input, "--dump-at", "0,2", "--trace", "-"});
         EXPECT_EQ(r.code, 0) << r.err;
@@ -174,7 +176,9 @@ TEST_F(Reach, PointerMotionTurnsTheCameraAsTheMouseXAxisDoes) {
     auto [before, afterPointer] = cameraAt(byPointer);
     // The turn lasted its frame: the axis is gone again.
     EXPECT_EQ(sim({"--scene", kWaveScene, "--seconds", "2", "--input", byPointer, "--dump-at", "2", "--trace", "-"})
-                  .records("dump")[0].find("input")->toJson(),
+                  .records("dump")[0]
+                  .find("input")
+                  ->toJson(),
               R"({"held":[],"axes":{},"mouse":[680,360]})");
     auto [same, afterAxis] = cameraAt(byAxis);
     EXPECT_NE(before, afterPointer);
@@ -213,7 +217,8 @@ TEST_F(Reach, ScenesAndScriptsTellTheAdsStandInHowInterstitialsGo) {
 
 TEST_F(Reach, DumpsShowRunTimeStateThatScenesAndScriptsCannotSet) {
     // A shot at the range: the target's health keeps the damage record as it came.
-    std::string fire = file("fire.json", R"([{"t":1, "button":"Fire1", "down":true}, {"t":1.05, "button":"Fire1", "down":false},
+    std::string fire =
+        file("fire.json", R"([{"t":1, "button":"Fire1", "down":true}, {"t":1.05, "button":"Fire1", "down":false},
       {"t":1.1, "set":"/Targets/Target B", "component":"RangeTarget", "field":"lastDamageInfo", "value":null},
       {"t":1.1, "call":"/Targets/Target C", "component":"RangeTarget", "method":"TakeDamage",
        "args":[[0, 1, 0], [0, 0, 1], 12, "/Targets/Target C", "/Player"]}])");
@@ -224,28 +229,33 @@ TEST_F(Reach, DumpsShowRunTimeStateThatScenesAndScriptsCannotSet) {
     ASSERT_EQ(dump.size(), 1u);
     const Value* target = dumpedComponent(dump[0], "/Targets/Target B", "RangeTarget");
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->find("lastDamageInfo")->toJson(),
-              R"({"location":[0,1.6,23.85],"direction":[0,0,1],"damage":10,"bodyPart":"/Targets/Target B","origin":null})");
+    EXPECT_EQ(
+        target->find("lastDamageInfo")->toJson(),
+        R"({"location":[0,1.6,23.85],"direction":[0,0,1],"damage":10,"bodyPart":"/Targets/Target B","origin":null})");
     EXPECT_TRUE(dumpedComponent(dump[0], "/Targets/Target A", "RangeTarget")->find("lastDamageInfo")->isNull());
     // Damage dealt directly, as the soldiers' attack does, with a collider and an origin by path.
     EXPECT_EQ(dumpedComponent(dump[0], "/Targets/Target C", "RangeTarget")->find("health")->asNumber(), 30 - 12);
     // The player's health label of the frame's immediate-mode pass.
-    EXPECT_EQ(dump[0].find("guiLabels")->toJson(), R"([{"text":"100","rect":[0,660,30,30],"fontSize":50,"color":[1,1,1,1]}])");
+    EXPECT_EQ(dump[0].find("guiLabels")->toJson(),
+              R"([{"text":"100","rect":[0,660,30,30],"fontSize":50,"color":[1,1,1,1]}])");
     EXPECT_EQ(range.logTexts().back(),
-              "input: set /Targets/Target B RangeTarget.lastDamageInfo: `lastDamageInfo` is run-time state; it cannot be set");
+              "input: set /Targets/Target B RangeTarget.lastDamageInfo: `lastDamageInfo` is run-time state; it cannot "
+              "be set");
 
     // The menu's pointer image and its hot spot.
     SimRun menu = sim({"--scene", "1", "--frames", "0", "--dump-at", "0", "--trace", "-"});
     ASSERT_EQ(menu.code, 0) << menu.err;
-    EXPECT_EQ(menu.records("dump")[0].find("pointer")->toJson(),
-              R"({"image":{"name":"crosshair","width":32,"height":32},"hotspot":[16,16],"mode":"Auto","locked":false})");
+    EXPECT_EQ(
+        menu.records("dump")[0].find("pointer")->toJson(),
+        R"({"image":{"name":"crosshair","width":32,"height":32},"hotspot":[16,16],"mode":"Auto","locked":false})");
 
     // A document cannot set run-time state either.
     std::string scene = file("scene.json", R"({"objects": [{"name": "Waves", "components": [
       {"type": "ZombieWaveManager", "zombies": []}]}]})");
     SimRun bad = sim({"--scene", scene, "--frames", "1"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_EQ(bad.err, "horde sim: " + scene + ": /objects/0/components/0/zombies: `zombies` is run-time state; it cannot be set\n");
+    EXPECT_EQ(bad.err, "horde sim: " + scene +
+                           ": /objects/0/components/0/zombies: `zombies` is run-time state; it cannot be set\n");
 }
 
 TEST_F(Reach, TypesMarkRunTimeFieldsAndListInspectorAttributes) {

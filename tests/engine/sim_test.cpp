@@ -40,10 +40,10 @@ using Sim = test::SimTest;
 TEST_F(Sim, HelpListsTheWholeInterface) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* word : {"--scene", "--seconds", "--frames", "--fps", "--seed", "--input", "--trace", "--dump-at",
-                             "--screen", "\"click\"", "\"call\"", "\"args\"", "\"send\"", "\"set\"", "\"timescale\"", "\"move\"",
-                             "\"activate\"", "\"enable\"", "\"animator\"", "dump",
-                             "Exit status"})
+    for (const char* word :
+         {"--scene",       "--seconds", "--frames",     "--fps",      "--seed",       "--input",  "--trace",
+          "--dump-at",     "--screen",  "\"click\"",    "\"call\"",   "\"args\"",     "\"send\"", "\"set\"",
+          "\"timescale\"", "\"move\"",  "\"activate\"", "\"enable\"", "\"animator\"", "dump",     "Exit status"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -146,7 +146,8 @@ TEST_F(Sim, InputEventsApplyAtTheStartOfTheFirstFrameAtOrAfterTheirTime) {
       {"t":0.5, "set":"/Clock", "component":"TimedEvent", "field":"Message", "value":"changed"},
       {"t":0.5, "call":"/Clock", "component":"TimedEvent", "method":"Elapse"},
       {"t":0.75, "send":"/Clock", "message":"Elapse"}])");
-    SimRun r = sim({"--scene", kClock, "--seconds", "1.25", "--input", input, "--dump-at", "0.75,1.25", "--trace", "-"});
+    SimRun r =
+        sim({"--scene", kClock, "--seconds", "1.25", "--input", input, "--dump-at", "0.75,1.25", "--trace", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto logs = r.records("log");
     ASSERT_EQ(logs.size(), 5u);  // changed at 0.5 and 0.75, then the first tick
@@ -215,8 +216,9 @@ TEST_F(Sim, TheDumpShowsEveryObjectAndReflectedField) {
     EXPECT_EQ(o.find("position")->toJson(), "[1,2,3]");
     EXPECT_EQ(o.find("rotation")->toJson(), "[0,90,0]");
     const Value& c = o.find("components")->asArray()[1];
-    EXPECT_EQ(c.toJson(), R"({"type":"TimedEvent","enabled":true,"Delay":100,"Interval":1,"Count":1,"Unscaled":false,)"
-                          R"("Message":"late","OnElapsed":[{"target":"/Bell","component":"TimedEvent","method":"Elapse"}]})");
+    EXPECT_EQ(c.toJson(),
+              R"({"type":"TimedEvent","enabled":true,"Delay":100,"Interval":1,"Count":1,"Unscaled":false,)"
+              R"("Message":"late","OnElapsed":[{"target":"/Bell","component":"TimedEvent","method":"Elapse"}]})");
 }
 
 TEST_F(Sim, TracesGoToAFileOrStandardOutput) {
@@ -236,8 +238,8 @@ TEST_F(Sim, TracesGoToAFileOrStandardOutput) {
 TEST_F(Sim, SameSceneSeedAndInputGiveTheSameTraceAndAnotherSeedChangesOnlyDraws) {
     std::string input = file("play.json", R"([{"t":0.2, "key":"W", "down":true}, {"t":1, "timescale":0.5},
       {"t":1.5, "call":"/Clock", "component":"TimedEvent", "method":"Elapse"}])");
-    std::vector<std::string> args = {"--scene", kField, "--seconds", "3", "--input", input, "--dump-at", "0,1,3",
-                                     "--trace", "-"};
+    std::vector<std::string> args = {"--scene", kField,      "--seconds", "3",       "--input",
+                                     input,     "--dump-at", "0,1,3",     "--trace", "-"};
     SimRun a = sim(args), b = sim(args);
     args.insert(args.end(), {"--seed", "2"});
     SimRun c = sim(args);
@@ -413,7 +415,8 @@ TEST_F(Sim, TypesListsTheRegistry) {
 
 TEST_F(Sim, AQuitButtonEndsTheRunAfterItsFrame) {
     std::string scene = file("quit.json", R"({"objects":[{"name":"Quit","components":[{"type":"ApplicationQuit"}]}]})");
-    std::string input = file("quit_input.json", R"([{"t":0.5, "call":"/Quit", "component":"ApplicationQuit", "method":"Quit"}])");
+    std::string input =
+        file("quit_input.json", R"([{"t":0.5, "call":"/Quit", "component":"ApplicationQuit", "method":"Quit"}])");
     SimRun r = sim({"--scene", scene, "--seconds", "5", "--input", input, "--trace", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto logs = r.records("log");

@@ -12,17 +12,20 @@ using namespace horde;
 using namespace horde::test;
 
 namespace {
-std::vector<double> timesOf(const SimRun& r, const std::string& kind, const std::string& key, const std::string& value) {
+std::vector<double> timesOf(const SimRun& r, const std::string& kind, const std::string& key,
+                            const std::string& value) {
     std::vector<double> at;
     for (const Value& rec : r.records(kind))
-        if (const Value* v = rec.find(key); v && v->isString() && v->asString() == value) at.push_back(rec.find("real")->asNumber());
+        if (const Value* v = rec.find(key); v && v->isString() && v->asString() == value)
+            at.push_back(rec.find("real")->asNumber());
     return at;
 }
 }  // namespace
 
 TEST(Playthrough, MenuByKeysStartPauseSettingsResumeOneSemiShotGameOverRestartQuit) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("horde_playthrough_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("horde_playthrough_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     SimRun r = runSim({"--scene", "1", "--seconds", "20", "--fps", "30", "--input",
                        std::string(HORDE_SOURCE_DIR) + "/tests/rendering/data/playthrough.json", "--trace", "-"},
@@ -32,7 +35,8 @@ TEST(Playthrough, MenuByKeysStartPauseSettingsResumeOneSemiShotGameOverRestartQu
 
     std::vector<double> plays;
     for (const Value& rec : r.records("scene"))
-        if (rec.find("event")->asString() == "loaded" && rec.find("index")->asNumber() == 2) plays.push_back(rec.find("real")->asNumber());
+        if (rec.find("event")->asString() == "loaded" && rec.find("index")->asNumber() == 2)
+            plays.push_back(rec.find("real")->asNumber());
     ASSERT_EQ(plays.size(), 2u) << "started from the menu by Return, then restarted";
     EXPECT_NEAR(plays[0], 0.9 + 3, 0.1) << "Return on START, focused by the arrows";
 

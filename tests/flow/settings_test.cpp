@@ -31,7 +31,8 @@ TEST(Settings, MainMenuPanelStepsTheRunsSettingsByKeysAndClicks) {
     ASSERT_TRUE(f.loadScene(1)) << f.lastError();
     f.frames(1);
     const RunSettings defaults;
-    EXPECT_EQ(Application::settings().mouseSensitivity, defaults.mouseSensitivity) << "every run starts at the defaults";
+    EXPECT_EQ(Application::settings().mouseSensitivity, defaults.mouseSensitivity)
+        << "every run starts at the defaults";
     EXPECT_TRUE(Application::settings().shadows);
 
     click(f, "/Canvas/SettingsButton");
@@ -119,7 +120,8 @@ TEST_F(SettingsSim, AScriptChangesSettingsThroughTheKitModesPauseMenuAndTheDumpS
       {"t": 1.3, "click": "/Play/KitCanvas/SettingsPanel/Resolution"},
       {"t": 1.4, "click": "/Play/KitCanvas/SettingsPanel/BackButton"}
     ])");
-    SimRun r = sim({"--scene", "LegacyMode", "--seconds", "1.6", "--input", input, "--dump-at", "0,1.5", "--trace", "-"});
+    SimRun r =
+        sim({"--scene", "LegacyMode", "--seconds", "1.6", "--input", input, "--dump-at", "0,1.5", "--trace", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto dumps = r.records("dump");
     ASSERT_EQ(dumps.size(), 2u);
@@ -131,5 +133,6 @@ TEST_F(SettingsSim, AScriptChangesSettingsThroughTheKitModesPauseMenuAndTheDumpS
     EXPECT_FALSE(after->find("shadows")->asBool());
     EXPECT_EQ(after->find("resolutionScale")->asNumber(), 0.5);
     EXPECT_EQ(after->find("mouseSensitivity")->asNumber(), 1) << "untouched values keep their defaults";
-    for (const Value& log : r.records("log")) EXPECT_NE(log.find("level")->asString(), "error") << log.find("text")->asString();
+    for (const Value& log : r.records("log"))
+        EXPECT_NE(log.find("level")->asString(), "error") << log.find("text")->asString();
 }

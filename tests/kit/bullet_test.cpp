@@ -55,7 +55,8 @@ TEST(Bullet, ThatMeetsNothingGoesAfterItsLifetimeAndDestroyBulletWaits) {
     ASSERT_TRUE(f.loadSceneText(R"({"objects": [
       {"name": "Stray", "components": [{"type": "Bullet", "LifeTime": 0.5, "Speed": 10}]},
       {"name": "Held", "components": [{"type": "Bullet", "LifeTime": 0, "Speed": 0}]}
-    ]})")) << f.lastError();
+    ]})"))
+        << f.lastError();
     Ref<GameObject> stray(f.find("/Stray")), held(f.find("/Held"));
     f.frames(1);
     held->GetComponent<Bullet>()->DestroyBullet(0.25f);

@@ -17,11 +17,11 @@ Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 TEST(Character, WalksRunsAndCrouchesRelativeToTheCamera) {
     struct Case {
         const char* how;
-        float yaw;        // camera heading, degrees
-        float h, v;       // movement axes
+        float yaw;   // camera heading, degrees
+        float h, v;  // movement axes
         bool run, crouch;
         Vector3 direction;
-        float speed;      // m/s once up to speed
+        float speed;  // m/s once up to speed
     } cases[] = {
         {"forward", 0, 0, 1, false, false, {0, 0, 1}, 2.6f},
         {"forward with the camera turned right", 90, 0, 1, false, false, {1, 0, 0}, 2.6f},
@@ -47,7 +47,8 @@ TEST(Character, WalksRunsAndCrouchesRelativeToTheCamera) {
         const Vector3 moved = flat(r.player->transform().position() - from);
         EXPECT_NEAR(moved.magnitude(), c.speed, 0.1f) << c.how;
         EXPECT_LT(Vector3::Angle(moved, c.direction), 2.0f) << c.how;
-        EXPECT_LT(Vector3::Angle(flat(r.player->transform().forward()), c.direction), 2.0f) << c.how << ": it faces its way";
+        EXPECT_LT(Vector3::Angle(flat(r.player->transform().forward()), c.direction), 2.0f)
+            << c.how << ": it faces its way";
         EXPECT_EQ(r.player->IsRunning, c.run) << c.how;
         EXPECT_EQ(r.player->IsCrouched, c.crouch) << c.how;
         Animator* anim = r.player->animator();
@@ -95,7 +96,8 @@ TEST(Character, InFiringModeFacesItsAimAndStrafes) {
     r.f.simulate(1.5);
     EXPECT_TRUE(r.player->IsAiming);
     EXPECT_TRUE(r.player->FiringMode);
-    EXPECT_LT(Vector3::Angle(flat(r.player->transform().forward()), {1, 0, 0}), 3.0f) << "it faces where the camera looks";
+    EXPECT_LT(Vector3::Angle(flat(r.player->transform().forward()), {1, 0, 0}), 3.0f)
+        << "it faces where the camera looks";
     EXPECT_LT(r.player->velocity().z, -2.0f) << "and steps to the camera's right";
     EXPECT_NEAR(flat(r.player->velocity()).magnitude(), r.player->AimingSpeed, 0.05f);
     EXPECT_TRUE(r.player->animator()->GetBool("FireMode"));
@@ -134,7 +136,8 @@ TEST(Camera, TurnsWithThePointerWithinItsPitchLimits) {
     r.hold("Fire2", true);
     r.f.simulate(1.0);
     EXPECT_NEAR(Vector3::Distance(r.camera->transform().position(), r.camera->mCamera->transform().position()),
-                r.camera->AimDistance, 0.01f) << "aiming pulls it in";
+                r.camera->AimDistance, 0.01f)
+        << "aiming pulls it in";
     // Paused: the pointer does not turn it.
     Time::setTimeScale(0);
     r.axis("Mouse X", 1);
@@ -143,7 +146,8 @@ TEST(Camera, TurnsWithThePointerWithinItsPitchLimits) {
 }
 
 TEST(Camera, StaysOutOfWallsAndSeesWhatIsAtItsCentre) {
-    KitRange r(R"({"name": "Wall", "position": [0, 1.5, -1.5], "components": [{"type": "BoxCollider", "size": [10, 3, 0.2]}]},)");
+    KitRange r(
+        R"({"name": "Wall", "position": [0, 1.5, -1.5], "components": [{"type": "BoxCollider", "size": [10, 3, 0.2]}]},)");
     r.f.frames(2);
     const Vector3 cam = r.camera->mCamera->transform().position();
     EXPECT_GT(cam.z, -1.4f) << "pulled in front of the wall behind the player";
@@ -154,20 +158,20 @@ TEST(Camera, StaysOutOfWallsAndSeesWhatIsAtItsCentre) {
 
 TEST(Kit, GameManagerRegistersThePlayerAndSlowMotionRecoversUnlessTimeIsTakenOver) {
     {
-    KitRange r(R"({"name": "Kit", "components": [{"type": "QorGameManager"}, {"type": "QorSlowmotion"}]},)");
-    r.f.frames(1);
-    EXPECT_EQ(QorGameManager::InstancedPlayer.get(), r.player);
-    QorSlowmotion::DoSlowMotion(0.1f, 5);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
-    r.f.simulate(2.0);
-    EXPECT_NEAR(Time::timeScale(), 0.5f, 0.02f) << "back towards 1 by 1/5 a real second";
-    r.f.simulate(3.0);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    QorSlowmotion::DoSlowMotion(0.1f, 5);
-    r.f.frames(2);
-    Time::setTimeScale(0);  // a pause menu
-    r.f.simulate(1.0);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "slow motion never undoes a pause";
+        KitRange r(R"({"name": "Kit", "components": [{"type": "QorGameManager"}, {"type": "QorSlowmotion"}]},)");
+        r.f.frames(1);
+        EXPECT_EQ(QorGameManager::InstancedPlayer.get(), r.player);
+        QorSlowmotion::DoSlowMotion(0.1f, 5);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
+        r.f.simulate(2.0);
+        EXPECT_NEAR(Time::timeScale(), 0.5f, 0.02f) << "back towards 1 by 1/5 a real second";
+        r.f.simulate(3.0);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+        QorSlowmotion::DoSlowMotion(0.1f, 5);
+        r.f.frames(2);
+        Time::setTimeScale(0);  // a pause menu
+        r.f.simulate(1.0);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "slow motion never undoes a pause";
     }
 
     SceneFixture bare;

@@ -56,8 +56,8 @@ protected:
 }  // namespace
 
 TEST_F(Recording, AnAutoplaySessionReplaysToTheSameTrace) {
-    const Outcome played = run("play --headless --autoplay --minutes 0.75 --record " + path("session.json") + " --trace " +
-                           path("played.jsonl"));
+    const Outcome played = run("play --headless --autoplay --minutes 0.75 --record " + path("session.json") +
+                               " --trace " + path("played.jsonl"));
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_NE(played.output.find("autoplay: 2700 frames"), std::string::npos) << played.output;
     const Outcome replayed = run("sim --input " + path("session.json") + " --trace " + path("replayed.jsonl"));
@@ -101,7 +101,8 @@ TEST(InputScript, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
     horde::InputScript script;
     std::string error;
     ASSERT_TRUE(horde::parseInputScript(R"([{"t": 0, "axis": "Mouse X", "value": 2.5},
-        {"t": 0, "axis": "Mouse Y", "value": -40}, {"t": 0, "axis": "Horizontal", "value": 2.5}])", script, error))
+        {"t": 0, "axis": "Mouse Y", "value": -40}, {"t": 0, "axis": "Horizontal", "value": 2.5}])",
+                                        script, error))
         << error;
     EXPECT_FLOAT_EQ(script.events[0].number, 2.5f);
     EXPECT_FLOAT_EQ(script.events[1].number, -40);
@@ -111,8 +112,8 @@ TEST(InputScript, PointerMotionKeepsItsSizeWhereOtherAxesStopAtOne) {
 TEST_F(Recording, ATerminatedSessionEndsCleanlyWithItsRecordingWritten) {
     for (const char* signal : {"TERM", "INT"}) {
         const std::string file = path(std::string("stopped-") + signal + ".json");
-        const Outcome stopped = runCommand(std::string("timeout --preserve-status -s ") + signal + " 2 " + HORDE_BINARY +
-                                    " play --headless --autoplay --minutes 60 --record " + file);
+        const Outcome stopped = runCommand(std::string("timeout --preserve-status -s ") + signal + " 2 " +
+                                           HORDE_BINARY + " play --headless --autoplay --minutes 60 --record " + file);
         EXPECT_EQ(stopped.status, 0) << signal << ": " << stopped.output;
         EXPECT_NE(stopped.output.find("autoplay:"), std::string::npos) << "the summary is printed";
         horde::InputScript script;

@@ -78,7 +78,8 @@ TEST(WaveMode, FromTheStartButtonToAKillToGameOverAndRestart) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "game over stops the game";
     f.simulate(2.2);
     ASSERT_TRUE(f.find("/Canvas/GameOverPanel")->activeSelf());
-    EXPECT_GE(textAt(f, "/Canvas/GameOverPanel/TotalZombiesKilled", "Total Zombies Killed: " + std::to_string(kills)), 0);
+    EXPECT_GE(textAt(f, "/Canvas/GameOverPanel/TotalZombiesKilled", "Total Zombies Killed: " + std::to_string(kills)),
+              0);
     EXPECT_GE(textAt(f, "/Canvas/GameOverPanel/TotalWavesSurvived", "Total Waves Survided: 1"), 0);
     EXPECT_FALSE(recordsWith(f, "ads", "call", "ShowInterstitial").empty());
     EXPECT_TRUE(f.logged("Calling ads on Player Death"));

@@ -55,10 +55,10 @@ TEST(Weapon, ReloadsFromTheReserveAfterItsTime) {
         bool reloads;
         int magazineAfter, reserveAfter;
     } cases[] = {
-        {10, 45, true, 30, 25},  // a full magazine's worth taken from the reserve
-        {10, 5, true, 15, 0},    // the reserve runs dry
-        {30, 45, false, 30, 45}, // already full
-        {10, 0, false, 10, 0},   // nothing to load
+        {10, 45, true, 30, 25},   // a full magazine's worth taken from the reserve
+        {10, 5, true, 15, 0},     // the reserve runs dry
+        {30, 45, false, 30, 45},  // already full
+        {10, 0, false, 10, 0},    // nothing to load
     };
     for (const Case& c : cases) {
         KitRange r;

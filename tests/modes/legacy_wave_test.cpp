@@ -22,13 +22,13 @@ protected:
           {"name": "Points", "children": [{"name": "A", "position": [6, 0, 0]}, {"name": "B", "position": [-6, 0, 0]}]},
           {"name": "Wave", "components": [{"type": "Text"}]},
           {"name": "Script", "components": [{"type": "oldwavescript", )" +
-                                   membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
-                                                {"zombiePrefabs", R"(["templates/walker.json"])"},
-                                                {"waveText", R"("/Wave")"},
-                                                {"spawnEffect", R"("templates/puff.json")"},
-                                                {"waveStartSound", R"("wave_start")"}},
-                                               fields) +
-                                   "}]}]}"))
+                                    membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
+                                                 {"zombiePrefabs", R"(["templates/walker.json"])"},
+                                                 {"waveText", R"("/Wave")"},
+                                                 {"spawnEffect", R"("templates/puff.json")"},
+                                                 {"waveStartSound", R"("wave_start")"}},
+                                                fields) +
+                                    "}]}]}"))
             << f.lastError();
         script = f.find("/Script")->GetComponent<oldwavescript>();
     }
@@ -53,7 +53,8 @@ TEST_F(LegacyWave, TheWholeWaveAtOnceEachWithItsEffectThenAPauseAndALargerWave) 
     // Each effect plays where its zombie stands.
     std::vector<float> effectsAt, zombiesAt;
     for (const Value& s : spawnsOf("Puff"))
-        effectsAt.push_back(f.world().FindById(static_cast<uint32_t>(s.find("id")->asNumber()))->transform().position().x);
+        effectsAt.push_back(
+            f.world().FindById(static_cast<uint32_t>(s.find("id")->asNumber()))->transform().position().x);
     for (const Ref<GameObject>& z : script->waveZombies()) zombiesAt.push_back(z->transform().position().x);
     std::sort(effectsAt.begin(), effectsAt.end());
     std::sort(zombiesAt.begin(), zombiesAt.end());
@@ -81,7 +82,8 @@ TEST_F(LegacyWave, TheWholeWaveAtOnceEachWithItsEffectThenAPauseAndALargerWave) 
     EXPECT_NEAR(all.back().find("real")->asNumber(), cleared + 6, 0.05);
     // Played-out effects do not pile up.
     size_t effectsGone = 0;
-    for (const Value& d : f.records("destroy")) effectsGone += d.find("object")->asString().find("Puff") != std::string::npos;
+    for (const Value& d : f.records("destroy"))
+        effectsGone += d.find("object")->asString().find("Puff") != std::string::npos;
     EXPECT_GE(effectsGone, 5u);
 }
 

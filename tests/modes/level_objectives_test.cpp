@@ -22,21 +22,25 @@ protected:
         for (size_t i = 0; i < sizes.size(); ++i) {
             const std::string name = "L" + std::to_string(i + 1);
             levels += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "active": false, "children": [)";
-            for (int z = 0; z < sizes[i]; ++z) levels += std::string(z ? "," : "") + R"({"name": "Z)" + std::to_string(z) + R"(", "tag": "ZombieTag"})";
+            for (int z = 0; z < sizes[i]; ++z)
+                levels +=
+                    std::string(z ? "," : "") + R"({"name": "Z)" + std::to_string(z) + R"(", "tag": "ZombieTag"})";
             levels += "]}";
             refs += std::string(i ? ", " : "") + "\"/Levels/" + name + "\"";
         }
         ASSERT_TRUE(f.loadSceneText(R"({"objects": [
-          {"name": "Levels", "children": [)" + levels + R"(]},
+          {"name": "Levels", "children": [)" +
+                                    levels + R"(]},
           {"name": "Objective", "components": [{"type": "Text"}]},
           {"name": "Quest", "components": [{"type": "QuestManagerScript", "LevelsGameObjects": [)" +
-                                   refs + R"(], "ObjectiveText": "/Objective")" + fields + "}]}]}"))
+                                    refs + R"(], "ObjectiveText": "/Objective")" + fields + "}]}]}"))
             << f.lastError();
         quest = f.find("/Quest")->GetComponent<QuestManagerScript>();
     }
     std::string line() { return textsOf(f, "/Objective").back(); }
     static std::string objective(int level, int killed, int of) {
-        return "Objective: Level " + std::to_string(level) + "\nZombies Killed: " + std::to_string(killed) + " / " + std::to_string(of);
+        return "Objective: Level " + std::to_string(level) + "\nZombies Killed: " + std::to_string(killed) + " / " +
+               std::to_string(of);
     }
     int wins() {
         auto infos = f.logs(LogLevel::Info);
@@ -117,7 +121,8 @@ TEST_F(Levels, AZombieRemovedFromItsLevelLowersTheCount) {
 
 TEST_F(Levels, NoLevelsIsOneErrorAndAnEmptyObjective) {
     open({});
-    EXPECT_EQ(f.logs(LogLevel::Error), std::vector<std::string>{"QuestManagerScript on /Quest: LevelsGameObjects is empty; no level to play"});
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"QuestManagerScript on /Quest: LevelsGameObjects is empty; no level to play"});
     EXPECT_EQ(line(), objective(1, 0, 0));
     quest->NextLevel();
     quest->KilledAZombie(nullptr);
@@ -133,7 +138,8 @@ TEST(LevelsMissing, AMissingLevelIsOneErrorAndItsFirstKillWinsIt) {
         "ObjectiveText": "/Objective", "currentLevel": 1}]}]})"))
         << f.lastError();
     EXPECT_EQ(f.logs(LogLevel::Error),
-              std::vector<std::string>{"QuestManagerScript on /Quest: LevelsGameObjects has a missing entry; that level has no zombies"});
+              std::vector<std::string>{
+                  "QuestManagerScript on /Quest: LevelsGameObjects has a missing entry; that level has no zombies"});
     EXPECT_FALSE(f.find("/L1")->activeSelf());
     f.find("/Quest")->GetComponent<QuestManagerScript>()->KilledAZombie(nullptr);
     EXPECT_EQ(textsOf(f, "/Objective").back(), "Objective: Level 2\nZombies Killed: 1 / 0");
@@ -165,7 +171,8 @@ TEST(LevelTriggerMessages, ThePlayerEnteringTogglesOnceAndStayingChecksEveryStep
           {"name": "Mode", "components": [{"type": "LightGunShooterGameManagement"}], "children": [
             {"name": "Zone", "children": [
               {"name": "Trigger", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true}, {"type": "LevelTrigger"}]}]}]},
-          {"name": "Walker", "tag": ")") + c.tag + R"(", "position": [-4, 0, 0], "components": [
+          {"name": "Walker", "tag": ")") +
+                                    c.tag + R"(", "position": [-4, 0, 0], "components": [
             {"type": "SphereCollider", "radius": 0.25}, {"type": "Rigidbody", "isKinematic": true}]}]})"))
             << f.lastError();
         GameObject* walker = f.find("/Walker");
@@ -206,5 +213,6 @@ TEST(ZombieDeathEvents, AZombiesDeathReportsItOnceToTheQuest) {
     f.simulate(0.5);
     EXPECT_EQ(textsOf(f, "/Objective"), (std::vector<std::string>{"Objective: Level 1\nZombies Killed: 0 / 2",
                                                                   "Objective: Level 1\nZombies Killed: 1 / 2"}));
-    EXPECT_EQ(f.logs(LogLevel::Error), std::vector<std::string>{"ZombieDeathEvent on /Stray: the object has no Zombie_CS; switched off"});
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"ZombieDeathEvent on /Stray: the object has no Zombie_CS; switched off"});
 }

@@ -34,9 +34,10 @@ TEST(ModesList, AnUnknownSceneIsOneErrorAndNoLoad) {
     click(f, "/Canvas/ModesList/LevelModeButton");
     f.simulate(4);
     auto errors = f.logs(LogLevel::Error);  // besides the cross-promotion list, offline here
-    EXPECT_EQ(std::count(errors.begin(), errors.end(),
-                         "ModeLauncher on /Canvas/ModesList/LevelModeButton: no scene named 'NoSuchMode' in the scene table"),
-              1);
+    EXPECT_EQ(
+        std::count(errors.begin(), errors.end(),
+                   "ModeLauncher on /Canvas/ModesList/LevelModeButton: no scene named 'NoSuchMode' in the scene table"),
+        1);
     EXPECT_TRUE(recordsWith(f, "scene", "event", "requested").empty());
     EXPECT_FALSE(f.find("/Canvas/LoadingPanel")->activeSelf());
 }

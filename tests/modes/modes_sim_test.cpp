@@ -31,8 +31,9 @@ protected:
         std::string script = "[";
         for (size_t i = 0; i < events.size(); ++i) script += (i ? ",\n" : "") + events[i];
         std::ofstream(dir / "input.json") << script << "]";
-        std::vector<std::string> args = {"--scene", scene, "--seconds", std::to_string(seconds), "--input",
-                                         (dir / "input.json").string(), "--trace", "-"};
+        std::vector<std::string> args = {
+            "--scene", scene, "--seconds", std::to_string(seconds), "--input", (dir / "input.json").string(),
+            "--trace", "-"};
         if (!dumpAt.empty()) args.insert(args.end(), {"--dump-at", dumpAt});
         SimRun r = runSim(args, dir);
         EXPECT_EQ(r.code, 0) << r.err;
@@ -40,7 +41,8 @@ protected:
     }
     /// An "EnemyDamage" that kills, sent to the object with `id` at `t`.
     static std::string kill(double t, int64_t id) {
-        return R"({"t":)" + std::to_string(t) + R"(,"send":"#)" + std::to_string(id) + R"(","message":"EnemyDamage","value":10000})";
+        return R"({"t":)" + std::to_string(t) + R"(,"send":"#)" + std::to_string(id) +
+               R"(","message":"EnemyDamage","value":10000})";
     }
     static std::string killAt(double t, const std::string& path) {
         return R"({"t":)" + std::to_string(t) + R"(,"send":")" + path + R"(","message":"EnemyDamage","value":10000})";
@@ -55,7 +57,8 @@ protected:
     static std::vector<Value> spawnsNamed(const SimRun& r, const std::vector<std::string>& names) {
         std::vector<Value> out;
         for (Value& s : r.records("spawn"))
-            if (std::find(names.begin(), names.end(), s.find("object")->asString().substr(1)) != names.end()) out.push_back(std::move(s));
+            if (std::find(names.begin(), names.end(), s.find("object")->asString().substr(1)) != names.end())
+                out.push_back(std::move(s));
         return out;
     }
     static int64_t idOf(const Value& record) { return static_cast<int64_t>(record.find("id")->asNumber()); }
@@ -115,7 +118,8 @@ TEST_F(ModeScenes, TheLegacyWavesPauseAndTheBoxSpawnerKeepsToItsBox) {
     ASSERT_EQ(boxed.size(), 6u);
     const SimRun dumped = play("LegacyMode", 22, events, dumpAt);
     const auto texts = dumped.records("text");
-    auto wave2 = std::find_if(texts.begin(), texts.end(), [](const Value& t) { return t.find("text")->asString() == "Wave 2"; });
+    auto wave2 =
+        std::find_if(texts.begin(), texts.end(), [](const Value& t) { return t.find("text")->asString() == "Wave 2"; });
     ASSERT_NE(wave2, texts.end());
     EXPECT_NEAR(realOf(*wave2), 1.5 + 5, 0.1);
     size_t checked = 0;
@@ -126,7 +130,8 @@ TEST_F(ModeScenes, TheLegacyWavesPauseAndTheBoxSpawnerKeepsToItsBox) {
             if (std::find(boxed.begin(), boxed.end(), id) == boxed.end() || !done.insert(id).second) continue;
             const auto& p = o.find("position")->asArray();
             // The box: 8 × 6 m round (-20, 0, 20); a frame's step of slack.
-            EXPECT_TRUE(std::abs(p[0].asNumber() + 20) <= 4.1 && std::abs(p[2].asNumber() - 20) <= 3.1) << p[0].asNumber() << ", " << p[2].asNumber();
+            EXPECT_TRUE(std::abs(p[0].asNumber() + 20) <= 4.1 && std::abs(p[2].asNumber() - 20) <= 3.1)
+                << p[0].asNumber() << ", " << p[2].asNumber();
             ++checked;
         }
     EXPECT_EQ(checked, 6u);
@@ -138,17 +143,20 @@ TEST_F(ModeScenes, TheLevelModeFromLevelOneToTheWin) {
     const int sizes[] = {2, 4, 6};
     double t = 1;
     for (int level = 1; level <= 3; ++level) {
-        for (int z = 1; z <= sizes[level - 1]; ++z, t += 0.25) events.push_back(killAt(t, "/Levels/Level" + std::to_string(level) + "/Zombie" + std::to_string(z)));
+        for (int z = 1; z <= sizes[level - 1]; ++z, t += 0.25)
+            events.push_back(killAt(t, "/Levels/Level" + std::to_string(level) + "/Zombie" + std::to_string(z)));
         t += 0.5;
-        if (level < 3) events.push_back(R"({"t":)" + std::to_string(t) + R"(,"click":"/Canvas/LevelClearedPanel/NextLevelButton"})");
+        if (level < 3)
+            events.push_back(R"({"t":)" + std::to_string(t) +
+                             R"(,"click":"/Canvas/LevelClearedPanel/NextLevelButton"})");
         t += 0.5;
     }
     const SimRun r = play("LevelMode", t + 1, events);
     std::vector<std::string> expected;
     for (int level = 1; level <= 3; ++level)
         for (int k = 0; k <= sizes[level - 1]; ++k)
-            expected.push_back("Objective: Level " + std::to_string(level) + "\nZombies Killed: " + std::to_string(k) + " / " +
-                               std::to_string(sizes[level - 1]));
+            expected.push_back("Objective: Level " + std::to_string(level) + "\nZombies Killed: " + std::to_string(k) +
+                               " / " + std::to_string(sizes[level - 1]));
     EXPECT_EQ(textsOf(r, "/Canvas/ObjectiveText"), expected);
     auto logs = r.logTexts();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "You Win!"), 3);  // each level's last kill
@@ -157,8 +165,10 @@ TEST_F(ModeScenes, TheLevelModeFromLevelOneToTheWin) {
         const std::string o = a.find("object")->asString();
         if (o.find("Panel") != std::string::npos) panels.emplace_back(o, a.find("active")->asBool());
     }
-    const std::vector<std::pair<std::string, bool>> shown = {
-        {"/Canvas/LevelClearedPanel", true}, {"/Canvas/LevelClearedPanel", false}, {"/Canvas/LevelClearedPanel", true},
-        {"/Canvas/LevelClearedPanel", false}, {"/Canvas/WinPanel", true}};
+    const std::vector<std::pair<std::string, bool>> shown = {{"/Canvas/LevelClearedPanel", true},
+                                                             {"/Canvas/LevelClearedPanel", false},
+                                                             {"/Canvas/LevelClearedPanel", true},
+                                                             {"/Canvas/LevelClearedPanel", false},
+                                                             {"/Canvas/WinPanel", true}};
     EXPECT_EQ(panels, shown);
 }

@@ -21,14 +21,15 @@ protected:
     void open(const std::string& fields) {
         fixture = std::make_unique<SceneFixture>();
         seen.clear(), zombies.clear(), placedAt.clear();
-        const std::string templates = fields.find("\"Zombie\"") == std::string::npos ? R"(, "Zombie": ["templates/zombie_walker.json"])" : "";
+        const std::string templates =
+            fields.find("\"Zombie\"") == std::string::npos ? R"(, "Zombie": ["templates/zombie_walker.json"])" : "";
         ASSERT_TRUE(f().loadSceneText(R"({"objects": [
           {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [80, 1, 80]}, {"type": "NavMeshSurface", "layers": [0]}]},
           {"name": "Player", "tag": "Player", "layer": 9, "position": [0, 0, -35], "components": [
             {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2}, {"type": "QorHealth"}]},
           {"name": "Box", "position": [3, 0, 4], "components": [{"type": "Spwner")" +
-                                     templates + fields + "}]}]}"))
+                                      templates + fields + "}]}]}"))
             << f().lastError();
     }
     /// Plays frames, noting every new zombie's place as it appears. Time stands still, so that
@@ -71,7 +72,8 @@ TEST_F(BoxSpawner, EveryZombieInsideTheBoxWithItsOwnHeading) {
     for (size_t i = 0; i < placedAt.size(); ++i) {
         const Vector3 p = placedAt[i];
         // Height: the agent stands on the nav mesh's surface, a little above the floor.
-        EXPECT_TRUE(p.x >= 1 && p.x <= 5 && std::abs(p.y) < 0.1f && p.z >= 1 && p.z <= 7) << p.x << " " << p.y << " " << p.z;
+        EXPECT_TRUE(p.x >= 1 && p.x <= 5 && std::abs(p.y) < 0.1f && p.z >= 1 && p.z <= 7)
+            << p.x << " " << p.y << " " << p.z;
         headings.insert(zombies[i]->transform().rotation().eulerAngles().y);
     }
     EXPECT_GT(headings.size(), 30u);
@@ -90,9 +92,12 @@ TEST_F(BoxSpawner, ChoicesBecomeTheZombiesIntegers) {
         int movement, attack, healthBar, destroy;  // -1: both values among the zombies
     };
     const Case cases[] = {
-        {R"("ZombieMovementState": "Walk", "ZombieAttackActivationState": "Enable", "ZombieHealthBarState": "Hidden", "ZombieDestroyState": "Enable")", 0, 0, 1, 0},
-        {R"("ZombieMovementState": "Run", "ZombieAttackActivationState": "Disable", "ZombieHealthBarState": "Unhidden", "ZombieDestroyState": "Disable")", 1, 1, 0, 1},
-        {R"("ZombieMovementState": "Random", "ZombieAttackActivationState": "Random", "ZombieHealthBarState": "Random", "ZombieDestroyState": "Random")", -1, -1, -1, -1},
+        {R"("ZombieMovementState": "Walk", "ZombieAttackActivationState": "Enable", "ZombieHealthBarState": "Hidden", "ZombieDestroyState": "Enable")",
+         0, 0, 1, 0},
+        {R"("ZombieMovementState": "Run", "ZombieAttackActivationState": "Disable", "ZombieHealthBarState": "Unhidden", "ZombieDestroyState": "Disable")",
+         1, 1, 0, 1},
+        {R"("ZombieMovementState": "Random", "ZombieAttackActivationState": "Random", "ZombieHealthBarState": "Random", "ZombieDestroyState": "Random")",
+         -1, -1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -105,10 +110,14 @@ TEST_F(BoxSpawner, ChoicesBecomeTheZombiesIntegers) {
             const std::set<int> expected = want < 0 ? std::set<int>{0, 1} : std::set<int>{want};
             EXPECT_EQ(values, expected) << what;
         };
-        check(zombies, c.movement, [](const Zombie_CS& z) { return z.NumberMovment; }, "NumberMovment");
-        check(zombies, c.attack, [](const Zombie_CS& z) { return z.NumberAttackActivation; }, "NumberAttackActivation");
-        check(zombies, c.healthBar, [](const Zombie_CS& z) { return z.NumberHealth; }, "NumberHealth");
-        check(zombies, c.destroy, [](const Zombie_CS& z) { return z.NumberDestroy; }, "NumberDestroy");
+        check(
+            zombies, c.movement, [](const Zombie_CS& z) { return z.NumberMovment; }, "NumberMovment");
+        check(
+            zombies, c.attack, [](const Zombie_CS& z) { return z.NumberAttackActivation; }, "NumberAttackActivation");
+        check(
+            zombies, c.healthBar, [](const Zombie_CS& z) { return z.NumberHealth; }, "NumberHealth");
+        check(
+            zombies, c.destroy, [](const Zombie_CS& z) { return z.NumberDestroy; }, "NumberDestroy");
         for (Zombie_CS* z : zombies) EXPECT_TRUE(z->Spawn);
     }
 }
@@ -137,8 +146,9 @@ TEST_F(BoxSpawner, ASetupThatCannotSpawnSaysSoOnceAndSpawnsNothing) {
         const char* fields;
         const char* error;
     };
-    for (Case c : {Case{R"(, "NumberOfZombies": -1)", "Spwner on /Box: NumberOfZombies is -1, below 0; nothing spawned"},
-                   Case{R"(, "NumberOfZombies": 2, "Zombie": [])", "Spwner on /Box: cannot spawn: Zombie is empty"}}) {
+    for (Case c :
+         {Case{R"(, "NumberOfZombies": -1)", "Spwner on /Box: NumberOfZombies is -1, below 0; nothing spawned"},
+          Case{R"(, "NumberOfZombies": 2, "Zombie": [])", "Spwner on /Box: cannot spawn: Zombie is empty"}}) {
         SCOPED_TRACE(c.fields);
         open(c.fields);
         play(3);

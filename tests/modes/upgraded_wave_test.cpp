@@ -30,24 +30,25 @@ protected:
             {"name": "Killed", "components": [{"type": "Text"}]},
             {"name": "Total", "components": [{"type": "Text"}]}]},
           {"name": "Manager", "components": [{"type": "UpgradedZombieWaveManager", )" +
-                                      membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
-                                                   {"normalZombies", R"(["templates/Walker.json"])"},
-                                                   {"runningZombies", R"(["templates/Runner.json"])"},
-                                                   {"bossZombie", R"("templates/Boss.json")"},
-                                                   {"waveText", R"("/Canvas/Wave")"},
-                                                   {"ZombiesKilledText", R"("/Canvas/Killed")"},
-                                                   {"TotalZombiesKilled", R"("/Canvas/Total")"},
-                                                   {"waveStartSound", R"("wave_start")"},
-                                                   {"audioSource", R"("/Audio")"}},
-                                                  fields) +
-                                      "}]}]}"))
+                                     membersWith({{"zombieSpawnPoints", R"(["/Points/A", "/Points/B"])"},
+                                                  {"normalZombies", R"(["templates/Walker.json"])"},
+                                                  {"runningZombies", R"(["templates/Runner.json"])"},
+                                                  {"bossZombie", R"("templates/Boss.json")"},
+                                                  {"waveText", R"("/Canvas/Wave")"},
+                                                  {"ZombiesKilledText", R"("/Canvas/Killed")"},
+                                                  {"TotalZombiesKilled", R"("/Canvas/Total")"},
+                                                  {"waveStartSound", R"("wave_start")"},
+                                                  {"audioSource", R"("/Audio")"}},
+                                                 fields) +
+                                     "}]}]}"))
             << f->lastError();
         manager = f->find("/Manager")->GetComponent<UpgradedZombieWaveManager>();
     }
     /// Names of the copies made so far, in order.
     std::vector<std::string> spawnedNames() {
         std::vector<std::string> names;
-        for (const Value& s : f->records("spawn")) names.push_back(f->world().FindById(static_cast<uint32_t>(s.find("id")->asNumber()))->name());
+        for (const Value& s : f->records("spawn"))
+            names.push_back(f->world().FindById(static_cast<uint32_t>(s.find("id")->asNumber()))->name());
         return names;
     }
     std::unique_ptr<SceneFixture> f;
@@ -141,9 +142,10 @@ TEST_F(UpgradedWave, ASetupThatCannotSpawnSaysSoOnceAndSpawnsNothing) {
         const char* fields;
         const char* problem;
     };
-    for (Case c : {Case{R"(, "zombieSpawnPoints": [])", "zombieSpawnPoints is empty"},
-                   Case{R"(, "normalZombies": [], "runningZombies": [])", "normalZombies is empty, runningZombies is empty"},
-                   Case{R"(, "currentWave": 5, "bossZombie": null)", "bossZombie is not set"}}) {
+    for (Case c :
+         {Case{R"(, "zombieSpawnPoints": [])", "zombieSpawnPoints is empty"},
+          Case{R"(, "normalZombies": [], "runningZombies": [])", "normalZombies is empty, runningZombies is empty"},
+          Case{R"(, "currentWave": 5, "bossZombie": null)", "bossZombie is not set"}}) {
         SCOPED_TRACE(c.fields);
         open(c.fields);
         f->simulate(10);
@@ -168,5 +170,7 @@ TEST_F(UpgradedWave, ListsEmptiedWhileSpawningEndTheWaveThereWithOneError) {
     applyInputEvent(f->world(), e);
     f->simulate(6);
     EXPECT_EQ(f->records("spawn").size(), 3u);
-    EXPECT_EQ(f->logs(LogLevel::Error), std::vector<std::string>{"UpgradedZombieWaveManager on /Manager: cannot spawn: zombieSpawnPoints is empty"});
+    EXPECT_EQ(
+        f->logs(LogLevel::Error),
+        std::vector<std::string>{"UpgradedZombieWaveManager on /Manager: cannot spawn: zombieSpawnPoints is empty"});
 }

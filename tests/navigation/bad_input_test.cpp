@@ -135,9 +135,9 @@ TEST_F(BadInputTest, BakeRefusesUnusableInput) {
     vast.floor(Vector3::zero(), 10, 10).vertices.push_back({-3e38f, 0, -3e38f});
     vast.vertices.push_back({3e38f, 0, 3e38f});
     vast.vertices.push_back({3e38f, 0, -3e38f});
-    vast.indices.insert(vast.indices.end(), {static_cast<int>(vast.vertices.size()) - 3,
-                                             static_cast<int>(vast.vertices.size()) - 2,
-                                             static_cast<int>(vast.vertices.size()) - 1});
+    vast.indices.insert(vast.indices.end(),
+                        {static_cast<int>(vast.vertices.size()) - 3, static_cast<int>(vast.vertices.size()) - 2,
+                         static_cast<int>(vast.vertices.size()) - 1});
     EXPECT_FALSE(vast.bake());
     EXPECT_TRUE(loggedContaining(scene, "its extent overflows"));
 }

@@ -98,7 +98,8 @@ TEST_F(CrowdTest, AWaveSpawnedOnOneSpotSpreadsOut) {
         ASSERT_TRUE(wave[i]->isOnNavMesh());
         meanX += position(wave[i]).x / wave.size();
         nearest = std::min(nearest, flatDistance(position(wave[i]), {10, 0, 0}));
-        for (size_t j = i + 1; j < wave.size(); ++j) overlapping += flatDistance(position(wave[i]), position(wave[j])) < 0.8f;
+        for (size_t j = i + 1; j < wave.size(); ++j)
+            overlapping += flatDistance(position(wave[i]), position(wave[j])) < 0.8f;
     }
     EXPECT_EQ(overlapping, 0);
     // The head of the wave is there; the body queues behind it, well away from the spawn point.

@@ -88,7 +88,8 @@ TEST_F(Character, ClimbsASmallStepButNotATallOne) {
 }
 
 TEST_F(Character, MeetsTriggersOnBothSides) {
-    load(R"(,{"name":"Zone","position":[0,1,5],"components":[{"type":"BoxCollider","size":[4,2,2],"isTrigger":true},{"type":"ContactLog"}]})");
+    load(
+        R"(,{"name":"Zone","position":[0,1,5],"components":[{"type":"BoxCollider","size":[4,2,2],"isTrigger":true},{"type":"ContactLog"}]})");
     walk(Vector3(0, 0, 0.1f), 100);
     EXPECT_GT(pos().z, 9.0f);  // walked through the trigger
     EXPECT_EQ(ContactLog::count("TriggerEnter", "Zone", "Player"), 1);

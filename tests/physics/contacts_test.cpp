@@ -32,7 +32,8 @@ struct Contacts : ::testing::Test {
     }
 };
 
-const char* kZone = R"({"name":"Zone","components":[{"type":"BoxCollider","size":[2,2,2],"isTrigger":true},{"type":"ContactLog"}]})";
+const char* kZone =
+    R"({"name":"Zone","components":[{"type":"BoxCollider","size":[2,2,2],"isTrigger":true},{"type":"ContactLog"}]})";
 
 }  // namespace
 
@@ -42,7 +43,8 @@ TEST_F(Contacts, TriggerEntersOnceStaysEveryStepAndExitsOnce) {
     sweep("/Mover", -3, 3);
     for (const char* self : {"Zone", "Mover"}) {
         SCOPED_TRACE(self);
-        auto enter = framesOf("TriggerEnter", self), stay = framesOf("TriggerStay", self), exit = framesOf("TriggerExit", self);
+        auto enter = framesOf("TriggerEnter", self), stay = framesOf("TriggerStay", self),
+             exit = framesOf("TriggerExit", self);
         ASSERT_EQ(enter.size(), 1u);
         ASSERT_EQ(exit.size(), 1u);
         // Inside from x = -1.25 to 1.25: about 25 steps, each with one stay after the enter.
@@ -67,21 +69,24 @@ TEST_F(Contacts, TwoStepsInOneFrameGiveTwoStays) {
 
 TEST_F(Contacts, WhichPairsProduceEvents) {
     struct Case {
-        const char* mover;  // components of an object moved through a static trigger and a wall
+        const char* mover;                   // components of an object moved through a static trigger and a wall
         int triggerEvents, collisionEvents;  // enters and exits, counted on both sides
     } cases[] = {
         {R"({"type":"SphereCollider","radius":0.25})", 0, 0},  // static collider moved by hand
         {R"({"type":"SphereCollider","radius":0.25},{"type":"Rigidbody","isKinematic":true})", 4, 0},
         {R"({"type":"SphereCollider","radius":0.25,"isTrigger":true})", 0, 0},  // two static triggers
-        {R"({"type":"SphereCollider","radius":0.25,"isTrigger":true},{"type":"Rigidbody","isKinematic":true})", 8, 0},  // zone and wall
+        {R"({"type":"SphereCollider","radius":0.25,"isTrigger":true},{"type":"Rigidbody","isKinematic":true})", 8,
+         0},  // zone and wall
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mover);
         ContactLog::entries().clear();
         test::SceneFixture g;
-        ASSERT_TRUE(g.loadSceneText(std::string(R"({"objects":[)") + kZone +
-                                    R"(,{"name":"Wall","position":[0,0,5],"components":[{"type":"BoxCollider","size":[2,2,2]},{"type":"ContactLog"}]},
-                                    {"name":"Mover","components":[)" + c.mover + R"(,{"type":"ContactLog"}]}]})"))
+        ASSERT_TRUE(g.loadSceneText(
+            std::string(R"({"objects":[)") + kZone +
+            R"(,{"name":"Wall","position":[0,0,5],"components":[{"type":"BoxCollider","size":[2,2,2]},{"type":"ContactLog"}]},
+                                    {"name":"Mover","components":[)" +
+            c.mover + R"(,{"type":"ContactLog"}]}]})"))
             << g.lastError();
         GameObject* m = g.find("/Mover");
         for (float z = -3; z <= 7; z += 0.1f) {
@@ -127,7 +132,8 @@ TEST_F(Contacts, CollisionReportsTheSpeedAtWhichTheBodiesMet) {
 }
 
 TEST_F(Contacts, RestingBodyStaysInContactUntilLifted) {
-    load(R"({"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","size":[10,1,10]},{"type":"ContactLog"}]},
+    load(
+        R"({"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","size":[10,1,10]},{"type":"ContactLog"}]},
             {"name":"Crate","position":[0,1,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]})");
     f.simulate(2.0, 50);
     EXPECT_EQ(ContactLog::count("CollisionEnter", "Floor", "Crate"), 1);

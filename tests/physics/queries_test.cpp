@@ -21,7 +21,8 @@ struct RowFixture : ::testing::Test {
     test::SceneFixture f;
     void SetUp() override { ASSERT_TRUE(f.loadSceneText(kRow)) << f.lastError(); }
     std::string firstHit(Vector3 origin, Vector3 dir = Vector3::right(), float max = Mathf::Infinity,
-                         LayerMask mask = LayerMask::all(), QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+                         LayerMask mask = LayerMask::all(),
+                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
         RaycastHit hit;
         return Physics::Raycast(Ray(origin, dir), hit, max, mask, q) ? hit.collider->gameObject()->name() : "";
     }
@@ -61,11 +62,11 @@ TEST_F(RowFixture, RayStartingInsideAColliderPassesThroughIt) {
         Vector3 origin;
         const char* expected;
     } cases[] = {
-        {{5, 0, 0}, "Ball"},  // inside the box
-        {{10, 0, 0}, "Pill"},  // inside the sphere
+        {{5, 0, 0}, "Ball"},      // inside the box
+        {{10, 0, 0}, "Pill"},     // inside the sphere
         {{15, 0.4f, 0}, "Mesh"},  // inside the capsule
-        {{20, 0, 0}, "Wall"},  // inside the closed mesh: its inner faces are back faces
-        {{25.4f, 0, 0}, ""},  // inside the wall, nothing beyond
+        {{20, 0, 0}, "Wall"},     // inside the closed mesh: its inner faces are back faces
+        {{25.4f, 0, 0}, ""},      // inside the wall, nothing beyond
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -93,7 +94,8 @@ TEST_F(RowFixture, DisabledCollidersAreNeitherHitNorOverlapped) {
 
 TEST_F(RowFixture, LayerMasksFilterRaysAndOverlaps) {
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::of(8)), "Ball");
-    EXPECT_EQ(firstHit(Vector3(7, 0, 0), Vector3::right(), Mathf::Infinity, LayerMask(~LayerMask::of(8).value)), "Pill");
+    EXPECT_EQ(firstHit(Vector3(7, 0, 0), Vector3::right(), Mathf::Infinity, LayerMask(~LayerMask::of(8).value)),
+              "Pill");
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask()), "");
     EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(8)), std::vector<std::string>{"Ball"});
     EXPECT_EQ(overlap(Vector3(7.5f, 0, 0), 3, LayerMask::of(0)), std::vector<std::string>{"Box"});
@@ -125,11 +127,15 @@ TEST_F(RowFixture, TriggersAreHitUnlessTheQueryOrTheGlobalSettingSaysNo) {
     zone->GetComponent<BoxCollider>()->setEnabled(false);
     zone->GetComponent<BoxCollider>()->setEnabled(true);
     EXPECT_EQ(firstHit(Vector3::zero()), "Zone");
-    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(), QueryTriggerInteraction::Ignore), "Box");
+    EXPECT_EQ(
+        firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(), QueryTriggerInteraction::Ignore),
+        "Box");
     Physics::setQueriesHitTriggers(false);
     EXPECT_EQ(firstHit(Vector3::zero()), "Box");
     EXPECT_EQ(overlap(Vector3(2, 0, 0), 0.1f), std::vector<std::string>{});
-    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(), QueryTriggerInteraction::Collide), "Zone");
+    EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), Mathf::Infinity, LayerMask::all(),
+                       QueryTriggerInteraction::Collide),
+              "Zone");
 }
 
 TEST_F(RowFixture, MovedObjectsAreSeenAfterSyncOrTheNextStep) {

@@ -23,10 +23,12 @@ struct Car : ::testing::Test {
         ASSERT_TRUE(f.loadSceneText(R"({"objects":[
             {"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","size":[200,1,200]}]},
             {"name":"Car","position":[0,1,0],"components":[{"type":"BoxCollider","size":[2,0.5,4]},{"type":"Rigidbody","mass":800}],
-             "children":[)" + wheelsJson + "]}]}"))
+             "children":[)" + wheelsJson +
+                                    "]}]}"))
             << f.lastError();
         body = f.find("/Car")->GetComponent<Rigidbody>();
-        for (int i = 0; i < 4; ++i) wheels.push_back(f.find("/Car/Wheel" + std::to_string(i))->GetComponent<WheelCollider>());
+        for (int i = 0; i < 4; ++i)
+            wheels.push_back(f.find("/Car/Wheel" + std::to_string(i))->GetComponent<WheelCollider>());
     }
     void drive(float motor, float brake, float steer, double seconds) {
         for (int i = 0; i < 4; ++i) {

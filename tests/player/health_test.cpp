@@ -21,7 +21,8 @@ std::string playerScene(bool withCanvas = true, bool withPrefab = true) {
     if (withPrefab) health += R"(, "hurtPrefab": "/HurtMarker")";
     health += "}";
     return R"({"objects": [
-      {"name": "Player", "tag": "Player", "components": [)" + health + R"(, {"type": "MessageRecorder"}]},
+      {"name": "Player", "tag": "Player", "components": [)" +
+           health + R"(, {"type": "MessageRecorder"}]},
       {"name": "Camera", "tag": "MainCamera", "position": [0, 2, -5], "components": [{"type": "Camera"}]},
       {"name": "HUD", "components": [{"type": "Canvas"}, {"type": "RectTransform"}]},
       {"name": "HurtMarker", "active": false,
@@ -58,7 +59,8 @@ TEST_F(PlayerHealthTest, TheCornerShowsTheHealthInPlainNumbersUntilItIsGone) {
         ASSERT_TRUE(local.loadSceneText(playerScene())) << local.lastError();
         GameObject* p = local.find("/Player");
         for (float d : c.damages)
-            p->SendMessage("HitCallback", HealthManager::DamageInfo(Vector3(), Vector3::forward(), d, nullptr, nullptr));
+            p->SendMessage("HitCallback",
+                           HealthManager::DamageInfo(Vector3(), Vector3::forward(), d, nullptr, nullptr));
         local.frames(1, kFps);
         auto shown = UiSystem::current().labels();
         auto* h = p->GetComponent<SimplePlayerHealth>();

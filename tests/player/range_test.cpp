@@ -30,7 +30,7 @@ TEST(ShootingRange, ReturnFireMarksTheHitsAndDeathReturnsToTheStartUpScene) {
     auto* health = f.find("/Player")->GetComponent<SimplePlayerHealth>();
     EXPECT_LT(health->health, 100.0f);
     EXPECT_FALSE(f.records("spawn").empty());  // hurt markers
-    f.simulate(21.0);  // three targets at 5 points a hit bring 100 down in about 21 s
+    f.simulate(21.0);                          // three targets at 5 points a hit bring 100 down in about 21 s
     EXPECT_EQ(f.world().activeScene().buildIndex(), 0);
     EXPECT_TRUE(f.logs(LogLevel::Error).empty());
 }

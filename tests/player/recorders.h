@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/soldier_ai.h"
 #include "platform/physics.h"
+#include "platform/soldier_ai.h"
 
 namespace horde::test {
 
@@ -30,8 +30,8 @@ public:
 class MessageRecorder : public Component {
     HORDE_COMPONENT(MessageRecorder)
 public:
-    std::vector<float> deaths;          // game times of "PlayerDead"
-    std::vector<Vector3> alerts;        // positions of "RootAlertNearby"
+    std::vector<float> deaths;    // game times of "PlayerDead"
+    std::vector<Vector3> alerts;  // positions of "RootAlertNearby"
     void PlayerDead() { deaths.push_back(Time::time()); }
     void RootAlertNearby(Vector3 p) { alerts.push_back(p); }
 };

@@ -29,7 +29,8 @@ std::string rangeScene(const std::string& mode, int rpm, bool withTarget = true,
     return R"({"objects": [
       {"name": "Player", "components": [
          {"type": "PlayerShooting", "shotOrigin": "/Player/ShotOrigin", "drawShotOrigin": "/Player/Muzzle",
-          "shotMask": [9], "weaponMode": ")" + mode + R"(", "RPM": )" + std::to_string(rpm) + R"(},
+          "shotMask": [9], "weaponMode": ")" +
+           mode + R"(", "RPM": )" + std::to_string(rpm) + R"(},
          {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 0, 0]], "enabled": false},
          {"type": "AudioSource", "playOnAwake": false}],
        "children": [
@@ -86,9 +87,11 @@ TEST_F(ShootingTest, SemiFiresOncePerPressAndNotAgainWithinTwoTenths) {
     for (Case c : {Case{0.1, 1}, Case{0.19, 1}, Case{0.2 + kFrame, 2}, Case{0.5, 2}}) {
         SceneFixture local;
         ASSERT_TRUE(local.loadSceneText(rangeScene("SEMI", 600))) << local.lastError();
-        auto press = [&](bool down) { local.world().input().setHeld("Fire1", down, local.world().time().frameCount + 1); };
+        auto press = [&](bool down) {
+            local.world().input().setHeld("Fire1", down, local.world().time().frameCount + 1);
+        };
         press(true);
-        local.frames(1, kFps);  // the first shot
+        local.frames(1, kFps);       // the first shot
         local.simulate(0.05, kFps);  // held: no second shot
         press(false);
         local.simulate(c.secondPressAfter - 0.05 - kFrame, kFps);
@@ -103,7 +106,7 @@ TEST_F(ShootingTest, HitEndsTheLineAtTheHitAndReachesEveryHealthUpwardsFromTheCo
     load(rangeScene("SEMI", 600));
     fire1(true);
     f.frames(1, kFps);
-    const Vector3 hitPoint(0, 1.5f, 9.75f);  // the box's near face
+    const Vector3 hitPoint(0, 1.5f, 9.75f);                    // the box's near face
     EXPECT_EQ(line().GetPosition(0), Vector3(3, 1.5f, 0.5f));  // from the muzzle
     EXPECT_EQ(line().GetPosition(1), hitPoint);
     EXPECT_TRUE(line().enabled());

@@ -49,12 +49,12 @@ TEST_F(PromoSim, ThreeGamesInOrderWithTheirPicturesAndStoreLinks) {
                             game("Night Shift", "games.horde.night", "night.png") + "," +
                             game("Last Light", "games.horde.light", "light.png") + "]");
     file("web/cdn.example_road.png", test::pngBytes(8, 4));
-    file("web/cdn.example_night.png", "not a picture");  // light.png has no file at all
+    file("web/cdn.example_night.png", "not a picture");                       // light.png has no file at all
     file("web/answers.json", R"({"cdn.example_road.png": {"frames": 30}})");  // a slow host
     // The item ids follow from the scene: a first run finds them.
     auto run = [&](const std::string& input) {
-        std::vector<std::string> args = {"--scene", "1", "--seconds", "1", "--web", (dir_ / "web").string(),
-                                         "--dump-at", "0.25,1", "--trace", "-"};
+        std::vector<std::string> args = {"--scene",   "1",      "--seconds", "1", "--web", (dir_ / "web").string(),
+                                         "--dump-at", "0.25,1", "--trace",   "-"};
         if (!input.empty()) args.insert(args.end(), {"--input", input});
         return sim(args);
     };
@@ -75,8 +75,9 @@ TEST_F(PromoSim, ThreeGamesInOrderWithTheirPicturesAndStoreLinks) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Dead Road", "Night Shift", "Last Light"}));
     std::vector<std::string> urls;
     for (const Value& u : r.records("url")) urls.push_back(u.find("url")->asString());
-    EXPECT_EQ(urls, (std::vector<std::string>{"market://details?id=games.horde.road", "market://details?id=games.horde.night",
-                                              "market://details?id=games.horde.light"}));
+    EXPECT_EQ(urls,
+              (std::vector<std::string>{"market://details?id=games.horde.road", "market://details?id=games.horde.night",
+                                        "market://details?id=games.horde.light"}));
 
     // Each picture download is traced: the slow one arrives 30 frames after it was sent, and
     // pictures complete in the frame after their answer (decoded meanwhile on a worker).
@@ -84,10 +85,10 @@ TEST_F(PromoSim, ThreeGamesInOrderWithTheirPicturesAndStoreLinks) {
     for (const Value& w : r.records("web"))
         web.push_back(w.find("url")->asString() + " " + w.find("result")->asString() + " " +
                       std::to_string(static_cast<int>(w.find("frame")->asNumber())));
-    EXPECT_EQ(web, (std::vector<std::string>{"https://promo.example/horde/games.json success 1",
-                                             "https://cdn.example/light.png connection error 2",
-                                             "https://cdn.example/night.png data processing error 3",
-                                             "https://cdn.example/road.png success 33"}));
+    EXPECT_EQ(
+        web, (std::vector<std::string>{
+                 "https://promo.example/horde/games.json success 1", "https://cdn.example/light.png connection error 2",
+                 "https://cdn.example/night.png data processing error 3", "https://cdn.example/road.png success 33"}));
     auto dumps = r.records("dump");
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(pictures(dumps[0]), (std::vector<std::string>{"circle", "circle", "circle"}));
@@ -129,8 +130,8 @@ TEST_F(PromoSim, AMissingFolderOrBadAnswersStopTheRun) {
     SimRun missing = sim({"--scene", "1", "--frames", "1", "--web", (dir_ / "nowhere").string()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err, "horde sim: " + (dir_ / "nowhere").string() + ": not a folder\n");
-    for (const char* answers : {R"([])", R"({"a": {"status": 99}})", R"({"a": {"frames": -1}})", R"({"a": {"wait": 1}})",
-                                R"({"a": 3})", R"({"a": {"error": ""}})"}) {
+    for (const char* answers : {R"([])", R"({"a": {"status": 99}})", R"({"a": {"frames": -1}})",
+                                R"({"a": {"wait": 1}})", R"({"a": 3})", R"({"a": {"error": ""}})"}) {
         std::string path = file("web/answers.json", answers);
         SimRun r = sim({"--scene", "1", "--frames", "1", "--web", (dir_ / "web").string()});
         EXPECT_EQ(r.code, 2) << answers;
@@ -148,7 +149,8 @@ TEST_F(PromoSim, AScriptSetsUpAnItemWithARecordOfItsOwn) {
       {"t":0.2, "call":")" + item + R"(", "component":"GameItem", "method":"SetUp",
        "value":{"title":"Night Shift", "android_id":"games.horde.night", "description":"Hold the store"}},
       {"t":0.3, "call":")" + item + R"(", "component":"GameItem", "method":"SetUp", "value":{"title":3}}])");
-    SimRun r = sim({"--scene", "1", "--seconds", "0.5", "--web", (dir_ / "web").string(), "--input", input, "--trace", "-"});
+    SimRun r =
+        sim({"--scene", "1", "--seconds", "0.5", "--web", (dir_ / "web").string(), "--input", input, "--trace", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> titles;
     for (const Value& t : r.records("text"))

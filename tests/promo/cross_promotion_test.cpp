@@ -54,11 +54,12 @@ struct Menu {
 
 TEST(CrossPromotion, ThreeGamesGiveThreeItemsInOrderEachOpeningItsOwnStorePage) {
     Menu m;
-    std::string doc = "[" + game("Dead Road", "games.horde.road", "https://cdn.example/road.png", "Drive through the horde") + "," +
-                      game("Night Shift", "games.horde.night", "https://cdn.example/night.jpg", "Hold the store till dawn",
-                           R"(,"rating":4.5,"tags":["new"])") +  // members other than the five are not read
-                      "," + game("Last Light", "games.horde.light", "https://cdn.example/light.png", "One lamp, many zombies") +
-                      "]";
+    std::string doc =
+        "[" + game("Dead Road", "games.horde.road", "https://cdn.example/road.png", "Drive through the horde") + "," +
+        game("Night Shift", "games.horde.night", "https://cdn.example/night.jpg", "Hold the store till dawn",
+             R"(,"rating":4.5,"tags":["new"])") +  // members other than the five are not read
+        "," +
+        game("Last Light", "games.horde.light", "https://cdn.example/light.png", "One lamp, many zombies") + "]";
     m.web.respond(kDataURL, doc);
     m.web.respond("https://cdn.example/road.png", horde::test::pngBytes(64, 32));
     m.web.respond("https://cdn.example/night.jpg", horde::test::jpegBytes(48, 48));
@@ -89,8 +90,9 @@ TEST(CrossPromotion, ThreeGamesGiveThreeItemsInOrderEachOpeningItsOwnStorePage) 
         previousTop = top;
     }
     for (auto* item : items) item->GetComponent<Button>()->OnPointerClick();
-    EXPECT_EQ(m.urls(), (std::vector<std::string>{"market://details?id=games.horde.road", "market://details?id=games.horde.night",
-                                                  "market://details?id=games.horde.light"}));
+    EXPECT_EQ(m.urls(),
+              (std::vector<std::string>{"market://details?id=games.horde.road", "market://details?id=games.horde.night",
+                                        "market://details?id=games.horde.light"}));
     EXPECT_TRUE(m.f.logged(doc)) << "the document is logged as received";
     EXPECT_TRUE(m.f.logs(LogLevel::Error).empty());
     EXPECT_EQ(WebSystem::current().pending(), 0u);
@@ -112,9 +114,11 @@ TEST(CrossPromotion, APictureThatFailsKeepsTheTemplatesPictureWhileTextAndLinkWo
         void (*answer)(FakeWeb&, const std::string& url);
     };
     const Case cases[] = {
-        {"not found", "https://cdn.example/gone.png", [](FakeWeb& w, const std::string& u) { w.respond(u, "no such file", 404); }},
+        {"not found", "https://cdn.example/gone.png",
+         [](FakeWeb& w, const std::string& u) { w.respond(u, "no such file", 404); }},
         {"unreachable", "https://down.example/a.png", [](FakeWeb& w, const std::string& u) { w.fail(u); }},
-        {"not a picture", "https://cdn.example/page.png", [](FakeWeb& w, const std::string& u) { w.respond(u, "<html></html>"); }},
+        {"not a picture", "https://cdn.example/page.png",
+         [](FakeWeb& w, const std::string& u) { w.respond(u, "<html></html>"); }},
         {"damaged", "https://cdn.example/cut.png",
          [](FakeWeb& w, const std::string& u) { w.respond(u, horde::test::pngBytes(32, 32).substr(0, 60)); }},
         {"too wide", "https://cdn.example/wide.png",
@@ -138,7 +142,8 @@ TEST(CrossPromotion, APictureThatFailsKeepsTheTemplatesPictureWhileTextAndLinkWo
         items[0]->GetComponent<Button>()->OnPointerClick();
         EXPECT_EQ(m.urls(), (std::vector<std::string>{"market://details?id=games.horde.road"}));
         EXPECT_TRUE(m.f.logs(LogLevel::Error).empty()) << "a failed picture is not logged";
-        for (const std::string& asked : m.web.requested()) EXPECT_NE(asked.rfind("file:", 0), 0u) << "never sent: " << asked;
+        for (const std::string& asked : m.web.requested())
+            EXPECT_NE(asked.rfind("file:", 0), 0u) << "never sent: " << asked;
     }
 }
 
@@ -187,17 +192,17 @@ TEST(CrossPromotion, AMalformedDocumentEndsWithoutItemsAndWithoutACrash) {
     const std::string cases[] = {
         "",
         "not json at all",
-        "[" + good,                                   // cut short
-        "{\"games\": [" + good + "]}",                // not an array
+        "[" + good,                     // cut short
+        "{\"games\": [" + good + "]}",  // not an array
         "\"[]\"",
-        "[" + good + ", 7]",                          // one element is not an object: nothing is added
-        R"([{"title": 5}])",                          // wrong member types
+        "[" + good + ", 7]",  // one element is not an object: nothing is added
+        R"([{"title": 5}])",  // wrong member types
         R"([{"title": "A", "android_id": ["x"]}])",
         R"([{"description": {"text": "nested"}}])",
         R"([{"title": null}])",
         std::string(5000, '[') + std::string(5000, ']'),  // deep nesting
         "[" + std::string(20000, '{'),
-        "[\"\xff\xfe\x1b[2J\"]",                      // bytes that are not UTF-8, a terminal escape
+        "[\"\xff\xfe\x1b[2J\"]",  // bytes that are not UTF-8, a terminal escape
     };
     for (const std::string& doc : cases) {
         SCOPED_TRACE(doc.substr(0, 60));
@@ -225,7 +230,8 @@ TEST(CrossPromotion, AHugeDocumentIsLoggedInPartAndStillRead) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(Menu::text(items[0]->GetComponent<GameItem>()->descriptionText), longText);
     auto infos = m.f.logs(LogLevel::Info);
-    auto logged = std::find_if(infos.begin(), infos.end(), [](const std::string& l) { return l.rfind("[{\"title\"", 0) == 0; });
+    auto logged =
+        std::find_if(infos.begin(), infos.end(), [](const std::string& l) { return l.rfind("[{\"title\"", 0) == 0; });
     ASSERT_NE(logged, infos.end());
     EXPECT_LE(logged->size(), kMaxLoggedBytes + 64);
     EXPECT_NE(logged->find("(" + std::to_string(doc.size()) + " bytes in all)"), std::string::npos);
@@ -248,7 +254,8 @@ TEST(CrossPromotion, PicturesArriveInAnyOrderEachOnItsOwnItem) {
     auto items = m.items();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[3]->GetComponent<GameItem>()->image->sprite.texture.width, 13);
-    EXPECT_FALSE(items[0]->GetComponent<GameItem>()->image->sprite.texture.pixels) << "shown before its picture arrives";
+    EXPECT_FALSE(items[0]->GetComponent<GameItem>()->image->sprite.texture.pixels)
+        << "shown before its picture arrives";
     m.f.frames(10);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(items[i]->GetComponent<GameItem>()->image->sprite.texture.width, 10 + i);
     std::vector<std::string> arrived;

@@ -49,14 +49,16 @@ TEST(Camera, ScreenAndWorldPointsRoundTripForEveryProjection) {
     for (auto& c : cases) {
         CameraScene s(c.fields, c.pose);
         ASSERT_NE(s.cam, nullptr);
-        for (Vector3 screen : {Vector3{0, 0, 5}, Vector3{1280, 720, 12}, Vector3{100, 600, 0.5f}, Vector3{640, 360, 40}}) {
+        for (Vector3 screen :
+             {Vector3{0, 0, 5}, Vector3{1280, 720, 12}, Vector3{100, 600, 0.5f}, Vector3{640, 360, 40}}) {
             Vector3 world = s.cam->ScreenToWorldPoint(screen);
             expectNear(s.cam->WorldToScreenPoint(world), screen, 2e-2f);
             Ray ray = s.cam->ScreenPointToRay(screen);
             Vector3 onRay = s.cam->WorldToScreenPoint(ray.GetPoint(7));
             EXPECT_NEAR(onRay.x, screen.x, 2e-2f) << c.fields;
             EXPECT_NEAR(onRay.y, screen.y, 2e-2f) << c.fields;
-            EXPECT_NEAR(s.cam->WorldToScreenPoint(ray.origin).z, s.cam->nearClipPlane, 1e-3f) << "the ray starts on the near plane";
+            EXPECT_NEAR(s.cam->WorldToScreenPoint(ray.origin).z, s.cam->nearClipPlane, 1e-3f)
+                << "the ray starts on the near plane";
         }
     }
 }

@@ -2,13 +2,13 @@
 
 #include <png.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sys/wait.h>
 #include <memory>
 
 namespace horde::test {
@@ -67,7 +67,9 @@ float Picture::share(int x, int y, int w, int h, Rgb colour, float tolerance) co
 
 float Picture::detail(int x, int y, int w, int h) const {
     std::map<int, int> bands;
-    auto band = [](Rgb c) { return static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 + static_cast<int>(c.b * 15); };
+    auto band = [](Rgb c) {
+        return static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 + static_cast<int>(c.b * 15);
+    };
     int n = 0;
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i, ++n) ++bands[band(at(i, j))];
@@ -78,13 +80,14 @@ float Picture::detail(int x, int y, int w, int h) const {
 
 bool canTakeScreenshots() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-int playForScreenshot(const std::string& args, const std::string& file, std::string& output, const std::string& environment) {
+int playForScreenshot(const std::string& args, const std::string& file, std::string& output,
+                      const std::string& environment) {
     std::remove(file.c_str());
     // The display's and the GL driver's own libraries keep allocations to the end by design, so
     // leak checks are off for the windowed process; every other sanitizer check stays on.
-    std::string command = environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 2600x1600x24' " +
-                          std::string(HORDE_BINARY) + " play --no-sound " + args +
-                          " --screenshot '" + file + "' 2>&1";
+    std::string command = environment +
+                          " ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 2600x1600x24' " +
+                          std::string(HORDE_BINARY) + " play --no-sound " + args + " --screenshot '" + file + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return -1;
     std::array<char, 512> buf{};

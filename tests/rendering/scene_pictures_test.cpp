@@ -2,11 +2,11 @@
 // vehicles scene's driver holding the wheel and rider on the pedals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +20,8 @@ std::filesystem::path tempFile(const std::string& name) {
 }
 
 Picture shootScene(const std::string& scene, int w, int h, int frames, const std::string& extra = "") {
-    std::string file = tempFile(std::filesystem::path(scene).stem().string() + "_" + std::to_string(w) + ".png").string();
+    std::string file =
+        tempFile(std::filesystem::path(scene).stem().string() + "_" + std::to_string(w) + ".png").string();
     std::string output;
     int status = playForScreenshot("--scene " + scene + " --size " + std::to_string(w) + "x" + std::to_string(h) +
                                        " --frames " + std::to_string(frames) + " --fps 60" + extra,
@@ -54,10 +55,12 @@ TEST(ScenePictures, TheMenuButtonsKeepTheirLayoutFromTinyToHugeWindows) {
             faces.push_back(face);
             EXPECT_GT(face.r, 0.35f) << w << "x" << h << " button at " << up;
             EXPECT_LT(face.g, face.r * 0.6f) << w << "x" << h << " button at " << up << " is red";
-            EXPECT_GT(p.share(cx - bw / 2, cy - bh / 2, bw, bh, kWhite, 0.3f), 0.02f) << "its caption, " << w << "x" << h;
+            EXPECT_GT(p.share(cx - bw / 2, cy - bh / 2, bw, bh, kWhite, 0.3f), 0.02f)
+                << "its caption, " << w << "x" << h;
         }
         for (size_t i = 1; i < faces.size(); ++i)
-            EXPECT_GT(faces[0].r + faces[0].g, faces[i].r + faces[i].g + 0.2f) << "the focus on START shows, " << w << "x" << h;
+            EXPECT_GT(faces[0].r + faces[0].g, faces[i].r + faces[i].g + 0.2f)
+                << "the focus on START shows, " << w << "x" << h;
         Rgb outside = p.mean(0, 0, std::max(w / 8, 1), std::max(h / 8, 1));
         EXPECT_LT(outside.r + outside.g + outside.b, 0.3f) << "the dark backdrop around them";
     }
@@ -125,7 +128,8 @@ TEST(ScenePictures, TheHudAtLowHealthWithAHitMarkerItsNumberOverAZombieAndAPickU
 TEST(ScenePictures, ZombiesInViewWithTheirHealthBars) {
     if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
     // The render benchmark's crowd: walking rigs with world-space health bars.
-    std::string file = (std::filesystem::temp_directory_path() / ("horde_crowd_" + std::to_string(getpid()) + ".png")).string();
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("horde_crowd_" + std::to_string(getpid()) + ".png")).string();
     std::string output;
     ASSERT_EQ(playForScreenshot("--bench 60 --frames 3", file, output), 0) << output;
     Picture p;
@@ -200,14 +204,16 @@ TEST(ScenePictures, AHealthBarCloseToTheCameraStaysSmallOrHides) {
     if (!canTakeScreenshots()) GTEST_SKIP() << "xvfb-run is not installed";
     // Zombie-sized bars (0.9 m across) ahead of the camera: at 1 m (hidden), at 2.5 m (capped,
     // fading) and 1.2 m under the centre line at 4 m (capped), on a dark clear colour.
-    const std::string scene = (std::filesystem::temp_directory_path() / ("horde_bars_" + std::to_string(getpid()) + ".json")).string();
+    const std::string scene =
+        (std::filesystem::temp_directory_path() / ("horde_bars_" + std::to_string(getpid()) + ".json")).string();
     auto bar = [](const char* name, const char* position) {
         return std::string(R"({"name":")") + name + R"(","position":)" + position +
                R"(,"rotation":[0,180,0],"scale":[0.01,0.01,0.01],"components":[{"type":"Canvas","renderMode":"WorldSpace"},)"
                R"({"type":"RectTransform","sizeDelta":[90,10]},{"type":"Image","color":[0.9,0.05,0.05,1]}]})";
     };
-    std::ofstream(scene) << R"({"objects":[{"name":"Camera","tag":"MainCamera","components":[{"type":"Camera","clearFlags":"SolidColor","backgroundColor":[0,0,0,1]}]},)"
-                         << bar("Near", "[0,0,1]") << "," << bar("Mid", "[0.6,0,2.5]") << "," << bar("Low", "[0,-1.2,4]") << "]}";
+    std::ofstream(scene)
+        << R"({"objects":[{"name":"Camera","tag":"MainCamera","components":[{"type":"Camera","clearFlags":"SolidColor","backgroundColor":[0,0,0,1]}]},)"
+        << bar("Near", "[0,0,1]") << "," << bar("Mid", "[0.6,0,2.5]") << "," << bar("Low", "[0,-1.2,4]") << "]}";
     Picture p = shootScene(scene, 1280, 720, 3);
     std::remove(scene.c_str());
     const float red = p.share(0, 0, 1280, 720, {0.9f, 0.05f, 0.05f}, 0.5f);

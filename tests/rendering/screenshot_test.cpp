@@ -1,14 +1,14 @@
 // Pictures of scenes drawn by the window under a virtual display, checked by regions.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "picture.h"
 
@@ -79,13 +79,15 @@ TEST(Screenshot, ShapesShowTheirMaterialsUnderTheSunWithShadowsLinesAndParticles
 TEST(Screenshot, CameraClearModesAndCullingMasks) {
     REQUIRE_SCREENSHOTS();
     // The death black-out: a solid black clear that renders no layer.
-    std::string black = shapesVariant(R"(, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1], "cullingMask": 0)", "black");
+    std::string black =
+        shapesVariant(R"(, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1], "cullingMask": 0)", "black");
     Picture p = shoot("--scene " + black, "black");
     EXPECT_GT(p.share(0, 0, p.width(), p.height(), {0, 0, 0}, 0.02f), 0.999f);
 
     // A grey clear and a mask without layer 8: the cube vanishes, the rest stays.
-    std::string masked =
-        shapesVariant(R"(, "clearFlags": "SolidColor", "backgroundColor": [0.5, 0.5, 0.5, 1], "cullingMask": [0, 1, 2, 3, 4, 5])", "masked");
+    std::string masked = shapesVariant(
+        R"(, "clearFlags": "SolidColor", "backgroundColor": [0.5, 0.5, 0.5, 1], "cullingMask": [0, 1, 2, 3, 4, 5])",
+        "masked");
     Picture m = shoot("--scene " + masked, "masked");
     EXPECT_TRUE(near(m.mean(600, 20, 80, 40), 0.5f, 0.5f, 0.5f, 0.02f)) << "the background colour replaces the sky";
     EXPECT_LT(m.mean(380, 360, 40, 40).r, 0.6f) << "the cube's layer is not drawn";

@@ -20,7 +20,8 @@ TEST(Ads, AnInterstitialCompletesAtOnceWithoutAPresenter) {
     EXPECT_TRUE(Advertisements::Instance()->isInitialized());
     std::vector<std::string> calls;
     for (const Value& r : f.records())
-        if (r.find("kind")->asString() != "log") calls.push_back(r.find("kind")->asString() + " " + r.find("call")->asString());
+        if (r.find("kind")->asString() != "log")
+            calls.push_back(r.find("kind")->asString() + " " + r.find("call")->asString());
     EXPECT_EQ(calls, (std::vector<std::string>{"ads Initialize", "ads ShowInterstitial", "ads ShowInterstitial",
                                                "analytics Initialize"}));
 }
@@ -80,9 +81,16 @@ TEST(OpenURL, OnlyWebAndStoreAddressesReachTheOpener) {
     Application::setOpener([&](const std::string& url) { opened.push_back(url); });
     const std::vector<std::string> allowed = {"https://store.example/apps?id=a&b=c;d", "http://example.com",
                                               "market://details?id=games.horde", "HTTPS://EXAMPLE.COM"};
-    const std::vector<std::string> refused = {"", "store.example/apps", "javascript:alert(1)", "file:///etc/passwd",
-                                              "ftp://example.com", "-https://x", "https", ":https://x",
-                                              "https://x\n--help", std::string("https://x\0y", 11)};
+    const std::vector<std::string> refused = {"",
+                                              "store.example/apps",
+                                              "javascript:alert(1)",
+                                              "file:///etc/passwd",
+                                              "ftp://example.com",
+                                              "-https://x",
+                                              "https",
+                                              ":https://x",
+                                              "https://x\n--help",
+                                              std::string("https://x\0y", 11)};
     for (const auto& url : allowed) Application::OpenURL(url);
     for (const auto& url : refused) Application::OpenURL(url);
     Application::setOpener({});

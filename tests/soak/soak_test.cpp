@@ -22,7 +22,8 @@ constexpr bool kSanitized = false;
 #endif
 
 TEST(Soak, TenMinutesOfAutoplayLogNoErrorAndLeakNothing) {
-    if (!kSanitized) GTEST_SKIP() << "the soak runs in the sanitizer build (./horde test, or ctest -L soak in build/asan)";
+    if (!kSanitized)
+        GTEST_SKIP() << "the soak runs in the sanitizer build (./horde test, or ctest -L soak in build/asan)";
     // Leak checks on whatever the environment says: the suite asks for them.
     const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=1\" ") + HORDE_BINARY +
                                 " play --headless --autoplay --minutes 10 2>&1";

@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         // perceptionRadius 5: nearRadius 2.5 m.
         std::string near = R"(, {"component": "StateController", "field": "perceptionRadius", "value": 5})";
-        ASSERT_TRUE(loadSoldierScene(f, {{"S", {1, 0, -3}, 0, "ai/idle.json", near}, {"Other", {-8, 0, -3}, 0, "ai/idle.json", near}}))
+        ASSERT_TRUE(loadSoldierScene(
+            f, {{"S", {1, 0, -3}, 0, "ai/idle.json", near}, {"Other", {-8, 0, -3}, 0, "ai/idle.json", near}}))
             << f.lastError();
         f.frames(2);
         c().personalTarget = Vector3(0, 0, 12);
@@ -100,7 +101,8 @@ TEST_F(CoverStepsTest, TakeCoverNeedsAFinishedBurstCoverTimeLeftAndAHeldSpot) {
         EnemyVariables& v = c().variables;
         v.currentShots = k.shots, v.shotsInRound = k.round, v.waitInCoverTimer = k.timer, v.coverTime = k.coverTime;
         c().CoverSpot(k.holdsSpot ? Vector3(4, 0, 4) : kNoCoverSpot);
-        EXPECT_EQ(TakeCoverDecision().Decide(c()), k.expected) << k.shots << "/" << k.round << " " << k.timer << " " << k.holdsSpot;
+        EXPECT_EQ(TakeCoverDecision().Decide(c()), k.expected)
+            << k.shots << "/" << k.round << " " << k.timer << " " << k.holdsSpot;
     }
 }
 

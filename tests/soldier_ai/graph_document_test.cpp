@@ -25,8 +25,8 @@ TEST(StateGraphDocument, TheGamesGraphLinksEveryStateAndStep) {
     // Every step of the game's own is used somewhere.
     for (const char* type : {"FindCoverAction", "TakeCoverDecision", "ReturnToCoverAction", "AdvanceCoverDecision",
                              "GoToShotSpotAction", "ReachedPointDecision", "EngageDecision", "FeelAlertDecision",
-                             "FocusMoveAction", "SpotFocusAction", "ExitFocusAction", "EndBurstDecision", "ReloadAction",
-                             "TargetDeadDecision", "WaitedDecision", "DebugAimAction"}) {
+                             "FocusMoveAction", "SpotFocusAction", "ExitFocusAction", "EndBurstDecision",
+                             "ReloadAction", "TargetDeadDecision", "WaitedDecision", "DebugAimAction"}) {
         bool used = false;
         for (auto& s : g.states) {
             for (Action* a : s->actions) used |= a->typeInfo().name == type;
@@ -46,7 +46,8 @@ TEST(StateGraphDocument, BadDocumentsNameTheFileThePlaceAndTheProblem) {
         {R"({"states": {}})", "/states: expected an object of at least one state"},
         {R"({"decisions": {"d": {"type": "WaitedDecison"}}, "states": {"A": {}}})",
          "/decisions/d/type: unknown decision type `WaitedDecison`; did you mean `WaitedDecision`?"},
-        {R"({"actions": {"a": {"type": "WaitedDecision"}}, "states": {"A": {}}})", "/actions/a/type: `WaitedDecision` is not an action"},
+        {R"({"actions": {"a": {"type": "WaitedDecision"}}, "states": {"A": {}}})",
+         "/actions/a/type: `WaitedDecision` is not an action"},
         {R"({"decisions": {"d": {"type": "WaitedDecision", "maxTimeToWiat": 2}}, "states": {"A": {}}})",
          "/decisions/d/maxTimeToWiat: unknown field `maxTimeToWiat` on WaitedDecision; did you mean `maxTimeToWait`?"},
         {R"({"decisions": {"d": {"type": "WaitedDecision", "maxTimeToWait": "long"}}, "states": {"A": {}}})",

@@ -26,7 +26,8 @@ protected:
     SimRun play(double seconds, const std::string& input, const std::string& dumpAt = "") {
         std::string path = (dir_ / "input.json").string();
         std::ofstream(path) << input;
-        std::vector<std::string> args{"--scene", "Skirmish", "--seconds", std::to_string(seconds), "--input", path, "--trace", "-"};
+        std::vector<std::string> args{"--scene", "Skirmish", "--seconds", std::to_string(seconds),
+                                      "--input", path,       "--trace",   "-"};
         if (!dumpAt.empty()) args.insert(args.end(), {"--dump-at", dumpAt});
         SimRun r = runSim(args, dir_);
         EXPECT_EQ(r.code, 0) << r.err;
@@ -103,9 +104,12 @@ TEST_F(SkirmishScenario, ASoldierWhoseHealthRunsOutDiesOnceAndItsBillboardHides)
 
 TEST_F(SkirmishScenario, APlayerStandingInTheOpenLosesHealthToTheBursts) {
     // Walk up the yard into the soldiers' sight and stand there.
-    SimRun r = play(20, R"([{"t": 0.5, "axis": "Vertical", "value": 1}, {"t": 3.5, "axis": "Vertical", "value": 0}])", "3.5,19.5");
+    SimRun r = play(20, R"([{"t": 0.5, "axis": "Vertical", "value": 1}, {"t": 3.5, "axis": "Vertical", "value": 0}])",
+                    "3.5,19.5");
     auto dumps = r.records("dump");
-    auto health = [&](size_t i) { return component(*object(dumps[i], "/Player"), "QorHealth")->find("Health")->asNumber(); };
+    auto health = [&](size_t i) {
+        return component(*object(dumps[i], "/Player"), "QorHealth")->find("Health")->asNumber();
+    };
     EXPECT_EQ(health(0), 100);
     EXPECT_LT(health(1), 100);
     EXPECT_GT(health(1), 0) << "far off, most shots miss";

@@ -24,12 +24,14 @@ bool loadSoldierScene(SceneFixture& f, const std::vector<SoldierSpec>& soldiers,
       << (o.coverRegistry ? R"({"type": "CoverLookup"}, )" : "") << R"({"type": "AlertManagement"}]},
       {"name": "Camera", "tag": "MainCamera", "position": [0, 2, -10], "components": [{"type": "Camera"}]},
       {"name": "Player", "tag": "Player", "layer": 9, "position": )"
-      << vec(o.player) << R"(, "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2})"
+      << vec(o.player)
+      << R"(, "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2})"
       << (o.playerHealth.empty() ? "" : ", " + o.playerHealth) << "]}";
     for (const SoldierSpec& z : soldiers)
-        s << ",\n      {\"name\": \"" << z.name << R"(", "template": "templates/soldier.json", "position": )" << vec(z.position)
-          << ", \"rotation\": [0, " << z.yaw << R"(, 0], "set": [{"component": "StateController", "field": "graph", "value": ")"
-          << z.graph << "\"}" << z.extraSets << "]}";
+        s << ",\n      {\"name\": \"" << z.name << R"(", "template": "templates/soldier.json", "position": )"
+          << vec(z.position) << ", \"rotation\": [0, " << z.yaw
+          << R"(, 0], "set": [{"component": "StateController", "field": "graph", "value": ")" << z.graph << "\"}"
+          << z.extraSets << "]}";
     s << o.extraObjects << "\n]}";
     return f.loadSceneText(s.str());
 }

@@ -30,7 +30,8 @@ struct SoldierSceneOptions {
 };
 
 /// Writes the idle graph next to the scene and loads it; false with the fixture's error.
-bool loadSoldierScene(SceneFixture& f, const std::vector<SoldierSpec>& soldiers, const SoldierSceneOptions& options = {});
+bool loadSoldierScene(SceneFixture& f, const std::vector<SoldierSpec>& soldiers,
+                      const SoldierSceneOptions& options = {});
 
 inline StateController& controllerAt(SceneFixture& f, const std::string& path) {
     return *f.find(path)->GetComponent<StateController>();

@@ -2,10 +2,10 @@
 
 #include "platform/engine/input_script.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace horde::test {
 

@@ -20,7 +20,8 @@ inline std::vector<Value> recordsWith(const SceneFixture& f, const std::string& 
 }
 
 /// Unscaled time (`real`) of the first such record, or -1.
-inline double firstReal(const SceneFixture& f, const std::string& kind, const std::string& key, const std::string& value) {
+inline double firstReal(const SceneFixture& f, const std::string& kind, const std::string& key,
+                        const std::string& value) {
     auto rs = recordsWith(f, kind, key, value);
     return rs.empty() ? -1.0 : rs.front().find("real")->asNumber();
 }

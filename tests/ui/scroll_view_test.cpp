@@ -14,8 +14,9 @@ namespace {
 std::string scrollScene() {
     std::string rows;
     for (int i = 0; i < 5; ++i) {
-        rows += std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
-                R"(", "components": [{"type": "RectTransform", "sizeDelta": [0, 40]}, {"type": "Image"}, {"type": "Button"}]})";
+        rows +=
+            std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
+            R"(", "components": [{"type": "RectTransform", "sizeDelta": [0, 40]}, {"type": "Image"}, {"type": "Button"}]})";
     }
     return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
       {"name": "View", "components": [{"type": "RectTransform", "sizeDelta": [200, 120]},

@@ -175,7 +175,8 @@ TEST(ImmediateGui, LabelsAreCollectedForTheFrameTheyAreDrawnIn) {
 
 TEST(Textures, DocumentsNameThemAndGiveTheirSize) {
     SceneFixture f;
-    EXPECT_FALSE(f.loadSceneText(R"({"objects": [{"name": "I", "components": [{"type": "Image", "sprite": {"name": "x", "width": -3}}]}]})"));
+    EXPECT_FALSE(f.loadSceneText(
+        R"({"objects": [{"name": "I", "components": [{"type": "Image", "sprite": {"name": "x", "width": -3}}]}]})"));
     EXPECT_NE(f.lastError().find("/objects/0/components/0/sprite/width"), std::string::npos) << f.lastError();
     ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "I", "components": [{"type": "Image", "sprite": "logo"}]}]})"))
         << f.lastError();

@@ -184,8 +184,10 @@ TEST_F(WaveScene, GameOverInWaveFourAfterTwelveKills) {
     EXPECT_TRUE(f.find("/Canvas/GameOverPanel")->activeSelf());
     EXPECT_EQ(f.world().time().time, gameTime);
     EXPECT_NEAR(firstReal(f, "active", "object", "/Canvas/GameOverPanel"), diedAt + 2.0, 2 * kFrame);
-    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalZombiesKilled"), std::vector<std::string>{"Total Zombies Killed: 12"});
-    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalWavesSurvived"), std::vector<std::string>{"Total Waves Survided: 4"});
+    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalZombiesKilled"),
+              std::vector<std::string>{"Total Zombies Killed: 12"});
+    EXPECT_EQ(textsOf(f, "/Canvas/GameOverPanel/TotalWavesSurvived"),
+              std::vector<std::string>{"Total Waves Survided: 4"});
     EXPECT_EQ(recordsWith(f, "audio", "object", "/Audio/WaveEndedAudio").size(), 1u);
     EXPECT_EQ(recordsWith(f, "ads", "call", "ShowInterstitial").size(), 1u);
     EXPECT_TRUE(f.logged("Calling ads on Player Death"));

@@ -77,7 +77,8 @@ TEST(Pictures, AnythingElseIsRefusedWithAReason) {
         {"png cut short", png.substr(0, png.size() / 2)},
         {"png header damaged", wrongCrc},
         {"jpeg cut in the header", jpeg.substr(0, 20)},
-        {"jpeg of too many scans", horde::test::withLastScanRepeated(horde::test::jpegBytes(64, 64, {1, 2, 3, 255}, true), kMaxJpegScans)},
+        {"jpeg of too many scans",
+         horde::test::withLastScanRepeated(horde::test::jpegBytes(64, 64, {1, 2, 3, 255}, true), kMaxJpegScans)},
         {"too wide", horde::test::pngBytes(kMaxPictureSide + 1, 1)},
         {"too tall", horde::test::jpegBytes(1, kMaxPictureSide + 1)},
     };
@@ -115,7 +116,8 @@ TEST(Pictures, AJpegCutBeforeItsFirstScanIsCalledTruncated) {
 TEST(JsonRecords, ElementsBecomeRecordsInOrderSkippingOtherMembers) {
     std::vector<ListedThing> things;
     std::string error;
-    ASSERT_TRUE(Json::ReadRecords(R"([{"name":"a","count":3,"extra":{"deep":[1,2]}}, {"featured":true}, {}])", things, error))
+    ASSERT_TRUE(
+        Json::ReadRecords(R"([{"name":"a","count":3,"extra":{"deep":[1,2]}}, {"featured":true}, {}])", things, error))
         << error;
     ASSERT_EQ(things.size(), 3u);
     EXPECT_EQ(things[0].name, "a");

@@ -42,7 +42,9 @@ TEST(Font, WrapsAtSpacesInsideTheBoxAndAlignsEachLine) {
 
     qs.clear();
     font.layout("HUD", 24, TextBox{0, 0, 400, 40, 1, 1, true}, qs);
-    float mid = (std::min_element(qs.begin(), qs.end(), [](auto& a, auto& b) { return a.x < b.x; })->x + qs.back().x + qs.back().w) / 2;
+    float mid = (std::min_element(qs.begin(), qs.end(), [](auto& a, auto& b) { return a.x < b.x; })->x + qs.back().x +
+                 qs.back().w) /
+                2;
     EXPECT_NEAR(mid, 200, 3) << "centred";
 }
 

@@ -128,7 +128,8 @@ TEST(ZombieChase, TheZombieHearsANoiseMadeInsideItsSphereDuringTheCurrentWindow)
     };
     for (Case c : {Case{"inside", 3, 2, 2, 0.5, true}, Case{"outside", 3, 5, 5, 0.5, false},
                    Case{"left half a second before the press", 3, 2, 5, 0.7, true},
-                   Case{"left in an earlier window", 3, 2, 5, 1.2, false}, Case{"no hearing at all", 0, 0.3f, 0.3f, 0.5, false}}) {
+                   Case{"left in an earlier window", 3, 2, 5, 1.2, false},
+                   Case{"no hearing at all", 0, 0.3f, 0.3f, 0.5, false}}) {
         SCOPED_TRACE(c.what);
         SceneFixture f;
         ZombieSpec z;
@@ -226,8 +227,9 @@ TEST(ZombieChase, AZombieMissingWhatItNeedsSaysSoOnceAndSwitchesOff) {
       {"name": "Broken", "components": [{"type": "Zombie_CS", "PlayerName": "Nobody"}]}]})"))
         << f.lastError();
     f.simulate(0.5);
-    ASSERT_EQ(f.logs(LogLevel::Error),
-              std::vector<std::string>{"Zombie Broken is missing the player object 'Nobody', the child 'Pos', the health "
-                                       "bar 'HealthBar_Canvas/Slider', a NavMeshAgent, an Animator; switched off"});
+    ASSERT_EQ(
+        f.logs(LogLevel::Error),
+        std::vector<std::string>{"Zombie Broken is missing the player object 'Nobody', the child 'Pos', the health "
+                                 "bar 'HealthBar_Canvas/Slider', a NavMeshAgent, an Animator; switched off"});
     EXPECT_FALSE(zombieAt(f, "/Broken")->enabled());
 }

@@ -22,8 +22,10 @@ const std::pair<std::string, std::string> kSettled{"DistanceToPlayer", "100"};
 std::string bulletEntry(const std::string& name, float damage) {
     // 3 m to the zombie's side, flying at it: 6.7 m a frame at 30 frames a second.
     return R"(,
-      {"name": ")" + name + R"(", "tag": "Bullet", "position": [3, 1, 0], "rotation": [0, -90, 0],
-       "components": [{"type": "Bullet", "Speed": 200, "BulletDamage": )" + std::to_string(damage) + "}]}";
+      {"name": ")" +
+           name + R"(", "tag": "Bullet", "position": [3, 1, 0], "rotation": [0, -90, 0],
+       "components": [{"type": "Bullet", "Speed": 200, "BulletDamage": )" +
+           std::to_string(damage) + "}]}";
 }
 
 const char* kWaveManager = R"(,
@@ -39,7 +41,8 @@ namespace {
 // The walker without its body parts: bullets meet its own collider and DamageableZombie.
 void writePlainWalker(SceneFixture& f) {
     std::string text, error;
-    ASSERT_TRUE(readTextFile(std::string(HORDE_SOURCE_DIR) + "/assets/templates/zombie_walker.json", text, error)) << error;
+    ASSERT_TRUE(readTextFile(std::string(HORDE_SOURCE_DIR) + "/assets/templates/zombie_walker.json", text, error))
+        << error;
     for (const char* entry : {",\n    {\n      \"type\": \"DamageableBody\"\n    }",
                               "\n    {\n      \"template\": \"templates/humanoid_hitboxes.json\"\n    },"}) {
         const size_t at = text.find(entry);

@@ -38,8 +38,8 @@ uint64_t fnv1a(const std::string& s) {
 TEST(HordeTrace, TheTwoHundredZombieSceneGivesItsRecordedTrace) {
     fs::path dir = fs::temp_directory_path() / ("horde_trace_test_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    SimRun r = runSim({"--scene", kData + "/horde_200.json", "--seconds", "12", "--input", kData + "/horde_200_input.json",
-                       "--dump-at", "3,8,11.9", "--trace", "-"},
+    SimRun r = runSim({"--scene", kData + "/horde_200.json", "--seconds", "12", "--input",
+                       kData + "/horde_200_input.json", "--dump-at", "3,8,11.9", "--trace", "-"},
                       dir);
     ASSERT_EQ(r.code, 0) << r.err;
     // The scene does what it is there for: zombies die, and nothing goes wrong.
@@ -54,8 +54,8 @@ TEST(HordeTrace, TheTwoHundredZombieSceneGivesItsRecordedTrace) {
     if (hash != kTraceHash || r.out.size() != kTraceBytes) {
         fs::path kept = fs::temp_directory_path() / "horde_200_trace.jsonl";
         std::ofstream(kept) << r.out;
-        ADD_FAILURE() << "the trace changed: hash " << hash << ", " << r.out.size() << " bytes (recorded "
-                      << kTraceHash << ", " << kTraceBytes << "); it is kept in " << kept.string();
+        ADD_FAILURE() << "the trace changed: hash " << hash << ", " << r.out.size() << " bytes (recorded " << kTraceHash
+                      << ", " << kTraceBytes << "); it is kept in " << kept.string();
     }
     fs::remove_all(dir);
 }

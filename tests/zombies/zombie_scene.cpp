@@ -13,8 +13,8 @@ std::string vec(Vector3 v) {
 }  // namespace
 
 std::string wallEntry(const std::string& name, Vector3 center, Vector3 size) {
-    return R"({"name": ")" + name + R"(", "position": )" + vec(center) + R"(, "components": [{"type": "BoxCollider", "size": )" +
-           vec(size) + "}]}";
+    return R"({"name": ")" + name + R"(", "position": )" + vec(center) +
+           R"(, "components": [{"type": "BoxCollider", "size": )" + vec(size) + "}]}";
 }
 
 std::string zombieScene(Vector3 player, const std::vector<ZombieSpec>& zombies, const std::string& extraObjects) {
@@ -28,8 +28,8 @@ std::string zombieScene(Vector3 player, const std::vector<ZombieSpec>& zombies, 
         {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2},
         {"type": "MakeNoise", "NoiseKey": "N"}, {"type": "QorHealth"}]})";
     for (const ZombieSpec& z : zombies) {
-        s << ",\n      {\"name\": \"" << z.name << "\", \"template\": \"" << z.templ << "\", \"position\": " << vec(z.position)
-          << ", \"rotation\": [0, " << z.yaw << ", 0], \"set\": [";
+        s << ",\n      {\"name\": \"" << z.name << "\", \"template\": \"" << z.templ
+          << "\", \"position\": " << vec(z.position) << ", \"rotation\": [0, " << z.yaw << ", 0], \"set\": [";
         for (size_t i = 0; i < z.fields.size(); ++i)
             s << (i ? ", " : "") << R"({"component": "Zombie_CS", "field": ")" << z.fields[i].first << R"(", "value": )"
               << z.fields[i].second << "}";
