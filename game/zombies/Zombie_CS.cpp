@@ -196,11 +196,11 @@ void Zombie_CS::Update() {
     // 7.
     if (Health > 0) {
         CheckAttack(anim, *parts.pos);
-        SeePlayer(parts.pos->transform().position(), player);
+        SeePlayer(parts.pos->transform().position(), *parts.player, player);
     }
-    // 8. Still last frame's distance.
-    if (Vector3::Angle(player - self, transform().forward()) < kSightAngle && DistanceToPlayer < kSightDistance &&
-        CanISee)
+    // 8. Still last frame's distance; the angle, the dearest test, last.
+    if (CanISee && DistanceToPlayer < kSightDistance &&
+        Vector3::Angle(player - self, transform().forward()) < kSightAngle)
         ChackHit = true;
     // 9.
     DistanceToPlayer = d;
@@ -239,12 +239,14 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
         }
 }
 
-void Zombie_CS::SeePlayer(Vector3 eye, Vector3 player) {
-    const Vector3 target = player + Vector3::up();
+void Zombie_CS::SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition) {
+    const Vector3 target = playerPosition + Vector3::up();
     RaycastHit hit;
     Debug::DrawLine(eye, target, kSightLine);
-    if (Physics::Raycast(Ray(eye, target - eye), hit, kSightRange))
-        CanISee = hit.collider->gameObject()->name() == PlayerName;
+    if (!Physics::Raycast(Ray(eye, target - eye), hit, kSightRange)) return;
+    // The player's own name is at hand; another object's has to be fetched.
+    const GameObject* seen = hit.collider->gameObject();
+    CanISee = (seen == &player ? player : *seen).name() == PlayerName;
 }
 
 void Zombie_CS::LookAtTarget(Vector3 self, Vector3 player) {

@@ -80,7 +80,7 @@ private:
     };
 
     void HearingRange(GameObject& player, Vector3 self);
-    void SeePlayer(Vector3 eye, Vector3 player);
+    void SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition);
     void LookAtTarget(Vector3 self, Vector3 player);
     void CheckAttack(Animator& anim, const GameObject& pos);
     void Death(const Parts& parts);
