@@ -87,14 +87,16 @@ public:
 
     /// The shape as this collider's fields give it (sizes checked: see docs/physics.md).
     virtual physics::LocalShape localShape() const = 0;
-    physics::ColliderState* state() const { return state_.get(); }
+    /// The physics world's record of this collider, made when first asked for (a collider that
+    /// never takes part — a disabled body part — costs no record).
+    physics::ColliderState* state() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class physics::PhysicsWorld;
-    std::unique_ptr<physics::ColliderState> state_;
+    mutable std::unique_ptr<physics::ColliderState> state_;
 };
 
 class BoxCollider : public Collider {
@@ -267,7 +269,8 @@ public:
     void MoveRotation(Quaternion rotation);
     bool IsSleeping() const;
     void WakeUp();
-    physics::BodyState* state() const { return state_.get(); }
+    /// The physics world's record of this body, made when first asked for.
+    physics::BodyState* state() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -275,7 +278,7 @@ public:
 
 private:
     friend class physics::PhysicsWorld;
-    std::unique_ptr<physics::BodyState> state_;
+    mutable std::unique_ptr<physics::BodyState> state_;
 };
 
 struct ContactPoint {

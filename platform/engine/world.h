@@ -403,7 +403,7 @@ inline void LoadSceneAsync(int index) { World::current().requestSceneAsync(index
 inline Scene& GetActiveScene() { return World::current().activeScene(); }
 }  // namespace SceneManager
 
-/// Object helpers shaped like the Parts' vocabulary.
+/// Object helpers shaped like the game's vocabulary.
 inline GameObject* Instantiate(const GameObject& original, Vector3 p, Quaternion r, Transform* parent = nullptr) {
     return World::current().Instantiate(original, p, r, parent);
 }

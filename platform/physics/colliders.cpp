@@ -56,20 +56,25 @@ Transform* Collision::transform() const {
 
 // --- Collider --------------------------------------------------------------------------------
 
-Collider::Collider() : state_(std::make_unique<physics::ColliderState>()) {}
+Collider::Collider() = default;
+
+physics::ColliderState* Collider::state() const {
+    if (!state_) state_ = std::make_unique<physics::ColliderState>();
+    return state_.get();
+}
 
 Collider::~Collider() {
-    if (state_->index != SIZE_MAX && state_->world) state_->world->removeCollider(*this);
+    if (state_ && state_->index != SIZE_MAX && state_->world) state_->world->removeCollider(*this);
 }
 
 void Collider::OnEnable() { physics::PhysicsWorld::current().addCollider(*this); }
 
 void Collider::OnDisable() {
-    if (state_->world) state_->world->removeCollider(*this);
+    if (state_ && state_->world) state_->world->removeCollider(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (state_->index != SIZE_MAX) return state_->attached;
+    if (state_ && state_->index != SIZE_MAX) return state_->attached;
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
     for (const GameObject* o = gameObject(); o; o = o->parent())
         if (auto* rb = o->GetComponent<Rigidbody>(); rb && rb->enabled()) return rb;
@@ -101,7 +106,7 @@ Bounds Collider::bounds() const {
         for (Vector3 p : v) lo = Vector3::Min(lo, p), hi = Vector3::Max(hi, p);
         return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
-    return physics::boundsOf(state_->index != SIZE_MAX ? state_->placed : placedNow(*this));
+    return physics::boundsOf(state_ && state_->index != SIZE_MAX ? state_->placed : placedNow(*this));
 }
 
 void Collider::appendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {

@@ -158,7 +158,7 @@ WorldShape PhysicsWorld::place(const ColliderState& s, const Pose& pose) const {
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
-    ColliderState& s = *c.state_;
+    ColliderState& s = *c.state();
     if (s.index != SIZE_MAX) return;
     ensureWorld();
     s.owner = &c;
@@ -173,7 +173,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
-    ColliderState& s = *c.state_;
+    ColliderState& s = *c.state();
     if (s.index == SIZE_MAX) return;
     detach(s);
     swapRemove(colliders_, &s, s.index);
@@ -195,7 +195,7 @@ void PhysicsWorld::attach(ColliderState& s) {
     detach(s);
     Collider& c = *s.owner;
     s.attached = findBody(c);
-    BodyState* body = s.attached ? s.attached->state_.get() : nullptr;
+    BodyState* body = s.attached ? s.attached->state() : nullptr;
     bool character = s.character;
     if (s.wheel) {
         s.pose = poseOf(c.transform());
@@ -440,7 +440,7 @@ void PhysicsWorld::catchUpBullet() {
 // --- Bodies ----------------------------------------------------------------------------------
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
-    BodyState& b = *rb.state_;
+    BodyState& b = *rb.state();
     if (b.index != SIZE_MAX) return;
     ensureWorld();
     b.owner = &rb;
@@ -456,7 +456,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
-    BodyState& b = *rb.state_;
+    BodyState& b = *rb.state();
     if (b.index == SIZE_MAX) return;
     if (b.body) {
         b.pendingVelocity = fromBt(b.body->getLinearVelocity());

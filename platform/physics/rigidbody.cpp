@@ -26,77 +26,82 @@ bool finiteInput(const Rigidbody& rb, Vector3 v, const char* what) {
 }
 }  // namespace
 
-Rigidbody::Rigidbody() : state_(std::make_unique<physics::BodyState>()) {}
+Rigidbody::Rigidbody() = default;
+
+physics::BodyState* Rigidbody::state() const {
+    if (!state_) state_ = std::make_unique<physics::BodyState>();
+    return state_.get();
+}
 
 Rigidbody::~Rigidbody() {
-    if (state_->index != SIZE_MAX && state_->world) state_->world->removeBody(*this);
+    if (state_ && state_->index != SIZE_MAX && state_->world) state_->world->removeBody(*this);
 }
 
 void Rigidbody::OnEnable() { physics::PhysicsWorld::current().addBody(*this); }
 
 void Rigidbody::OnDisable() {
-    if (state_->world) state_->world->removeBody(*this);
+    if (state_ && state_->world) state_->world->removeBody(*this);
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (state_->body) return fromBt(state_->body->getLinearVelocity());
-    if (isKinematic && state_->index != SIZE_MAX) return state_->kinematicVelocity;
-    return state_->pendingVelocity;
+    if (state()->body) return fromBt(state()->body->getLinearVelocity());
+    if (isKinematic && state()->index != SIZE_MAX) return state()->kinematicVelocity;
+    return state()->pendingVelocity;
 }
 
 void Rigidbody::setVelocity(Vector3 v) {
     if (!finiteInput(*this, v, "velocity")) return;
-    if (btRigidBody* b = state_->body.get()) {
+    if (btRigidBody* b = state()->body.get()) {
         b->setLinearVelocity(toBt(v));
         b->activate();
     } else {
-        state_->pendingVelocity = v;
+        state()->pendingVelocity = v;
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    if (state_->body) return fromBt(state_->body->getAngularVelocity());
-    return state_->pendingAngularVelocity;
+    if (state()->body) return fromBt(state()->body->getAngularVelocity());
+    return state()->pendingAngularVelocity;
 }
 
 void Rigidbody::setAngularVelocity(Vector3 w) {
     if (!finiteInput(*this, w, "angular velocity")) return;
-    if (btRigidBody* b = state_->body.get()) {
+    if (btRigidBody* b = state()->body.get()) {
         b->setAngularVelocity(toBt(w));
         b->activate();
     } else {
-        state_->pendingAngularVelocity = w;
+        state()->pendingAngularVelocity = w;
     }
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    btRigidBody* b = state_->body.get();
+    btRigidBody* b = state()->body.get();
     if (!finiteInput(*this, force, "force") || !b) return;
     btVector3 f = toBt(force);
     switch (mode) {
     case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * state_->mass); break;
+    case ForceMode::Acceleration: b->applyCentralForce(f * state()->mass); break;
     case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(f * state_->mass); break;
+    case ForceMode::VelocityChange: b->applyCentralImpulse(f * state()->mass); break;
     }
     b->activate();
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-    btRigidBody* b = state_->body.get();
+    btRigidBody* b = state()->body.get();
     if (!finiteInput(*this, force, "force") || !finiteInput(*this, position, "force position") || !b) return;
     btVector3 f = toBt(force), rel = toBt(position) - b->getCenterOfMassPosition();
     switch (mode) {
     case ForceMode::Force: b->applyForce(f, rel); break;
-    case ForceMode::Acceleration: b->applyForce(f * state_->mass, rel); break;
+    case ForceMode::Acceleration: b->applyForce(f * state()->mass, rel); break;
     case ForceMode::Impulse: b->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(f * state_->mass, rel); break;
+    case ForceMode::VelocityChange: b->applyImpulse(f * state()->mass, rel); break;
     }
     b->activate();
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    btRigidBody* b = state_->body.get();
+    btRigidBody* b = state()->body.get();
     if (!finiteInput(*this, torque, "torque") || !b) return;
     btVector3 t = toBt(torque);
     switch (mode) {
@@ -118,10 +123,10 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
         transform().setRotation(rotation);
 }
 
-bool Rigidbody::IsSleeping() const { return state_->body && !state_->body->isActive(); }
+bool Rigidbody::IsSleeping() const { return state()->body && !state()->body->isActive(); }
 
 void Rigidbody::WakeUp() {
-    if (state_->body) state_->body->activate();
+    if (state()->body) state()->body->activate();
 }
 
 void Rigidbody::dumpExtra(Value& out) const { out.set("velocity", Codec<Vector3>::write(velocity())); }

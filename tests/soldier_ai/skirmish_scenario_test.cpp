@@ -134,5 +134,18 @@ TEST_F(SkirmishScenario, ThePlayersDeathStopsTimeAndShowsTheEndPanel) {
     EXPECT_EQ(scale.back().find("value")->asNumber(), 0);
 }
 
+TEST_F(SkirmishScenario, ThePauseMenuWorksByKeysDownToQuit) {
+    // Escape pauses with the focus on RESUME; three steps down is QUIT, and Return presses it.
+    std::string script = R"([{"t": 1, "key": "Escape", "down": true}, {"t": 1.02, "key": "Escape", "down": false})";
+    for (double t : {1.5, 1.6, 1.7})
+        script += R"(, {"t": )" + std::to_string(t) + R"(, "key": "DownArrow", "down": true}, {"t": )" +
+                  std::to_string(t + 0.02) + R"(, "key": "DownArrow", "down": false})";
+    script += R"(, {"t": 2, "key": "Return", "down": true}, {"t": 2.02, "key": "Return", "down": false}])";
+    SimRun r = play(3, script);
+    auto logs = r.logTexts();
+    EXPECT_NE(std::find(logs.begin(), logs.end(), "Quit requested"), logs.end());
+    EXPECT_NEAR(r.records().back().find("real")->asNumber(), 2, 0.02) << "the run ends with the quitting frame";
+}
+
 }  // namespace
 }  // namespace horde::test
