@@ -98,8 +98,10 @@ const Color kBlowLine{1, 0, 0, 1};
 
 // From the reach point along its forward; drawn for the frame in `color`.
 bool castReach(const GameObject& pos, RaycastHit& hit, Color color) {
-    const Transform& t = pos.transform();
-    const Ray ray(t.position(), t.forward());
+    Vector3 origin, scale;
+    Quaternion rotation;
+    pos.transform().worldPose(origin, rotation, scale);
+    const Ray ray(origin, rotation * Vector3::forward());
     Debug::DrawRay(ray.origin, ray.direction * kReach, color);
     return Physics::Raycast(ray, hit, kReach);
 }
@@ -125,33 +127,51 @@ void Zombie_CS::Start() {
     }
     if (NumberAttackActivation == 0) ChackHit = true;
     if (NumberAttackActivation == 1) ChackHit = false;
-    partsMissing();
+    Parts parts;
+    resolveParts(parts);
 }
 
 // Without its player, eyes, bar, agent or animator a zombie cannot run: it says so once and
-// switches itself off instead of failing every frame.
-bool Zombie_CS::partsMissing() {
-    if (Player && Pos && HealthBarUI && ZombieNavMesh && Anim) return false;
+// switches itself off instead of failing every frame. Objects die only between updates, so what
+// this resolves stays valid for the rest of the frame.
+bool Zombie_CS::resolveParts(Parts& parts) {
+    parts = {Player.get(), Pos.get(), HealthBarUI.get(), ZombieNavMesh.get(), Anim.get()};
+    if (parts.player && parts.pos && parts.bar && parts.agent && parts.anim) return true;
     std::string missing;
     auto need = [&missing](bool present, const std::string& what) {
         if (!present) missing += (missing.empty() ? "" : ", ") + what;
     };
-    need(Player.get(), "the player object '" + PlayerName + "'");
-    need(Pos.get(), "the child 'Pos'");
-    need(HealthBarUI.get(), "the health bar 'HealthBar_Canvas/Slider'");
-    need(ZombieNavMesh.get(), "a NavMeshAgent");
-    need(Anim.get(), "an Animator");
+    need(parts.player, "the player object '" + PlayerName + "'");
+    need(parts.pos, "the child 'Pos'");
+    need(parts.bar, "the health bar 'HealthBar_Canvas/Slider'");
+    need(parts.agent, "a NavMeshAgent");
+    need(parts.anim, "an Animator");
     Log::Error("Zombie " + name() + " is missing " + missing + "; switched off");
     setEnabled(false);
-    return true;
+    return false;
+}
+
+// The layer's index only changes with the animator or its controller; layerCount() binds a
+// controller not yet read, as GetLayerIndex would.
+int Zombie_CS::upperBodyLayer(Animator& anim) {
+    anim.layerCount();
+    const Handle h = ObjectTable::handleOf(&anim);
+    if (!(layerAnimator_ == h) || layerController_ != anim.runtimeController()) {
+        layerAnimator_ = h;
+        layerController_ = anim.runtimeController();
+        upperBodyLayer_ = anim.GetLayerIndex("UpperBody");
+    }
+    return upperBodyLayer_;
 }
 
 void Zombie_CS::Update() {
-    if (partsMissing()) return;
-    NavMeshAgent& agent = *ZombieNavMesh;
-    Animator& anim = *Anim;
+    Parts parts;
+    if (!resolveParts(parts)) return;
+    NavMeshAgent& agent = *parts.agent;
+    Animator& anim = *parts.anim;
+    // Neither moves during the update (agents move the zombies after it).
     const Vector3 self = transform().position();
-    const Vector3 player = Player->transform().position();
+    const Vector3 player = parts.player->transform().position();
 
     // 1. Close range: stop, and step back from the player.
     const float d = Vector3::Distance(self, player);
@@ -159,7 +179,7 @@ void Zombie_CS::Update() {
     if (d < kPushDistance) agent.setVelocity((self - player).normalized() * kPushSpeed);
 
     // 2.
-    anim.SetLayerWeight(anim.GetLayerIndex("UpperBody"), 1.0f);
+    anim.SetLayerWeight(upperBodyLayer(anim), 1.0f);
 
     // 3. A hearing window opens every second.
     if (ReadyTime > 0) ReadyTime -= Time::deltaTime();
@@ -168,19 +188,19 @@ void Zombie_CS::Update() {
         Ready = false;
     }
     // 4.
-    HearingRange();
+    HearingRange(*parts.player, self);
     // 5. Reads last frame's distance.
-    if (DistanceToPlayer < kTurnDistance && ChackHit) LookAtTarget();
+    if (DistanceToPlayer < kTurnDistance && ChackHit) LookAtTarget(self, player);
     // 6.
-    HealthBarUI->setValue(Health / 100.0f);
+    parts.bar->setValue(Health / 100.0f);
     // 7.
     if (Health > 0) {
-        CheckAttack();
-        SeePlayer();
+        CheckAttack(anim, *parts.pos);
+        SeePlayer(parts.pos->transform().position(), *parts.player, player);
     }
-    // 8. Still last frame's distance.
-    if (Vector3::Angle(player - self, transform().forward()) < kSightAngle && DistanceToPlayer < kSightDistance &&
-        CanISee)
+    // 8. Still last frame's distance; the angle, the dearest test, last.
+    if (CanISee && DistanceToPlayer < kSightDistance &&
+        Vector3::Angle(player - self, transform().forward()) < kSightAngle)
         ChackHit = true;
     // 9.
     DistanceToPlayer = d;
@@ -197,23 +217,21 @@ void Zombie_CS::Update() {
         }
     }
     // 11. Runs in every frame from the death on.
-    if (Health <= 0) Death();
+    if (Health <= 0) Death(parts);
     // 12.
-    if (Health > 0 && (NumberHealth == 0 || NumberHealth == 1)) HealthBarUI->gameObject()->SetActive(NumberHealth == 0);
+    if (Health > 0 && (NumberHealth == 0 || NumberHealth == 1)) parts.bar->gameObject()->SetActive(NumberHealth == 0);
     // 13.
     if (Ready) {
-        horde::MakeNoise* noise = playerParts(*Player).noise;
+        horde::MakeNoise* noise = playerParts(*parts.player).noise;
         if (noise && noise->Noise) ChackHit = true;
     }
 }
 
-void Zombie_CS::HearingRange() {
+void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
     if (!(Loudness > 0)) return;  // a sphere of no size hears nothing
     // The sphere can only find the player through the player's own colliders: asking those is
     // the same answer as sweeping the crowd around every zombie, at a fraction of the cost.
-    GameObject& player = *Player;
     if (player.name() != PlayerName) return;
-    const Vector3 self = transform().position();
     for (Collider* c : playerParts(player).colliders)
         if (c->OverlapsSphere(self, Loudness)) {
             Ready = true;
@@ -221,18 +239,19 @@ void Zombie_CS::HearingRange() {
         }
 }
 
-void Zombie_CS::SeePlayer() {
-    const Vector3 origin = Pos->transform().position();
-    const Vector3 target = Player->transform().position() + Vector3::up();
+void Zombie_CS::SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition) {
+    const Vector3 target = playerPosition + Vector3::up();
     RaycastHit hit;
-    Debug::DrawLine(origin, target, kSightLine);
-    if (Physics::Raycast(Ray(origin, target - origin), hit, kSightRange))
-        CanISee = hit.collider->gameObject()->name() == PlayerName;
+    Debug::DrawLine(eye, target, kSightLine);
+    if (!Physics::Raycast(Ray(eye, target - eye), hit, kSightRange)) return;
+    // The player's own name is at hand; another object's has to be fetched.
+    const GameObject* seen = hit.collider->gameObject();
+    CanISee = (seen == &player ? player : *seen).name() == PlayerName;
 }
 
-void Zombie_CS::LookAtTarget() {
+void Zombie_CS::LookAtTarget(Vector3 self, Vector3 player) {
     if (Health <= 0) return;
-    Quaternion look = Quaternion::LookRotation(Player->transform().position() - transform().position(), Vector3::up());
+    Quaternion look = Quaternion::LookRotation(player - self, Vector3::up());
     look.x = 0;
     look.z = 0;
     transform().setRotation(Quaternion::Slerp(transform().rotation(), look, Time::deltaTime() * LookAtSpeed));
@@ -242,17 +261,17 @@ void Zombie_CS::MakeNoise(float Loudness) {
     if (DistanceToPlayer < Loudness) IsMove = true;
 }
 
-void Zombie_CS::CheckAttack() {
+void Zombie_CS::CheckAttack(Animator& anim, const GameObject& pos) {
     RaycastHit hit;
-    if (castReach(*Pos, hit, kCheckLine)) {
+    if (castReach(pos, hit, kCheckLine)) {
         if (hit.collider->gameObject()->CompareTag(PlayerName)) {
-            Anim->SetBool(kAttackId, true);
+            anim.SetBool(kAttackId, true);
             LookAtSpeed = 2;
             IsMove = false;
         }
         return;  // an obstacle in reach changes nothing
     }
-    Anim->SetBool(kAttackId, false);
+    anim.SetBool(kAttackId, false);
     if (ChackHit) {
         LookAtSpeed = 3;
         IsMove = true;
@@ -278,13 +297,13 @@ void Zombie_CS::EnemyDamage(float Damage) {
     Health -= Damage;
 }
 
-void Zombie_CS::Death() {
+void Zombie_CS::Death(const Parts& parts) {
     Log::Info("Death called for " + name());
-    Anim->SetBool(kAttackId, false);
-    HealthBarUI->gameObject()->SetActive(false);
-    Anim->SetBool(kDeathId, true);
-    Anim->SetInteger(kDeathIntId, Random::Range(1, 5));
-    ZombieNavMesh->speed = 0;
+    parts.anim->SetBool(kAttackId, false);
+    parts.bar->gameObject()->SetActive(false);
+    parts.anim->SetBool(kDeathId, true);
+    parts.anim->SetInteger(kDeathIntId, Random::Range(1, 5));
+    parts.agent->speed = 0;
     if (auto* body = GetComponent<Collider>()) body->setEnabled(false);
     if (Locator) Locator->setEnabled(false);
     if (isDead) return;

@@ -11,6 +11,7 @@ namespace horde {
 
 class NavMeshAgent;
 class Animator;
+class AnimatorController;
 class AudioSource;
 class Collider;
 class Slider;
@@ -69,13 +70,28 @@ public:
     void EnemyDamage(float Damage);
 
 private:
-    void HearingRange();
-    void SeePlayer();
-    void LookAtTarget();
-    void CheckAttack();
-    void Death();
+    // What a frame works with, each resolved from its reference once a frame.
+    struct Parts {
+        GameObject* player;
+        GameObject* pos;
+        Slider* bar;
+        NavMeshAgent* agent;
+        Animator* anim;
+    };
+
+    void HearingRange(GameObject& player, Vector3 self);
+    void SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition);
+    void LookAtTarget(Vector3 self, Vector3 player);
+    void CheckAttack(Animator& anim, const GameObject& pos);
+    void Death(const Parts& parts);
     Routine TimeToDestroy();
-    bool partsMissing();
+    bool resolveParts(Parts& parts);
+    int upperBodyLayer(Animator& anim);
+
+    // "UpperBody"'s index, looked up once for this animator and controller.
+    Handle layerAnimator_;
+    const AnimatorController* layerController_ = nullptr;
+    int upperBodyLayer_ = -1;
 };
 
 }  // namespace horde
