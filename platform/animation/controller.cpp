@@ -397,21 +397,9 @@ bool boneMaskPreset(std::string_view name, BoneMask& out) {
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view sourceName,
                                                                   std::string& error) {
-    Value doc;
-    std::string parseError;
-    if (!parseJson(json, doc, parseError)) {
-        error = std::string(sourceName) + ": " + parseError;
-        return nullptr;
-    }
-    auto c = std::make_shared<AnimatorController>();
-    c->source = std::string(sourceName);
-    DocumentReader reader(c->source);
-    ControllerReader cr(reader, *c);
-    if (!cr.read(doc)) {
-        error = reader.error();
-        return nullptr;
-    }
-    return c;
+    return parseDocument<AnimatorController>(
+        json, sourceName, error,
+        [](DocumentReader& r, AnimatorController& c, const Value& doc) { return ControllerReader(r, c).read(doc); });
 }
 
 }  // namespace horde

@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/humanoid.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "platform/engine.h"
+#include "platform/engine/json_file.h"
 
 namespace horde {
 
@@ -53,5 +55,27 @@ private:
     std::vector<std::string> path_;
     std::string error_;
 };
+
+/// Parses a document's JSON text into a new `Doc` named `sourceName` (its `source`): `read(reader,
+/// doc, tree)` fills it and returns false at the first error. Null on failure, with `error` as
+/// "<source>: <pointer>: <problem>".
+template <class Doc, class Read>
+std::shared_ptr<const Doc> parseDocument(std::string_view json, std::string_view sourceName, std::string& error,
+                                         Read read) {
+    Value tree;
+    std::string parseError;
+    if (!parseJson(json, tree, parseError)) {
+        error = std::string(sourceName) + ": " + parseError;
+        return nullptr;
+    }
+    auto doc = std::make_shared<Doc>();
+    doc->source = std::string(sourceName);
+    DocumentReader reader(doc->source);
+    if (!read(reader, *doc, tree)) {
+        error = reader.error().empty() ? doc->source + ": /: unreadable document" : reader.error();
+        return nullptr;
+    }
+    return doc;
+}
 
 }  // namespace horde

@@ -62,22 +62,7 @@ const TypeInfo& registerBehaviourType(const char* name) {
 }  // namespace horde
 
 /// Inside a behaviour class: declares its reflected type.
-#define HORDE_STATE_BEHAVIOUR(Type)               \
-public:                                           \
-    static const ::horde::TypeInfo& staticType(); \
-    const ::horde::TypeInfo& typeInfo() const override { return staticType(); }
+#define HORDE_STATE_BEHAVIOUR(Type) HORDE_REFLECTED(Type)
 
 /// In the behaviour's source file: registers the type; the block receives `r`, a TypeBuilder.
-#define HORDE_REGISTER_BEHAVIOUR(Type)                                                            \
-    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                              \
-    const ::horde::TypeInfo& Type::staticType() {                                                 \
-        static const ::horde::TypeInfo& info = []() -> const ::horde::TypeInfo& {                 \
-            const ::horde::TypeInfo& i = ::horde::registerBehaviourType<Type>(#Type);             \
-            ::horde::TypeBuilder<Type> b(const_cast<::horde::TypeInfo&>(i));                      \
-            hordeDescribe_##Type(b);                                                              \
-            return i;                                                                             \
-        }();                                                                                      \
-        return info;                                                                              \
-    }                                                                                             \
-    [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
-    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& r)
+#define HORDE_REGISTER_BEHAVIOUR(Type) HORDE_DEFINE_TYPE(Type, ::horde::registerBehaviourType<Type>(#Type), r)

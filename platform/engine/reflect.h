@@ -439,18 +439,21 @@ TypeInfo& registerComponentType(const char* name) {
 
 }  // namespace horde
 
-/// Inside a component class: declares its reflected type.
-#define HORDE_COMPONENT(Type)                     \
+/// Inside a polymorphic reflected class: declares its type (components, animator state behaviours,
+/// AI steps).
+#define HORDE_REFLECTED(Type)                     \
 public:                                           \
     static const ::horde::TypeInfo& staticType(); \
     const ::horde::TypeInfo& typeInfo() const override { return staticType(); }
 
-/// In the component's source file: registers the type; the block receives `t`, a TypeBuilder.
-#define HORDE_REGISTER(Type, Base)                                                                \
-    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& t);                              \
+/// Defines Type::staticType(): `registration` (in parentheses when it holds commas) makes the
+/// TypeInfo once, then the block that follows the macro describes its fields through `param`, a
+/// TypeBuilder. The type registers itself at start-up.
+#define HORDE_DEFINE_TYPE(Type, registration, param)                                              \
+    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& param);                          \
     const ::horde::TypeInfo& Type::staticType() {                                                 \
-        static ::horde::TypeInfo& info = []() -> ::horde::TypeInfo& {                             \
-            ::horde::TypeInfo& i = ::horde::registerComponentType<Type, Base>(#Type);             \
+        static const ::horde::TypeInfo& info = []() -> const ::horde::TypeInfo& {                 \
+            ::horde::TypeInfo& i = const_cast<::horde::TypeInfo&>(registration);                  \
             ::horde::TypeBuilder<Type> b(i);                                                      \
             hordeDescribe_##Type(b);                                                              \
             return i;                                                                             \
@@ -458,7 +461,13 @@ public:                                           \
         return info;                                                                              \
     }                                                                                             \
     [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
-    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& t)
+    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& param)
+
+/// Inside a component class: declares its reflected type.
+#define HORDE_COMPONENT(Type) HORDE_REFLECTED(Type)
+
+/// In the component's source file: registers the type; the block receives `t`, a TypeBuilder.
+#define HORDE_REGISTER(Type, Base) HORDE_DEFINE_TYPE(Type, (::horde::registerComponentType<Type, Base>(#Type)), t)
 
 /// A plain record type usable as a field value; declare `static const TypeInfo& staticType();`
 /// in the record with HORDE_RECORD_DECL and register it in its source with HORDE_RECORD.
@@ -466,19 +475,7 @@ public:                                           \
 public:                         \
     static const ::horde::TypeInfo& staticType();
 
-#define HORDE_RECORD(Type)                                                                        \
-    static void hordeDescribe_##Type(::horde::TypeBuilder<Type>& r);                              \
-    const ::horde::TypeInfo& Type::staticType() {                                                 \
-        static ::horde::TypeInfo& info = []() -> ::horde::TypeInfo& {                             \
-            ::horde::TypeInfo& i = ::horde::TypeRegistry::instance().add(#Type);                  \
-            ::horde::TypeBuilder<Type> b(i);                                                      \
-            hordeDescribe_##Type(b);                                                              \
-            return i;                                                                             \
-        }();                                                                                      \
-        return info;                                                                              \
-    }                                                                                             \
-    [[maybe_unused]] static const ::horde::TypeInfo& hordeRegistered_##Type = Type::staticType(); \
-    static void hordeDescribe_##Type([[maybe_unused]] ::horde::TypeBuilder<Type>& r)
+#define HORDE_RECORD(Type) HORDE_DEFINE_TYPE(Type, (::horde::TypeRegistry::instance().add(#Type)), r)
 
 /// Names of a plain enum whose values run 0, 1, 2… : HORDE_ENUM(WeaponMode, "AUTO", "SEMI").
 #define HORDE_ENUM(E, ...)                                    \

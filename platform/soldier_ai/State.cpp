@@ -265,21 +265,9 @@ private:
 
 std::shared_ptr<const StateGraph> ParseStateGraph(std::string_view json, std::string_view sourceName,
                                                   std::string& error) {
-    Value doc;
-    std::string parseError;
-    if (!parseJson(json, doc, parseError)) {
-        error = std::string(sourceName) + ": " + parseError;
-        return nullptr;
-    }
-    auto g = std::make_shared<StateGraph>();
-    g->source = std::string(sourceName);
-    DocumentReader reader(g->source);
-    GraphReader gr(reader, *g);
-    if (!gr.read(doc)) {
-        error = reader.error().empty() ? g->source + ": /: unreadable state graph" : reader.error();
-        return nullptr;
-    }
-    return g;
+    return parseDocument<StateGraph>(json, sourceName, error, [](DocumentReader& r, StateGraph& g, const Value& doc) {
+        return GraphReader(r, g).read(doc);
+    });
 }
 
 }  // namespace horde
