@@ -161,8 +161,13 @@ private:
     void enterState(int layerIndex, int state);
     void callBehaviours(int layerIndex, int state, float time, int which);
     AnimatorStateInfo stateInfo(int layerIndex, int state, float time) const;
-    void poseLayer(int layerIndex, Pose& pose, Vector3& rootVelocity);
+    void poseLayer(int layerIndex, const Layer& layer, Pose& pose) const;
+    Vector3 baseRootVelocity() const;
+    /// Builds the pose of the layers as the last evaluation left them and writes it to the bones.
+    void flushPose();
     void writePose(const Pose& pose);
+    /// Lets go of the bones' deferred pose (this animator's), writing it first if asked.
+    void releaseBones(bool write);
     void runIKPass(int layerIndex);
     void solveIK();
     bool checkIKPass(const char* call);
@@ -200,6 +205,14 @@ private:
     std::shared_ptr<const RigDocument> rigDocument_;
     BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
     bool hipsMoved_ = false;
+    // The pose is built and written only when something reads or writes a bone: an evaluation
+    // keeps its layers here and marks the pose pending.
+    struct BonePose final : DeferredPose {
+        Animator* animator = nullptr;
+        void flush() override { animator->flushPose(); }
+    } bonePose_;
+    std::vector<Layer> posedLayers_;
+    bool eagerPose_ = false;  // some bone already defers another animator's pose: write at once
 
     Vector3 rootDelta_;  // in the object's own axes
 

@@ -89,18 +89,45 @@ private:
     Handle h_;
 };
 
+/// A pose decided before it is written (an animator's pose of its bones): the transforms it
+/// covers are written only when something reads or writes one of them, so a pose nobody looks at
+/// costs no writes. `pending` says a decided pose waits; flush() writes it and clears the flag.
+class DeferredPose {
+public:
+    bool pending = false;
+    virtual void flush() = 0;
+
+protected:
+    ~DeferredPose() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     GameObject& gameObject() const { return owner_; }
 
-    Vector3 localPosition() const { return localPosition_; }
-    Quaternion localRotation() const { return localRotation_; }
-    Vector3 localScale() const { return localScale_; }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localPosition() const {
+        settle();
+        return localPosition_;
+    }
+    Quaternion localRotation() const {
+        settle();
+        return localRotation_;
+    }
+    Vector3 localScale() const {
+        settle();
+        return localScale_;
+    }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void setLocalPosition(Vector3 p);
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalRotation(Quaternion q) {
+        settle();
+        localRotation_ = q.normalized();
+    }
+    void setLocalScale(Vector3 s) {
+        settle();
+        localScale_ = s;
+    }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 position() const;
@@ -144,10 +171,19 @@ public:
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// Engine internal: the deferred pose that covers this transform (null: none).
+    void setDeferredPose(DeferredPose* pose) { deferred_ = pose; }
+    DeferredPose* deferredPose() const { return deferred_; }
+    /// Writes a deferred pose that waits for this transform; every read and write does so first.
+    void settle() const {
+        if (deferred_ && deferred_->pending) deferred_->flush();
+    }
+
 private:
     friend class World;
     friend class DocumentBuilder;
     GameObject& owner_;
+    DeferredPose* deferred_ = nullptr;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

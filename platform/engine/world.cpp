@@ -700,6 +700,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
     raw->activeSelf_ = src.activeSelf_;
     raw->world_ = this;
     raw->scene_ = scene_.get();
+    src.transform_.settle();  // a live object's deferred pose is part of what is copied
     raw->transform_.localPosition_ = src.transform_.localPosition_;
     raw->transform_.localRotation_ = src.transform_.localRotation_;
     raw->transform_.localScale_ = src.transform_.localScale_;
