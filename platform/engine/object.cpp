@@ -28,7 +28,9 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(table.size());
         table.emplace_back();
+        ObjectTable::stamps_.push_back(0);
     }
+    ObjectTable::touch(slot_);
     table[slot_].object = this;
     gen_ = table[slot_].gen;
     if (World* w = World::currentOrNull()) id_ = w->nextObjectId();
@@ -47,6 +49,7 @@ Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->
 
 void Transform::setLocalPosition(Vector3 p) {
     settle();
+    touch();
     if (p.isFinite()) localPosition_ = p;
 }
 
@@ -95,6 +98,7 @@ void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scal
 
 void Transform::setPosition(Vector3 p) {
     settle();
+    touch();
     if (!p.isFinite()) return;
     const Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
@@ -102,6 +106,7 @@ void Transform::setPosition(Vector3 p) {
 
 void Transform::setRotation(Quaternion q) {
     settle();
+    touch();
     const Transform* par = parent();
     localRotation_ = (par ? par->rotation().inverse() * q : q).normalized();
 }
@@ -165,6 +170,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     std::unique_ptr<GameObject> self = w.detach(owner_);
     if (!self) return;  // not in the scene
+    touch();            // its world pose hangs on a new chain
     if (np) {
         owner_.parent_ = np;
         np->children_.push_back(std::move(self));

@@ -36,6 +36,7 @@ public:
 private:
     friend class ObjectTable;
     friend class World;
+    friend class Transform;
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
     uint32_t id_ = 0;
@@ -57,6 +58,16 @@ public:
         return e.gen == h.gen ? e.object : nullptr;
     }
 
+    // Change stamps, for systems that keep copies of objects' poses (physics) and want to pass
+    // over what did not change without reading it: touching an object stamps its slot with the
+    // clock, and a system that ticks the clock when it copies knows an object is unchanged when
+    // its stamp is older than that tick. New objects come touched.
+    static void touch(uint32_t slot) { stamps_[slot] = clock_; }
+    static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
+    /// The clock's reading; what is touched from now on carries it or a later one.
+    static uint32_t tick() { return clock_++; }
+    static uint32_t slotOf(const Object& o) { return o.slot_; }
+
 private:
     friend class Object;
     struct Entry {
@@ -65,6 +76,8 @@ private:
     };
     static std::vector<Entry>& entries();
     static std::vector<uint32_t>& freeSlots();
+    static inline std::vector<uint32_t> stamps_{0};  // per slot, beside entries()
+    static inline uint32_t clock_ = 1;
 };
 
 /// A checked reference: null once the target is destroyed, never dangling.
@@ -122,10 +135,12 @@ public:
     void setLocalPosition(Vector3 p);
     void setLocalRotation(Quaternion q) {
         settle();
+        touch();
         localRotation_ = q.normalized();
     }
     void setLocalScale(Vector3 s) {
         settle();
+        touch();
         localScale_ = s;
     }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
@@ -178,6 +193,8 @@ public:
     void settle() const {
         if (deferred_ && deferred_->pending) deferred_->flush();
     }
+    /// Stamps the object as changed (ObjectTable::touch); every write of its pose does so.
+    void touch() const;
 
 private:
     friend class World;
@@ -205,7 +222,10 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer & 31; }
+    void setLayer(int layer) {
+        layer_ = layer & 31;
+        transform_.touch();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     /// It and every ancestor active (never for template objects). Cached until the hierarchy
@@ -219,6 +239,8 @@ public:
     }
     /// Engine internal: call after changing a parent link, an own active flag or a template mark.
     static void hierarchyChanged() { ++hierarchyEpoch_; }
+    /// Moves on whenever some parent link, own active flag or template mark changes.
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
     /// Shows or hides the object; components of objects that become (in)active in the hierarchy
     /// receive their enable/disable hooks, and routines of hidden objects end.
     void SetActive(bool active);
@@ -394,5 +416,7 @@ private:
     int32_t typeSlot_ = -1;                       // place in the world's list of its type…
     const std::type_info* listedType_ = nullptr;  // …which is this C++ type (gone in ~Component)
 };
+
+inline void Transform::touch() const { ObjectTable::touch(owner_.slot_); }
 
 }  // namespace horde
