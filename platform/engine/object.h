@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/object_pool.h"
 #include "platform/engine/value.h"
 
 namespace horde {
@@ -30,6 +31,10 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+    // Objects live in the object pools (object_pool.h); a virtual destructor hands back the
+    // size of what is deleted.
+    static void* operator new(size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
     /// Unique per run, and the same in every run of the same scene, seed and input.
     uint32_t instanceId() const { return id_; }
 
