@@ -31,16 +31,6 @@ HORDE_REGISTER(Animator, Component) {
 
 using PT = AnimatorControllerParameterType;
 
-struct Animator::Layer {
-    int state = -1;   // -1 until the layer first plays
-    float time = 0;   // normalised time of the current state
-    int source = -1;  // the state being blended out, or -1
-    float sourceTime = 0;
-    float elapsed = 0, duration = 0;
-    float weight = 1;
-    bool fresh = false;  // the current state has not advanced yet
-};
-
 struct Animator::Pose {
     std::array<Quaternion, kHumanBoneCount> rotation;  // relative to rest
     Vector3 hips;                                      // offset from rest

@@ -14,6 +14,7 @@
 #include "platform/animation/humanoid.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "platform/engine.h"
+#include "platform/engine/inline_vector.h"
 
 namespace horde {
 
@@ -140,7 +141,15 @@ public:
     void dumpExtra(Value& out) const override;
 
 private:
-    struct Layer;
+    struct Layer {
+        int state = -1;   // -1 until the layer first plays
+        float time = 0;   // normalised time of the current state
+        int source = -1;  // the state being blended out, or -1
+        float sourceTime = 0;
+        float elapsed = 0, duration = 0;
+        float weight = 1;
+        bool fresh = false;  // the current state has not advanced yet
+    };
     struct IKGoalState {
         Vector3 position;
         Quaternion rotation;
@@ -186,12 +195,14 @@ private:
     bool evaluating_ = false;
     std::shared_ptr<const AnimatorController> pendingController_;
     bool hasPendingController_ = false;
-    std::vector<Layer> layers_;
+    // Inline room for a character's usual few layers and parameters: read every frame, they
+    // sit beside the rest of the animator.
+    InlineVector<Layer, 2> layers_;
     struct ParamValue {
         float f = 0;
         int32_t i = 0;
     };
-    std::vector<ParamValue> params_;
+    InlineVector<ParamValue, 8> params_;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
     std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
     std::vector<const std::string*> pendingEvents_;
@@ -211,7 +222,7 @@ private:
         Animator* animator = nullptr;
         void flush() override { animator->flushPose(); }
     } bonePose_;
-    std::vector<Layer> posedLayers_;
+    InlineVector<Layer, 2> posedLayers_;
     bool eagerPose_ = false;  // some bone already defers another animator's pose: write at once
 
     Vector3 rootDelta_;  // in the object's own axes

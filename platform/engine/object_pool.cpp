@@ -72,11 +72,13 @@ Pools& pools() {
 }
 
 size_t classOf(size_t size) { return (size + kGrain - 1) / kGrain; }
+size_t g_inUse = 0;
 
 }  // namespace
 
 void* allocate(size_t size) {
     if (!kPooled || size > kLargest) return ::operator new(size);
+    g_inUse += size;
     SizeClass& c = pools().classes[classOf(size)];
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
@@ -98,10 +100,13 @@ void release(void* p, size_t size) {
         ::operator delete(p);
         return;
     }
+    g_inUse -= size;
     SizeClass& c = pools().classes[classOf(size)];
     auto* slot = static_cast<FreeSlot*>(p);
     slot->next = c.free;
     c.free = slot;
 }
+
+size_t bytesInUse() { return g_inUse; }
 
 }  // namespace horde::object_pool
