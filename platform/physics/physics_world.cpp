@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include "platform/engine/prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -677,8 +679,11 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         dynamics_->updateSingleAabb(b.body.get());
         b.written = now;
     }
+    constexpr size_t kStatesAhead = 4, kCollidersAhead = 2;
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (onlyTouched && watches_[i].untouchedSince()) continue;
+        if (i + kStatesAhead < colliders_.size()) prefetchLines(colliders_[i + kStatesAhead], 256);
+        if (i + kCollidersAhead < colliders_.size()) prefetchLines(colliders_[i + kCollidersAhead]->owner, 128);
         watch(i, syncCollider(*colliders_[i]), tick);
     }
     deferBullet_ = false;
