@@ -89,6 +89,12 @@ private:
     int upperBodyLayer(Animator& anim);
     void showBar(Slider& bar, bool shown);
 
+    // The parts as last resolved whole, the handles they came from and ObjectTable::deaths() then.
+    static constexpr int kParts = 5;
+    Parts resolved_{};
+    Handle resolvedFrom_[kParts];
+    uint64_t resolvedDeaths_ = UINT64_MAX;
+
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
     const AnimatorController* layerController_ = nullptr;

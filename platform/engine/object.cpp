@@ -37,6 +37,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+    ++ObjectTable::deaths_;
     auto& e = ObjectTable::entries()[slot_];
     e.object = nullptr;
     ++e.gen;

@@ -70,6 +70,9 @@ public:
     static void touch(uint32_t slot) { stamps_[slot] = clock_; }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
     static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
+    /// Moves on whenever an object dies: pointers resolved from handles while it reads the same
+    /// are still good, without asking the table again.
+    static uint64_t deaths() { return deaths_; }
     /// The clock's reading; what is touched from now on carries it or a later one.
     static uint32_t tick() { return clock_++; }
     static uint32_t slotOf(const Object& o) { return o.slot_; }
@@ -86,6 +89,7 @@ private:
     // objects made while statics initialise find it ready).
     static inline std::vector<uint32_t> stamps_;
     static inline uint32_t clock_ = 1;
+    static inline uint64_t deaths_ = 0;
 };
 
 /// A checked reference: null once the target is destroyed, never dangling.

@@ -237,3 +237,16 @@ TEST(ZombieChase, AZombieMissingWhatItNeedsSaysSoOnceAndSwitchesOff) {
                                  "bar 'HealthBar_Canvas/Slider', a NavMeshAgent, an Animator; switched off"});
     EXPECT_FALSE(zombieAt(f, "/Broken")->enabled());
 }
+
+TEST(ZombieChase, AZombieWhoseEyesAreDestroyedInPlaySaysSoAndSwitchesOff) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(zombieScene({0, 0, 20}, {{}}))) << f.lastError();
+    Zombie_CS* zombie = zombieAt(f, "/Zombie");
+    f.frames(3);
+    ASSERT_TRUE(zombie->enabled());
+    Destroy(zombie->Pos.get());
+    f.frames(2);
+    EXPECT_EQ(f.logs(LogLevel::Error),
+              std::vector<std::string>{"Zombie Zombie is missing the child 'Pos'; switched off"});
+    EXPECT_FALSE(zombie->enabled());
+}
