@@ -1,7 +1,5 @@
 #include "game/zombies/Zombie_CS.h"
 
-#include <algorithm>
-
 #include "game/waves/ZombieWaveManager.h"
 #include "game/zombies/MakeNoise.h"
 #include "platform/animation.h"
@@ -137,20 +135,9 @@ void Zombie_CS::Start() {
 // switches itself off instead of failing every frame. Objects die only between updates, so what
 // this resolves stays valid for the rest of the frame.
 bool Zombie_CS::resolveParts(Parts& parts) {
-    // While no object died and the references name what they named, the last answer stands.
-    const Handle from[kParts] = {Player.handle(), Pos.handle(), HealthBarUI.handle(), ZombieNavMesh.handle(),
-                                 Anim.handle()};
-    if (resolvedDeaths_ == ObjectTable::deaths() && std::equal(from, from + kParts, resolvedFrom_)) {
-        parts = resolved_;
-        return true;
-    }
-    parts = {Player.get(), Pos.get(), HealthBarUI.get(), ZombieNavMesh.get(), Anim.get()};
-    if (parts.player && parts.pos && parts.bar && parts.agent && parts.anim) {
-        resolved_ = parts;
-        std::copy(from, from + kParts, resolvedFrom_);
-        resolvedDeaths_ = ObjectTable::deaths();
-        return true;
-    }
+    parts = {memo_.player.get(Player), memo_.pos.get(Pos), memo_.bar.get(HealthBarUI), memo_.agent.get(ZombieNavMesh),
+             memo_.anim.get(Anim)};
+    if (parts.player && parts.pos && parts.bar && parts.agent && parts.anim) return true;
     std::string missing;
     auto need = [&missing](bool present, const std::string& what) {
         if (!present) missing += (missing.empty() ? "" : ", ") + what;

@@ -89,11 +89,13 @@ private:
     int upperBodyLayer(Animator& anim);
     void showBar(Slider& bar, bool shown);
 
-    // The parts as last resolved whole, the handles they came from and ObjectTable::deaths() then.
-    static constexpr int kParts = 5;
-    Parts resolved_{};
-    Handle resolvedFrom_[kParts];
-    uint64_t resolvedDeaths_ = UINT64_MAX;
+    // The parts as last resolved (kept while no object dies).
+    struct {
+        RefMemo<GameObject> player, pos;
+        RefMemo<Slider> bar;
+        RefMemo<NavMeshAgent> agent;
+        RefMemo<Animator> anim;
+    } memo_;
 
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;

@@ -170,7 +170,7 @@ void Animator::bindController() {
 }
 
 void Animator::refreshRig() {
-    if (rigSearched_ && (rig_ || (!hadRig_ && rigsWokenAtSearch_ == HumanoidRig::wokenCount()))) return;
+    if (rigSearched_ && (rigMemo_.get(rig_) || (!hadRig_ && rigsWokenAtSearch_ == HumanoidRig::wokenCount()))) return;
     bindRig();
 }
 

@@ -208,6 +208,7 @@ private:
     std::vector<const std::string*> pendingEvents_;
 
     Ref<HumanoidRig> rig_;
+    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
     bool rigSearched_ = false;
     bool hadRig_ = false;             // the last look found a rig
     uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked

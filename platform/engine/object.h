@@ -126,6 +126,27 @@ protected:
     ~DeferredPose() = default;
 };
 
+/// What a Ref resolved to, kept while no object has died since and the Ref names the same
+/// handle: for members read every frame, so that a crowd's references do not each ask the slot
+/// table every frame.
+template <class T>
+class RefMemo {
+public:
+    T* get(const Ref<T>& ref) {
+        if (deaths_ != ObjectTable::deaths() || !(from_ == ref.handle())) {
+            target_ = ref.get();
+            from_ = ref.handle();
+            deaths_ = ObjectTable::deaths();
+        }
+        return target_;
+    }
+
+private:
+    T* target_ = nullptr;
+    Handle from_;
+    uint64_t deaths_ = UINT64_MAX;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}

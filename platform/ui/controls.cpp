@@ -36,7 +36,7 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::LateUpdate() {
-    RectTransform* fill = fillRect.get();
+    RectTransform* fill = fill_.get(fillRect);
     if (!fill) return;
     fill->anchorMin.x = 0;
     fill->anchorMax.x = normalizedValue();

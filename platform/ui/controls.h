@@ -26,6 +26,9 @@ public:
     void setNormalizedValue(float t) { setValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
 
     void LateUpdate() override;
+
+private:
+    RefMemo<RectTransform> fill_;
 };
 
 class Button : public Component {
