@@ -229,7 +229,9 @@ void World::startPending() {
         c->started_ = true;
         callHook(*c, &Component::Start, "Start");
     }
+    // Given back: a burst of spawns (a whole horde at once) would keep its size for good.
     toStart_.clear();
+    toStart_.shrink_to_fit();
 }
 
 void World::step(double dt, const std::function<void()>& atFrameStart) {
