@@ -9,7 +9,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine/block_pool.h"
 #include "platform/engine/math.h"
 #include "platform/engine/shared_text.h"
 #include "platform/engine/value.h"
@@ -32,8 +31,6 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
-    static void* operator new(size_t bytes) { return block_pool::allocate(bytes); }
-    static void operator delete(void* object, size_t bytes) noexcept { block_pool::release(object, bytes); }
     /// Unique per run, and the same in every run of the same scene, seed and input.
     uint32_t instanceId() const { return id_; }
 
