@@ -16,6 +16,7 @@
 
 #include "game/zombies/Zombie_CS.h"
 #include "platform/engine.h"
+#include "platform/engine/object_pool.h"
 
 namespace horde {
 
@@ -121,8 +122,11 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Heap bytes in use, which freed memory from an earlier benchmark does not blur.
-double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+// Heap bytes in use (the general heap's and the object pools'), which freed memory from an
+// earlier benchmark does not blur.
+double heapBytes() {
+    return static_cast<double>(mallinfo2().uordblks) + static_cast<double>(object_pool::bytesInUse());
+}
 
 void BM_HordeFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

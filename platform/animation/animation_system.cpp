@@ -1,5 +1,9 @@
 #include "platform/animation/animation_system.h"
 
+#include <algorithm>
+
+#include "platform/engine/prefetch.h"
+
 #include <cctype>
 
 #include "platform/animation/rig_document.h"
@@ -93,8 +97,11 @@ void AnimationSystem::postUpdate() {
     evaluating_ = true;
     // Animators enabled during the pass (by events or behaviours) start next frame.
     size_t n = animators_.size();
-    for (size_t i = 0; i < n; ++i)
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetchLines(animators_[i + kAhead], std::min<size_t>(sizeof(Animator), 512));
         if (Animator* a = animators_[i]) a->evaluate(a->unscaledTime ? realDt : dt);
+    }
     evaluating_ = false;
     if (holes_ == 0) return;
     size_t live = 0;

@@ -31,16 +31,6 @@ HORDE_REGISTER(Animator, Component) {
 
 using PT = AnimatorControllerParameterType;
 
-struct Animator::Layer {
-    int state = -1;   // -1 until the layer first plays
-    float time = 0;   // normalised time of the current state
-    int source = -1;  // the state being blended out, or -1
-    float sourceTime = 0;
-    float elapsed = 0, duration = 0;
-    float weight = 1;
-    bool fresh = false;  // the current state has not advanced yet
-};
-
 struct Animator::Pose {
     std::array<Quaternion, kHumanBoneCount> rotation;  // relative to rest
     Vector3 hips;                                      // offset from rest
@@ -97,9 +87,10 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(h);
 }
 
-Animator::Animator() = default;
+Animator::Animator() { bonePose_.animator = this; }
 
 Animator::~Animator() {
+    releaseBones(false);
     if (systemIndex_ >= 0)
         if (World* w = World::currentOrNull())
             if (auto* s = w->system<AnimationSystem>()) s->remove(*this);
@@ -124,6 +115,7 @@ void Animator::Rebind() {
 }
 
 void Animator::OnDisable() {
+    if (bonePose_.pending) flushPose();
     if (auto* s = World::current().system<AnimationSystem>()) s->remove(*this);
 }
 
@@ -144,6 +136,7 @@ void Animator::applyPendingController() {
 }
 
 void Animator::bindController() {
+    if (bonePose_.pending) flushPose();  // the pose of the controller being replaced
     // An animator without a controller yet binds when one is given (added in code, then set).
     bound_ = runtimeControlled_ || !controller.empty();
     boundPath_ = controller;
@@ -181,7 +174,18 @@ void Animator::refreshRig() {
     bindRig();
 }
 
+void Animator::releaseBones(bool write) {
+    if (write && bonePose_.pending) flushPose();
+    bonePose_.pending = false;
+    forEachBone(mapped_, [&](int b) {
+        if (Transform* t = boneTransform(b))
+            if (t->deferredPose() == &bonePose_) t->setDeferredPose(nullptr);
+    });
+}
+
 void Animator::bindRig() {
+    releaseBones(true);
+    eagerPose_ = false;
     rigSearched_ = true;
     rigsWokenAtSearch_ = HumanoidRig::wokenCount();
     mapped_ = 0;
@@ -200,6 +204,8 @@ void Animator::bindRig() {
         if (!t || !rigDocument_->find(bone)) continue;
         mapped_ |= BoneMask(1) << b;
         boneHandles_[b] = ObjectTable::handleOf(&t->gameObject());
+        if (!t->deferredPose()) t->setDeferredPose(&bonePose_);
+        else if (t->deferredPose() != &bonePose_) eagerPose_ = true;
     }
     dirty_ = mapped_;  // the first pose writes every bone
     hipsMoved_ = true;
@@ -479,9 +485,8 @@ void Animator::updateLayer(int li, float dt) {
 
 // --- Pose -----------------------------------------------------------------------------------
 
-void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
+void Animator::poseLayer(int li, const Layer& l, Pose& pose) const {
     const ControllerLayer& cl = controller_->layers[li];
-    const Layer& l = layers_[li];
     float weight = li == 0 ? 1.0f : l.weight;
     if (weight <= 0 || l.state < 0) return;
     auto phase = [](const ControllerState& s, float t) { return s.loop ? t - std::floor(t) : Mathf::Clamp01(t); };
@@ -539,11 +544,33 @@ void Animator::poseLayer(int li, Pose& pose, Vector3& rootVelocity) {
         if (cl.blending == LayerBlending::Override) pose.hips = Vector3::LerpUnclamped(pose.hips, layerHips, weight);
         else pose.hips += layerHips * weight;
     }
-    if (li == 0) {
-        Vector3 srcVel = srcClip ? srcClip->rootVelocity * src->speed : Vector3::zero();
-        Vector3 curVel = curClip ? curClip->rootVelocity * cur.speed : Vector3::zero();
-        rootVelocity = Vector3::LerpUnclamped(srcVel, curVel, f);
-    }
+}
+
+Vector3 Animator::baseRootVelocity() const {
+    if (layers_.empty() || layers_[0].state < 0) return Vector3::zero();
+    const ControllerLayer& cl = controller_->layers[0];
+    const Layer& l = layers_[0];
+    const ControllerState& cur = cl.states[l.state];
+    const ControllerState* src = l.source >= 0 ? &cl.states[l.source] : nullptr;
+    const Clip* curClip = cur.clip;
+    const Clip* srcClip = src ? src->clip : nullptr;
+    if (!curClip && !srcClip) return Vector3::zero();
+    float f = src ? Mathf::Clamp01(l.duration > 0 ? l.elapsed / l.duration : 1.0f) : 1.0f;
+    Vector3 srcVel = srcClip ? srcClip->rootVelocity * src->speed : Vector3::zero();
+    Vector3 curVel = curClip ? curClip->rootVelocity * cur.speed : Vector3::zero();
+    return Vector3::LerpUnclamped(srcVel, curVel, f);
+}
+
+void Animator::flushPose() {
+    bonePose_.pending = false;
+    if (!controller_ || !mapped_ || !rigDocument_) return;
+    static Pose pose;  // one thread; writing a pose reads no other animator's
+    pose.rotation.fill(Quaternion::identity());
+    pose.hips = Vector3::zero();
+    pose.touched = 0;
+    pose.hipsMoved = false;
+    for (size_t i = 0; i < posedLayers_.size(); ++i) poseLayer(static_cast<int>(i), posedLayers_[i], pose);
+    writePose(pose);
 }
 
 void Animator::writePose(const Pose& pose) {
@@ -584,14 +611,14 @@ void Animator::evaluate(float dt) {
         if (!behaviours_.empty() && !self) return;
     }
 
-    static Pose pose;
-    pose.rotation.fill(Quaternion::identity());
-    pose.hips = Vector3::zero();
-    pose.touched = 0;
-    pose.hipsMoved = false;
-    Vector3 rootVelocity;
-    for (size_t i = 0; i < layers_.size(); ++i) poseLayer(static_cast<int>(i), pose, rootVelocity);
-    if (mapped_ && rigDocument_) writePose(pose);
+    // The pose of these layers is written when a bone is next read or written (at once for a
+    // rig that shares bones with another animator).
+    if (mapped_ && rigDocument_) {
+        posedLayers_ = layers_;
+        bonePose_.pending = true;
+        if (eagerPose_) flushPose();
+    }
+    const Vector3 rootVelocity = baseRootVelocity();
 
     rootDelta_ = rootVelocity * step;
     if (applyRootMotion && step != 0) transform().setPosition(transform().position() + deltaPosition());
@@ -599,6 +626,7 @@ void Animator::evaluate(float dt) {
     if (mapped_)
         for (size_t i = 0; i < layers_.size(); ++i) {
             if (!controller_->layers[i].ikPass) continue;
+            if (bonePose_.pending) flushPose();  // the pass starts from the pose
             runIKPass(static_cast<int>(i));
             if (!self) return;
             dirty_ = mapped_;  // the pass may have turned any bone

@@ -14,6 +14,7 @@
 #include "platform/animation/humanoid.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "platform/engine.h"
+#include "platform/engine/inline_vector.h"
 
 namespace horde {
 
@@ -140,7 +141,15 @@ public:
     void dumpExtra(Value& out) const override;
 
 private:
-    struct Layer;
+    struct Layer {
+        int state = -1;   // -1 until the layer first plays
+        float time = 0;   // normalised time of the current state
+        int source = -1;  // the state being blended out, or -1
+        float sourceTime = 0;
+        float elapsed = 0, duration = 0;
+        float weight = 1;
+        bool fresh = false;  // the current state has not advanced yet
+    };
     struct IKGoalState {
         Vector3 position;
         Quaternion rotation;
@@ -161,8 +170,13 @@ private:
     void enterState(int layerIndex, int state);
     void callBehaviours(int layerIndex, int state, float time, int which);
     AnimatorStateInfo stateInfo(int layerIndex, int state, float time) const;
-    void poseLayer(int layerIndex, Pose& pose, Vector3& rootVelocity);
+    void poseLayer(int layerIndex, const Layer& layer, Pose& pose) const;
+    Vector3 baseRootVelocity() const;
+    /// Builds the pose of the layers as the last evaluation left them and writes it to the bones.
+    void flushPose();
     void writePose(const Pose& pose);
+    /// Lets go of the bones' deferred pose (this animator's), writing it first if asked.
+    void releaseBones(bool write);
     void runIKPass(int layerIndex);
     void solveIK();
     bool checkIKPass(const char* call);
@@ -181,12 +195,14 @@ private:
     bool evaluating_ = false;
     std::shared_ptr<const AnimatorController> pendingController_;
     bool hasPendingController_ = false;
-    std::vector<Layer> layers_;
+    // Inline room for a character's usual few layers and parameters: read every frame, they
+    // sit beside the rest of the animator.
+    InlineVector<Layer, 2> layers_;
     struct ParamValue {
         float f = 0;
         int32_t i = 0;
     };
-    std::vector<ParamValue> params_;
+    InlineVector<ParamValue, 8> params_;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
     std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
     std::vector<const std::string*> pendingEvents_;
@@ -200,6 +216,14 @@ private:
     std::shared_ptr<const RigDocument> rigDocument_;
     BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
     bool hipsMoved_ = false;
+    // The pose is built and written only when something reads or writes a bone: an evaluation
+    // keeps its layers here and marks the pose pending.
+    struct BonePose final : DeferredPose {
+        Animator* animator = nullptr;
+        void flush() override { animator->flushPose(); }
+    } bonePose_;
+    InlineVector<Layer, 2> posedLayers_;
+    bool eagerPose_ = false;  // some bone already defers another animator's pose: write at once
 
     Vector3 rootDelta_;  // in the object's own axes
 

@@ -28,7 +28,9 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(table.size());
         table.emplace_back();
+        ObjectTable::stamps_.push_back(0);
     }
+    ObjectTable::touch(slot_);
     table[slot_].object = this;
     gen_ = table[slot_].gen;
     if (World* w = World::currentOrNull()) id_ = w->nextObjectId();
@@ -46,32 +48,45 @@ Object::~Object() {
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 void Transform::setLocalPosition(Vector3 p) {
+    settle();
+    touch();
     if (p.isFinite()) localPosition_ = p;
 }
 
 Vector3 Transform::position() const {
+    settle();
     const Transform* p = parent();
     return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 Quaternion Transform::rotation() const {
+    settle();
     Quaternion q = localRotation_;
-    for (const GameObject* o = owner_.parent_; o; o = o->parent_) q = o->transform_.localRotation_ * q;
+    for (const GameObject* o = owner_.parent_; o; o = o->parent_) {
+        o->transform_.settle();
+        q = o->transform_.localRotation_ * q;
+    }
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
+    settle();
     Vector3 s = localScale_;
-    for (const GameObject* o = owner_.parent_; o; o = o->parent_) s = Vector3::Scale(o->transform_.localScale_, s);
+    for (const GameObject* o = owner_.parent_; o; o = o->parent_) {
+        o->transform_.settle();
+        s = Vector3::Scale(o->transform_.localScale_, s);
+    }
     return s;
 }
 
 void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    settle();
     Vector3 p = localPosition_;
     Quaternion q = localRotation_;
     Vector3 s = localScale_;
     for (const GameObject* o = owner_.parent_; o; o = o->parent_) {
         const Transform& t = o->transform_;
+        t.settle();
         p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
         q = t.localRotation_ * q;
         s = Vector3::Scale(t.localScale_, s);
@@ -82,17 +97,22 @@ void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scal
 }
 
 void Transform::setPosition(Vector3 p) {
+    settle();
+    touch();
     if (!p.isFinite()) return;
     const Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
 }
 
 void Transform::setRotation(Quaternion q) {
+    settle();
+    touch();
     const Transform* par = parent();
     localRotation_ = (par ? par->rotation().inverse() * q : q).normalized();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
+    settle();
     Vector3 r = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
     const Transform* par = parent();
     return par ? par->TransformPoint(r) : r;
@@ -101,12 +121,14 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     const Transform* par = parent();
     Vector3 local = par ? par->InverseTransformPoint(p) : p;
+    settle();
     Vector3 v = localRotation_.inverse() * (local - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    settle();
     Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     const Transform* par = parent();
     return par ? par->localToWorldMatrix() * m : m;
@@ -120,7 +142,7 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
 void Transform::Rotate(Vector3 e, bool worldSpace) {
     Quaternion q = Quaternion::Euler(e);
     if (worldSpace) setRotation(q * rotation());
-    else localRotation_ = (localRotation_ * q).normalized();
+    else setLocalRotation(localRotation() * q);
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -148,6 +170,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     std::unique_ptr<GameObject> self = w.detach(owner_);
     if (!self) return;  // not in the scene
+    touch();            // its world pose hangs on a new chain
     if (np) {
         owner_.parent_ = np;
         np->children_.push_back(std::move(self));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/object_pool.h"
 #include "platform/engine/shared_text.h"
 #include "platform/engine/value.h"
 
@@ -31,12 +32,17 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+    // Objects live in the object pools (object_pool.h); a virtual destructor hands back the
+    // size of what is deleted.
+    static void* operator new(size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
     /// Unique per run, and the same in every run of the same scene, seed and input.
     uint32_t instanceId() const { return id_; }
 
 private:
     friend class ObjectTable;
     friend class World;
+    friend class Transform;
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
     uint32_t id_ = 0;
@@ -58,6 +64,16 @@ public:
         return e.gen == h.gen ? e.object : nullptr;
     }
 
+    // Change stamps, for systems that keep copies of objects' poses (physics) and want to pass
+    // over what did not change without reading it: touching an object stamps its slot with the
+    // clock, and a system that ticks the clock when it copies knows an object is unchanged when
+    // its stamp is older than that tick. New objects come touched.
+    static void touch(uint32_t slot) { stamps_[slot] = clock_; }
+    static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
+    /// The clock's reading; what is touched from now on carries it or a later one.
+    static uint32_t tick() { return clock_++; }
+    static uint32_t slotOf(const Object& o) { return o.slot_; }
+
 private:
     friend class Object;
     struct Entry {
@@ -66,6 +82,8 @@ private:
     };
     static std::vector<Entry>& entries();
     static std::vector<uint32_t>& freeSlots();
+    static inline std::vector<uint32_t> stamps_{0};  // per slot, beside entries()
+    static inline uint32_t clock_ = 1;
 };
 
 /// A checked reference: null once the target is destroyed, never dangling.
@@ -90,18 +108,47 @@ private:
     Handle h_;
 };
 
+/// A pose decided before it is written (an animator's pose of its bones): the transforms it
+/// covers are written only when something reads or writes one of them, so a pose nobody looks at
+/// costs no writes. `pending` says a decided pose waits; flush() writes it and clears the flag.
+class DeferredPose {
+public:
+    bool pending = false;
+    virtual void flush() = 0;
+
+protected:
+    ~DeferredPose() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     GameObject& gameObject() const { return owner_; }
 
-    Vector3 localPosition() const { return localPosition_; }
-    Quaternion localRotation() const { return localRotation_; }
-    Vector3 localScale() const { return localScale_; }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localPosition() const {
+        settle();
+        return localPosition_;
+    }
+    Quaternion localRotation() const {
+        settle();
+        return localRotation_;
+    }
+    Vector3 localScale() const {
+        settle();
+        return localScale_;
+    }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void setLocalPosition(Vector3 p);
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalRotation(Quaternion q) {
+        settle();
+        touch();
+        localRotation_ = q.normalized();
+    }
+    void setLocalScale(Vector3 s) {
+        settle();
+        touch();
+        localScale_ = s;
+    }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 position() const;
@@ -145,10 +192,21 @@ public:
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// Engine internal: the deferred pose that covers this transform (null: none).
+    void setDeferredPose(DeferredPose* pose) { deferred_ = pose; }
+    DeferredPose* deferredPose() const { return deferred_; }
+    /// Writes a deferred pose that waits for this transform; every read and write does so first.
+    void settle() const {
+        if (deferred_ && deferred_->pending) deferred_->flush();
+    }
+    /// Stamps the object as changed (ObjectTable::touch); every write of its pose does so.
+    void touch() const;
+
 private:
     friend class World;
     friend class DocumentBuilder;
     GameObject& owner_;
+    DeferredPose* deferred_ = nullptr;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
@@ -170,7 +228,10 @@ public:
     void setTag(std::string t) { tag_ = SharedText(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer & 31; }
+    void setLayer(int layer) {
+        layer_ = layer & 31;
+        transform_.touch();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     /// It and every ancestor active (never for template objects). Cached until the hierarchy
@@ -184,6 +245,8 @@ public:
     }
     /// Engine internal: call after changing a parent link, an own active flag or a template mark.
     static void hierarchyChanged() { ++hierarchyEpoch_; }
+    /// Moves on whenever some parent link, own active flag or template mark changes.
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
     /// Shows or hides the object; components of objects that become (in)active in the hierarchy
     /// receive their enable/disable hooks, and routines of hidden objects end.
     void SetActive(bool active);
@@ -365,5 +428,7 @@ private:
     bool destroyed_ = false;
     bool listed_ = false;  // in the world's update lists
 };
+
+inline void Transform::touch() const { ObjectTable::touch(owner_.slot_); }
 
 }  // namespace horde

@@ -1,5 +1,7 @@
 #include "platform/engine/world.h"
 
+#include "platform/engine/prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -214,7 +216,14 @@ void World::callHook(Component& c, void (Component::*hook)(), const char* name) 
 void World::runComponents(int list, void (Component::*hook)(), const char* name) {
     const std::vector<Component*>& components = hookLists_[list];
     size_t n = components.size();  // components added by the pass wait for the next one
+    // A crowd's components lie far apart in memory: ask for the next ones' lines ahead, the
+    // components four calls ahead and, once those have arrived, their objects two calls ahead.
+    constexpr size_t kComponentsAhead = 4, kObjectsAhead = 2;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kComponentsAhead < n) prefetchLines(components[i + kComponentsAhead], sizeof(Component));
+        if (i + kObjectsAhead < n)
+            if (const Component* next = components[i + kObjectsAhead])
+                prefetchLines(next->gameObject_, sizeof(GameObject));
         Component* c = components[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
         callHook(*c, hook, name);
@@ -702,6 +711,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
     raw->activeSelf_ = src.activeSelf_;
     raw->world_ = this;
     raw->scene_ = scene_.get();
+    src.transform_.settle();  // a live object's deferred pose is part of what is copied
     raw->transform_.localPosition_ = src.transform_.localPosition_;
     raw->transform_.localRotation_ = src.transform_.localRotation_;
     raw->transform_.localScale_ = src.transform_.localScale_;

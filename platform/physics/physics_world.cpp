@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include "platform/engine/prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,6 +167,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.world = this;
     s.index = colliders_.size();
     colliders_.push_back(&s);
+    watches_.emplace_back();
     s.character = dynamic_cast<CharacterController*>(&c) != nullptr;
     auto* wheel = dynamic_cast<WheelCollider*>(&c);
     s.wheel = wheel != nullptr;
@@ -176,6 +179,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ColliderState& s = *c.state();
     if (s.index == SIZE_MAX) return;
     detach(s);
+    if (s.index < watches_.size()) {
+        watches_[s.index] = watches_.back();
+        watches_.pop_back();
+    }
     swapRemove(colliders_, &s, s.index);
     if (auto* w = dynamic_cast<WheelCollider*>(&c))
         wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end());
@@ -372,25 +379,25 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
     s.category = 0;
 }
 
-void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
+bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     Collider& c = *s.owner;
-    if (s.wheel) return;
+    if (s.wheel) return true;
     LocalShape raw = c.localShape();
     bool trigger = c.isTrigger && !s.character;
     Pose pose = poseOf(c.transform());
     if (!finitePose(pose)) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
                  " has a pose that is not finite; kept its last pose");
-        return;
+        return false;
     }
     if (!sameShape(raw, s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
         (s.category == 0 && !s.member)) {
         attach(s);
-        return;
+        return s.category != 0 || s.member;
     }
     if (!force && pose.position == s.pose.position && pose.rotation == s.pose.rotation) {
         if (c.gameObject()->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
-        return;
+        return true;
     }
     s.pose = pose;
     s.placed = place(s, pose);
@@ -404,9 +411,9 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
         index(s);
-        return;
+        return true;
     }
-    if (!s.object) return;
+    if (!s.object) return true;
     index(s);
     if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
         roam(s);
@@ -416,6 +423,30 @@ void PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         s.bulletBehind = true;
         bulletBehind_.push_back(&s);
     }
+    return true;
+}
+
+bool PhysicsWorld::Watch::untouchedSince() const {
+    if (depth == 0) return false;
+    for (uint32_t i = 0; i < depth; ++i)
+        if (ObjectTable::stamp(chain[i]) > synced) return false;
+    return true;
+}
+
+void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
+    Watch& w = watches_[index];
+    if (!synced) {
+        w.depth = 0;
+        return;
+    }
+    w.synced = tick;
+    if (w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) return;  // the same chain
+    w.depth = 0;
+    w.hierarchy = GameObject::hierarchyEpoch();
+    const GameObject* o = colliders_[index]->owner->gameObject();
+    uint32_t depth = 0;
+    for (; o && depth < Watch::kChain; o = o->parent()) w.chain[depth++] = ObjectTable::slotOf(*o);
+    if (!o) w.depth = depth;  // a longer chain: looked at every time
 }
 
 void PhysicsWorld::moveObject(ColliderState& s) {
@@ -628,8 +659,9 @@ void PhysicsWorld::keepTreesBalanced() {
     insertsSinceBalance_ = 0;
 }
 
-void PhysicsWorld::syncTransforms(bool bullet) {
+void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
     if (!dynamics_) return;
+    const uint32_t tick = ObjectTable::tick();
     keepTreesBalanced();
     index_.beginBatch();
     deferBullet_ = !bullet;
@@ -647,7 +679,13 @@ void PhysicsWorld::syncTransforms(bool bullet) {
         dynamics_->updateSingleAabb(b.body.get());
         b.written = now;
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    constexpr size_t kStatesAhead = 4, kCollidersAhead = 2;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (onlyTouched && watches_[i].untouchedSince()) continue;
+        if (i + kStatesAhead < colliders_.size()) prefetchLines(colliders_[i + kStatesAhead], 256);
+        if (i + kCollidersAhead < colliders_.size()) prefetchLines(colliders_[i + kCollidersAhead]->owner, 128);
+        watch(i, syncCollider(*colliders_[i]), tick);
+    }
     deferBullet_ = false;
     index_.endBatch();
     if (bullet) catchUpBullet();
@@ -663,7 +701,7 @@ void PhysicsWorld::applyKinematicVelocity(BodyState& b, float dt) {
 void PhysicsWorld::fixedStep(float dt) {
     if (!dynamics_ || !(dt > 0)) return;
     lastStep_ = dt;
-    syncTransforms();
+    syncTransforms(true, true);
     for (BodyState* b : bodies_)
         if (!b->dynamic) applyKinematicVelocity(*b, dt);
     for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);

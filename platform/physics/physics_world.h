@@ -110,7 +110,7 @@ public:
     int order() const override { return 100; }
     void fixedStep(float dt) override;
     /// After agents and animators moved things: the queries of the next frame see them.
-    void postUpdate() override { syncTransforms(false); }
+    void postUpdate() override { syncTransforms(false, true); }
     /// Objects moved by hand: queries and contacts see them where they now stand.
     void objectsMoved() override { syncTransforms(true); }
     void sceneLoading(Scene&) override { unloading_ = false; }
@@ -126,8 +126,9 @@ public:
     void removeBody(Rigidbody& rb);
     /// Brings colliders and bodies up to date with their objects for queries; `bullet`: Bullet's
     /// copies of moved static colliders too (otherwise they follow at the next step, where
-    /// contacts need them).
-    void syncTransforms(bool bullet = true);
+    /// contacts need them); `onlyTouched`: colliders whose objects and their parents were not
+    /// touched since their last sync (ObjectTable::touch) are passed over unread.
+    void syncTransforms(bool bullet = true, bool onlyTouched = false);
 
     // Queries (queries.cpp).
     /// `ignoreBody`: colliders of this rigid body are not hit (a vehicle's own wheels).
@@ -152,8 +153,9 @@ public:
 
     /// Logs a warning the first time this text comes up in this world.
     void warnOnce(const std::string& text);
-    /// Moves a collider's own Bullet object to its current pose and shape.
-    void syncCollider(ColliderState& s, bool force = false);
+    /// Moves a collider's own Bullet object to its current pose and shape; false when it could
+    /// not (a pose that is not finite, a shape Bullet did not take): it is to be tried again.
+    bool syncCollider(ColliderState& s, bool force = false);
     /// The collider's shape at `pose`, as queries and Bullet see it.
     WorldShape place(const ColliderState& s, const Pose& pose) const;
     /// Places a registered collider again from scratch (its body, category and shape).
@@ -205,6 +207,18 @@ private:
     uint32_t nearStamp_ = 0;
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
+    // Beside colliders_: the objects each collider's pose hangs on, as change-stamp slots, so
+    // that a sync passes over untouched colliders without reading them.
+    struct Watch {
+        static constexpr int kChain = 5;
+        uint32_t chain[kChain] = {};
+        uint32_t depth = 0;      // 0: sync it every time (new, failed, or hung on a longer chain)
+        uint32_t synced = 0;     // ObjectTable::tick() of its last sync
+        uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
+        bool untouchedSince() const;
+    };
+    std::vector<Watch> watches_;
+    void watch(size_t index, bool synced, uint32_t tick);
     std::vector<BodyState*> bodies_;
     std::vector<WheelCollider*> wheels_;
     Vector3 gravity_{0, -9.81f, 0};

@@ -331,5 +331,41 @@ TEST(AnimatorController, LayerWeightsAndIndices) {
     EXPECT_EQ(f.logs(LogLevel::Warning).size(), 1u);  // warned once, not every frame
 }
 
+// Bones take their pose when something looks at them: a rig read every frame and one read once
+// hold the same pose, a game write after the pose wins, and a disabled animator leaves its last pose.
+TEST(AnimatorPose, BonesHoldThePoseWheneverTheyAreReadAndGameWritesComeAfterIt) {
+    SceneFixture f;
+    auto walking = parse(R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})");
+    Animator* watched = actor(f, walking, "Watched");
+    Animator* unwatched = actor(f, walking, "Unwatched");
+    auto bone = [](Animator* a, HumanBodyBones b) { return a->GetBoneTransform(b); };
+    for (int frame = 0; frame < 20; ++frame) {
+        f.frames(1);
+        bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation();
+    }
+    for (HumanBodyBones b : {HumanBodyBones::LeftUpperLeg, HumanBodyBones::RightLowerArm, HumanBodyBones::Hips}) {
+        EXPECT_EQ(bone(unwatched, b)->localRotation(), bone(watched, b)->localRotation()) << humanBoneName(b);
+        EXPECT_EQ(bone(unwatched, b)->position(), bone(watched, b)->position()) << humanBoneName(b);
+    }
+    EXPECT_NE(bone(unwatched, HumanBodyBones::LeftUpperLeg)->localRotation(),
+              bone(unwatched, HumanBodyBones::RightUpperLeg)->localRotation())
+        << "the legs swing apart";
+
+    f.frames(1);
+    const Quaternion lean = Quaternion::Euler(0, 0, 30);
+    bone(unwatched, HumanBodyBones::Spine)->setLocalRotation(lean);
+    EXPECT_EQ(bone(unwatched, HumanBodyBones::Spine)->localRotation(), lean);
+
+    f.frames(1);
+    const Quaternion posed = bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation();
+    f.frames(1);
+    unwatched->setEnabled(false);
+    watched->setEnabled(false);
+    f.frames(3);
+    EXPECT_NE(bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation(), posed) << "the last frame was posed";
+    EXPECT_EQ(bone(unwatched, HumanBodyBones::LeftUpperLeg)->localRotation(),
+              bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation());
+}
+
 }  // namespace
 }  // namespace horde::test

@@ -148,4 +148,31 @@ TEST_F(RowFixture, MovedObjectsAreSeenAfterSyncOrTheNextStep) {
     f.find("/Ball")->transform().setPosition(Vector3(10, 50, 0));
     f.frames(1, 50);
     EXPECT_EQ(firstHit(Vector3::zero()), "Pill");
+}  // A frame's sync passes over colliders nothing touched; what moves a collider through its parents,
+// its layer or a new parent must still reach the queries of the next frame.
+TEST_F(RowFixture, FramesFollowCollidersMovedByParentsLayersAndNewParents) {
+    GameObject* cart = f.world().CreateGameObject("Cart");
+    cart->transform().setPosition(Vector3(2, 0, 0));
+    GameObject* seat = f.world().CreateGameObject("Seat", &cart->transform());
+    seat->AddComponent<SphereCollider>()->radius = 0.5f;
+    GameObject* rail = f.world().CreateGameObject("Rail");
+    rail->transform().setPosition(Vector3(1, 0, 0));
+    f.frames(2, 50);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Seat");
+
+    cart->transform().setPosition(Vector3(2, 50, 0));
+    f.frames(1, 50);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Box");
+    EXPECT_EQ(firstHit(Vector3(2, 45, 0), Vector3::up()), "Seat");
+
+    seat->setLayer(8);
+    f.frames(1, 50);
+    EXPECT_EQ(overlap(Vector3(2, 50, 0), 1, LayerMask::of(8)), std::vector<std::string>{"Seat"});
+
+    seat->transform().SetParent(&rail->transform(), false);
+    f.frames(1, 50);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Seat");
+    rail->transform().setPosition(Vector3(1, -50, 0));
+    f.frames(1, 50);
+    EXPECT_EQ(firstHit(Vector3::zero()), "Box") << "the seat follows its new parent";
 }
