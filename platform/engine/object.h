@@ -229,7 +229,7 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer) {
-        layer_ = layer & 31;
+        layer_ = static_cast<uint8_t>(layer & 31);
         transform_.touch();
     }
 
@@ -237,11 +237,9 @@ public:
     /// It and every ancestor active (never for template objects). Cached until the hierarchy
     /// changes.
     bool activeInHierarchy() const {
-        if (activeEpoch_ != hierarchyEpoch_) {
-            activeCache_ = computeActiveInHierarchy();
-            activeEpoch_ = hierarchyEpoch_;
-        }
-        return activeCache_;
+        if (activeState_ >> 1 != hierarchyEpoch_)
+            activeState_ = hierarchyEpoch_ << 1 | static_cast<uint64_t>(computeActiveInHierarchy());
+        return activeState_ & 1;
     }
     /// Engine internal: call after changing a parent link, an own active flag or a template mark.
     static void hierarchyChanged() { ++hierarchyEpoch_; }
@@ -330,21 +328,22 @@ private:
     bool deliverMessage(std::string_view method, const std::any& arg);
     bool computeActiveInHierarchy() const;
 
-    // Names and tags are shared with the template an object was copied from.
-    SharedText name_;
-    SharedText tag_;
-    int layer_ = 0;
+    // The first four fill the base's padding.
+    uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
-    mutable bool activeCache_ = false;
+    // Names and tags are shared with the template an object was copied from.
+    SharedText name_;
+    SharedText tag_;
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     World* world_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable uint64_t activeEpoch_ = 0;
+    // activeInHierarchy() as last worked out (low bit), and the hierarchy epoch it holds for.
+    mutable uint64_t activeState_ = 0;
     static inline uint64_t hierarchyEpoch_ = 1;
 };
 
