@@ -36,6 +36,7 @@ void AudioSource::Play() {
     AudioSystem& audio = AudioSystem::current();
     if (voice_) audio.output().stop(voice_);
     voice_ = audio.output().play(clip, settings(1));
+    if (voice_) World::current().setHookAsleep(*this, kLateUpdateHook, false);
     audio.trace("play", gameObject()->path(), clip);
 }
 
@@ -45,7 +46,10 @@ void AudioSource::PlayOneShot(const AudioClip& shot, float volumeScale) {
     std::erase_if(oneShots_, [&](AudioOutput::Voice v) { return !audio.output().playing(v); });
     VoiceSettings s = settings(volumeScale);
     s.loop = false;
-    if (AudioOutput::Voice v = audio.output().play(shot, s)) oneShots_.push_back(v);
+    if (AudioOutput::Voice v = audio.output().play(shot, s)) {
+        oneShots_.push_back(v);
+        World::current().setHookAsleep(*this, kLateUpdateHook, false);
+    }
     audio.trace("oneshot", gameObject()->path(), shot, {{"volume", s.volume}});
 }
 
@@ -83,7 +87,12 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { silence(); }
 
 void AudioSource::LateUpdate() {
-    if (spatialBlend <= 0 || (!voice_ && oneShots_.empty())) return;
+    if (!voice_ && oneShots_.empty()) {
+        // Nothing sounds: the pass leaves this source out until it plays again.
+        World::current().setHookAsleep(*this, kLateUpdateHook, true);
+        return;
+    }
+    if (spatialBlend <= 0) return;
     AudioOutput& out = AudioSystem::current().output();
     Vector3 p = transform().position();
     if (voice_) out.move(voice_, p);

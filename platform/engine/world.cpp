@@ -215,6 +215,7 @@ void World::callHook(Component& c, void (Component::*hook)(), const char* name) 
 
 void World::runComponents(int list, void (Component::*hook)(), const char* name) {
     const std::vector<Component*>& components = hookLists_[list];
+    const std::vector<uint8_t>& asleep = hookAsleep_[list];
     size_t n = components.size();  // components added by the pass wait for the next one
     // A crowd's components lie far apart in memory: ask for the next ones' lines ahead, the
     // components four calls ahead and, once those have arrived, their objects two calls ahead.
@@ -224,6 +225,7 @@ void World::runComponents(int list, void (Component::*hook)(), const char* name)
         if (i + kObjectsAhead < n)
             if (const Component* next = components[i + kObjectsAhead])
                 prefetchLines(next->gameObject_, sizeof(GameObject));
+        if (asleep[i]) continue;
         Component* c = components[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
         callHook(*c, hook, name);
@@ -312,16 +314,29 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         for (auto* c : components) live += c != nullptr;
         if (live * 2 >= components.size()) continue;
         std::vector<Component*> packed;
+        std::vector<uint8_t> packedAsleep;
         packed.reserve(live);
-        for (auto* c : components)
-            if (c) {
+        packedAsleep.reserve(live);
+        for (size_t i = 0; i < components.size(); ++i)
+            if (Component* c = components[i]) {
                 c->hookIndex_[list] = static_cast<int32_t>(packed.size());
                 packed.push_back(c);
+                packedAsleep.push_back(hookAsleep_[list][i]);
             }
         components = std::move(packed);
+        hookAsleep_[list] = std::move(packedAsleep);
     }
     inFrame_ = false;
     g_current = outer ? outer : this;
+}
+
+void World::setHookAsleep(Component& c, FrameHook hook, bool asleep) {
+    for (int list = 0; list < 4; ++list) {
+        if (!(hook & (1u << list))) continue;
+        int32_t i = c.hookIndex_[list];
+        if (i >= 0 && static_cast<size_t>(i) < hookLists_[list].size() && hookLists_[list][i] == &c)
+            hookAsleep_[list][i] = asleep;
+    }
 }
 
 void World::objectsMoved() {
@@ -562,6 +577,7 @@ void World::componentAdded(Component& c) {
         if (hooks & (1u << list)) {
             c.hookIndex_[list] = static_cast<int32_t>(hookLists_[list].size());
             hookLists_[list].push_back(&c);
+            hookAsleep_[list].push_back(0);
         }
     c.created_ = ++componentsCreated_;
     c.listedType_ = &typeid(c);

@@ -162,6 +162,10 @@ public:
     void setTimeScale(float scale);
     /// Tells the systems that objects were moved by hand (System::objectsMoved).
     void objectsMoved();
+    /// Leaves a component out of one per-frame pass (a FrameHook bit) until woken, keeping its
+    /// place in the pass's order: for components whose hook has nothing to do for a while (a
+    /// silent audio source), so that a crowd of them costs the pass nothing.
+    void setHookAsleep(Component& c, FrameHook hook, bool asleep);
 
     // --- Scenes ----------------------------------------------------------------------------
     /// The scene table from build.json: scene names and document paths, by index.
@@ -330,6 +334,7 @@ private:
     /// Per frame hook (FrameHook bit order), the live components that take part, in creation
     /// order (null: removed).
     std::vector<Component*> hookLists_[4];
+    std::vector<uint8_t> hookAsleep_[4];  // beside hookLists_: left out until woken
     std::unordered_map<std::type_index, TypeList> byType_;
     uint64_t componentsCreated_ = 0;
     std::vector<Ref<Component>> toStart_;  // enabled, not yet started

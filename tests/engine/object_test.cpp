@@ -63,6 +63,24 @@ TEST(Lifecycle, FrameHooksRunInOrderOnlyForActiveEnabledComponents) {
     EXPECT_EQ(j.take(), (Lines{"P:FixedUpdate", "P:Update", "P:LateUpdate"}));
 }
 
+TEST(Lifecycle, AHookLeftAsleepIsSkippedUntilWokenAndKeepsItsPlace) {
+    SceneFixture f;
+    Journal j(f);
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+      {"name":"P", "components":[{"type":"Probe", "LogUpdates":true}]},
+      {"name":"Q", "components":[{"type":"Probe", "LogUpdates":true}]}]})"))
+        << f.lastError();
+    auto* p = f.find("/P")->GetComponent<Probe>();
+    j.take();
+    f.world().setHookAsleep(*p, kLateUpdateHook, true);
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(), (Lines{"P:FixedUpdate", "Q:FixedUpdate", "P:Update", "Q:Update", "Q:LateUpdate"}));
+    f.world().setHookAsleep(*p, kLateUpdateHook, false);
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(),
+              (Lines{"P:FixedUpdate", "Q:FixedUpdate", "P:Update", "Q:Update", "P:LateUpdate", "Q:LateUpdate"}));
+}
+
 TEST(Lifecycle, SetActiveOnAParentReachesTheSubtree) {
     SceneFixture f;
     Journal j(f);
