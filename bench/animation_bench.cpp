@@ -1,7 +1,7 @@
 // Animation benchmarks: a frame of zombie rigs, each an animator playing the zombie controller
 // on the default humanoid rig (22 bones), in a mix of walking, running, attacking, idling and
-// dying. One iteration is one frame of the animation system: state machines, clip sampling,
-// layer and transition blending, and the bone writes.
+// dying. One iteration is one frame of the animation system: state machines, and where a bone is
+// read (BM_AnimateAndPoseRigs), clip sampling, layer and transition blending and the bone writes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +13,9 @@ namespace {
 
 using namespace horde;
 
-void BM_AnimateRigs(benchmark::State& state) {
+// `read`: after each frame something reads one bone of every rig, as a renderer would, so the
+// poses are built and written; without it they wait for a reader (none comes).
+void animateRigs(benchmark::State& state, bool read) {
     WorldOptions options;
     options.assetRoot = std::string(HORDE_SOURCE_DIR) + "/assets";
     World world(options);
@@ -54,13 +56,24 @@ void BM_AnimateRigs(benchmark::State& state) {
         state.SkipWithError("animators are not registered");
         return;
     }
+    std::vector<Transform*> hips;
+    for (Animator* a : animators) hips.push_back(a->GetBoneTransform(HumanBodyBones::Hips));
+    Quaternion sum;
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) system->postUpdate();
+    for (auto _ : state) {
+        system->postUpdate();
+        if (read)
+            for (Transform* t : hips) sum = sum * t->localRotation();
+    }
+    benchmark::DoNotOptimize(sum);
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["rigs"] = count;
     // Plain nanoseconds: an inverted rate prints as seconds, and a value below 1 gets an "m".
     state.counters["ns_per_rig"] = spent.count() * 1000 / (static_cast<double>(state.iterations()) * count);
 }
+void BM_AnimateRigs(benchmark::State& state) { animateRigs(state, false); }
+void BM_AnimateAndPoseRigs(benchmark::State& state) { animateRigs(state, true); }
 BENCHMARK(BM_AnimateRigs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimateAndPoseRigs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -219,12 +219,24 @@ void Zombie_CS::Update() {
     // 11. Runs in every frame from the death on.
     if (Health <= 0) Death(parts);
     // 12.
-    if (Health > 0 && (NumberHealth == 0 || NumberHealth == 1)) parts.bar->gameObject()->SetActive(NumberHealth == 0);
+    if (Health > 0 && (NumberHealth == 0 || NumberHealth == 1)) showBar(*parts.bar, NumberHealth == 0);
     // 13.
     if (Ready) {
         horde::MakeNoise* noise = playerParts(*parts.player).noise;
         if (noise && noise->Noise) ChackHit = true;
     }
+}
+
+// SetActive returns at once when the bar already is as asked; while no object anywhere changed
+// its active flag or parent since this zombie last set its bar (GameObject::hierarchyEpoch), the
+// bar still is, and the call is spared along with reading the bar's object.
+void Zombie_CS::showBar(Slider& bar, bool shown) {
+    const Handle h = HealthBarUI.handle();  // the bar's handle without reading the bar
+    if (barShown_ == shown && barShownEpoch_ == GameObject::hierarchyEpoch() && barShownFor_ == h) return;
+    bar.gameObject()->SetActive(shown);
+    barShown_ = shown;
+    barShownFor_ = h;
+    barShownEpoch_ = GameObject::hierarchyEpoch();
 }
 
 void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {

@@ -87,11 +87,16 @@ private:
     Routine TimeToDestroy();
     bool resolveParts(Parts& parts);
     int upperBodyLayer(Animator& anim);
+    void showBar(Slider& bar, bool shown);
 
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
     const AnimatorController* layerController_ = nullptr;
     int upperBodyLayer_ = -1;
+    // The bar's active flag as this zombie last set it, and when.
+    Handle barShownFor_;
+    uint64_t barShownEpoch_ = 0;
+    bool barShown_ = false;
 };
 
 }  // namespace horde

@@ -616,6 +616,9 @@ void Animator::evaluate(float dt) {
     if (mapped_ && rigDocument_) {
         posedLayers_ = layers_;
         bonePose_.pending = true;
+        // The bones count as moved now (ObjectTable::touch), not when written: what keeps copies
+        // of poses (a collider on a bone) looks at them and so has the pose written.
+        forEachBone(mapped_, [&](int b) { ObjectTable::touch(boneHandles_[b].slot); });
         if (eagerPose_) flushPose();
     }
     const Vector3 rootVelocity = baseRootVelocity();

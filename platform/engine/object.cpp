@@ -28,8 +28,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(table.size());
         table.emplace_back();
-        ObjectTable::stamps_.push_back(0);
     }
+    if (slot_ >= ObjectTable::stamps_.size()) ObjectTable::stamps_.resize(table.size());
     ObjectTable::touch(slot_);
     table[slot_].object = this;
     gen_ = table[slot_].gen;

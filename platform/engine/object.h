@@ -82,7 +82,9 @@ private:
     };
     static std::vector<Entry>& entries();
     static std::vector<uint32_t>& freeSlots();
-    static inline std::vector<uint32_t> stamps_{0};  // per slot, beside entries()
+    // Per slot, beside entries(); empty until the first object (constant-initialised, so that
+    // objects made while statics initialise find it ready).
+    static inline std::vector<uint32_t> stamps_;
     static inline uint32_t clock_ = 1;
 };
 

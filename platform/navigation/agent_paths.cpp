@@ -18,7 +18,9 @@ constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from w
 }  // namespace
 
 void NavigationSystem::placeAgents() {
-    for (NavMeshAgent* a : agents_) {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        prefetchAgents(i);
+        NavMeshAgent* a = agents_[i];
         Vector3 p = a->transform().position();
         if (!a->placed_ || !((p - a->writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
             place(*a, p);

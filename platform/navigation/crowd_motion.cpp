@@ -41,6 +41,7 @@ void NavigationSystem::steer(float dt) {
     size_t n = agents_.size();
     motion_.resize(n);
     for (size_t i = 0; i < n; ++i) {
+        prefetchAgents(i);
         NavMeshAgent& a = *agents_[i];
         Motion& m = motion_[i];
         m = Motion{};
@@ -200,7 +201,9 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
 }
 
 void NavigationSystem::writeTransforms(float dt) {
-    for (NavMeshAgent* a : agents_) {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        prefetchAgents(i);
+        NavMeshAgent* a = agents_[i];
         bool pushed = a->pushed_;
         a->pushed_ = false;
         if (!a->polyRef_) continue;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/prefetch.h"
 #include "platform/navigation.h"
 #include "platform/navigation/agent_grid.h"
 #include "platform/navigation/flow_field.h"
@@ -68,6 +69,12 @@ private:
     void clearMesh();
 
     // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
+    /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
+    /// memory more than they compute).
+    void prefetchAgents(size_t i) const {
+        if (i + 4 < agents_.size()) prefetchLines(agents_[i + 4], 256);
+        if (i + 2 < agents_.size()) prefetchLines(agents_[i + 2]->gameObject(), 128);
+    }
     void placeAgents();
     void resolveDestinations();
     void warnMeshless();

@@ -7,6 +7,7 @@
 #include "animation_support.h"
 #include "platform/animation/rig_document.h"
 #include "platform/engine/json_file.h"
+#include "platform/physics.h"
 
 namespace horde::test {
 namespace {
@@ -365,6 +366,23 @@ TEST(AnimatorPose, BonesHoldThePoseWheneverTheyAreReadAndGameWritesComeAfterIt) 
     EXPECT_NE(bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation(), posed) << "the last frame was posed";
     EXPECT_EQ(bone(unwatched, HumanBodyBones::LeftUpperLeg)->localRotation(),
               bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation());
+}
+
+// A collider on a bone follows the pose though nothing else reads the bone: the frame's physics
+// sync sees the posed bone as moved.
+TEST(AnimatorPose, AColliderOnABoneFollowsThePoseNobodyElseReads) {
+    SceneFixture f;
+    Animator* a = actor(f, parse(R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})"));
+    Transform* thigh = a->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
+    GameObject* pad = f.world().CreateGameObject("Pad", thigh);
+    pad->transform().setLocalPosition(Vector3(0, -0.2f, 0));
+    pad->AddComponent<SphereCollider>()->radius = 0.05f;
+    for (int frame = 0; frame < 40; ++frame) {
+        f.frames(1);
+        if (frame % 10 != 9) continue;
+        std::vector<Collider*> found = Physics::OverlapSphere(pad->transform().position(), 0.001f);
+        EXPECT_EQ(found.size(), 1u) << "frame " << frame;
+    }
 }
 
 }  // namespace

@@ -185,6 +185,10 @@ TEST(ZombieChase, TheHealthBarShowsHealthWhileAliveOnlyWhenUnhidden) {
         f.frames(2);
         EXPECT_EQ(zombie->HealthBarUI->gameObject()->activeSelf(), shown);
         EXPECT_FLOAT_EQ(zombie->HealthBarUI->value, 0.6f);
+        // Flipped by someone else, the bar is set back in the zombie's next update.
+        zombie->HealthBarUI->gameObject()->SetActive(!shown);
+        f.frames(1);
+        EXPECT_EQ(zombie->HealthBarUI->gameObject()->activeSelf(), shown);
         zombie->EnemyDamage(100);
         f.frames(2);
         EXPECT_FALSE(zombie->HealthBarUI->gameObject()->activeSelf()) << "the dead show no bar";
