@@ -340,6 +340,10 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all()
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// Brings the physics world up to date with objects moved since the last step.
 void SyncTransforms();
+/// A hint, changing nothing: asks for the memory a ray from `origin` along `direction` reads in
+/// the first cells of the crowd it crosses, so that a cast a little later finds it at hand
+/// (a zombie hints at its sight ray before the rest of its update).
+void PrefetchRay(Vector3 origin, Vector3 direction);
 Vector3 gravity();
 void setGravity(Vector3 g);
 /// Whether queries see triggers when they pass UseGlobal (default true).

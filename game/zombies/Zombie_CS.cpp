@@ -172,6 +172,10 @@ void Zombie_CS::Update() {
     // Neither moves during the update (agents move the zombies after it).
     const Vector3 self = transform().position();
     const Vector3 player = parts.player->transform().position();
+    // The sight and reach rays come at step 7; asking for the crowd cells they cross now lets
+    // their memory arrive during the steps before.
+    const Vector3 eye = parts.pos->transform().position();
+    if (Health > 0) Physics::PrefetchRay(eye, player + Vector3::up() - eye);
 
     // 1. Close range: stop, and step back from the player.
     const float d = Vector3::Distance(self, player);

@@ -1,5 +1,7 @@
 #include "platform/physics/crowd_grid.h"
 
+#include "platform/engine/prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,22 @@ uint32_t CrowdGrid::remove(uint32_t slot) {
     prims_.pop_back();
     seen_.pop_back();
     return moved;
+}
+
+void CrowdGrid::prefetchRay(Vector3 o, Vector3 d, Vector3 inv) const {
+    constexpr int kCells = 3;  // the cells a ray in a crowd mostly ends in
+    if (prims_.empty()) return;
+    file();
+    float limit = INFINITY;
+    int cells = 0;
+    walkCells(o, d, inv, limit, [&](uint32_t c) {
+        const uint32_t begin = start_[c], end = start_[c + 1];
+        if (end > begin) {
+            prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
+            prefetchLines(&items_[begin], (end - begin) * sizeof(uint32_t));
+        }
+        return ++cells < kCells;
+    });
 }
 
 void CrowdGrid::nextSearch() const {

@@ -50,6 +50,9 @@ public:
     /// cell along the ray; visit may lower `limit`. `inv` is 1 / dir per axis (guarded).
     template <class Visit>
     void ray(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Visit visit) const;
+    /// Asks for the items of the first few cells the ray crosses (their boxes and slots), and
+    /// files the grid first if it must (as the next search would).
+    void prefetchRay(Vector3 origin, Vector3 dir, Vector3 inv) const;
     /// Calls visit(prim) once for every prim whose box lies within `radius` of `center`.
     template <class Visit>
     void sphere(Vector3 center, float radius, Visit visit) const;
@@ -57,6 +60,10 @@ public:
 private:
     void file() const;  // rebuilds the cells when prims moved
     void nextSearch() const;
+    /// Calls cell(c) for each cell the ray crosses before `limit`, nearest first, while it
+    /// returns true; cell may lower `limit`.
+    template <class Cell>
+    void walkCells(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Cell cell) const;
 
     std::vector<Prim> prims_;
     // The cells, filed lazily at the first search after a change: items_ hold each prim once
@@ -104,6 +111,23 @@ template <class Visit>
 void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit) const {
     if (prims_.empty()) return;
     file();
+    nextSearch();
+    walkCells(o, d, inv, limit, [&](uint32_t c) {
+        for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+            const PrimBox& b = boxes_[k];
+            float enter;
+            if (b.dead || !detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
+            uint32_t slot = items_[k];
+            if (seen_[slot] == search_) continue;
+            seen_[slot] = search_;
+            visit(prims_[slot]);
+        }
+        return true;
+    });
+}
+
+template <class Cell>
+void CrowdGrid::walkCells(Vector3 o, Vector3 d, Vector3 inv, float& limit, Cell cell) const {
     // Where the ray runs over the grid's rectangle.
     const float maxX = minX_ + width_ * cell_, maxZ = minZ_ + depth_ * cell_;
     float tx0 = (minX_ - o.x) * inv.x, tx1 = (maxX - o.x) * inv.x;
@@ -122,18 +146,8 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     float nextZ = movesZ ? (minZ_ + (iz + (d.z > 0)) * cell_ - o.z) * inv.z : INFINITY;
     const float deltaX = movesX ? cell_ * std::fabs(inv.x) : INFINITY,
                 deltaZ = movesZ ? cell_ * std::fabs(inv.z) : INFINITY;
-    nextSearch();
     for (;;) {
-        const uint32_t c = static_cast<uint32_t>(iz * width_ + ix);
-        for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const PrimBox& b = boxes_[k];
-            float enter;
-            if (b.dead || !detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
-            uint32_t slot = items_[k];
-            if (seen_[slot] == search_) continue;
-            seen_[slot] = search_;
-            visit(prims_[slot]);
-        }
+        if (!cell(static_cast<uint32_t>(iz * width_ + ix))) return;
         // On to the next cell the ray enters; none lies nearer than the best hit beyond it.
         if (nextX < nextZ) {
             t = nextX;

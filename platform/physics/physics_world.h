@@ -138,6 +138,7 @@ public:
                     std::vector<RaycastHit>& out);
     void overlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
                        std::vector<Collider*>& out, bool firstOnly = false);
+    void prefetchRay(Vector3 origin, Vector3 dir) const { index_.prefetchRay(origin, dir); }
     /// Whether triggers count for a query.
     bool hitsTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);

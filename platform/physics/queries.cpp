@@ -204,6 +204,7 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInter
 }
 
 void SyncTransforms() { PhysicsWorld::current().syncTransforms(false); }
+void PrefetchRay(Vector3 origin, Vector3 direction) { PhysicsWorld::current().prefetchRay(origin, direction); }
 Vector3 gravity() { return PhysicsWorld::current().gravity(); }
 void setGravity(Vector3 g) { PhysicsWorld::current().setGravity(g); }
 bool queriesHitTriggers() { return PhysicsWorld::current().queriesHitTriggers; }
