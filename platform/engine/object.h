@@ -70,6 +70,7 @@ public:
     // its stamp is older than that tick. New objects come touched.
     static void touch(uint32_t slot) { stamps_[slot] = clock_; }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
+    static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
     /// The clock's reading; what is touched from now on carries it or a later one.
     static uint32_t tick() { return clock_++; }
     static uint32_t slotOf(const Object& o) { return o.slot_; }

@@ -680,7 +680,9 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         b.written = now;
     }
     constexpr size_t kStatesAhead = 4, kCollidersAhead = 2;
+    constexpr size_t kStampsAhead = 16;
     for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + kStampsAhead < colliders_.size()) ObjectTable::prefetchStamp(watches_[i + kStampsAhead].chain[0]);
         if (onlyTouched && watches_[i].untouchedSince()) continue;
         if (i + kStatesAhead < colliders_.size()) prefetchLines(colliders_[i + kStatesAhead], 256);
         if (i + kCollidersAhead < colliders_.size()) prefetchLines(colliders_[i + kCollidersAhead]->owner, 128);
