@@ -166,7 +166,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion rot = rotation();
     bool wasActive = owner_.activeInHierarchy();
     if (owner_.isTemplate_ || (np && np->isTemplate_)) {
-        Log::Error("SetParent: templates cannot be re-parented or take children (" + owner_.name_ + ")");
+        Log::Error("SetParent: templates cannot be re-parented or take children (" + owner_.name() + ")");
         return;
     }
     std::unique_ptr<GameObject> self = w.detach(owner_);
@@ -227,7 +227,13 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 // --- GameObject ---------------------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+// Shared by every object until it is given another tag.
+const SharedText& GameObject::untagged() {
+    static const SharedText tag("Untagged");
+    return tag;
+}
+
+GameObject::GameObject(std::string name) : name_(name), tag_(untagged()) {}
 
 GameObject::~GameObject() {
     // Children and components go first, so that handles to them are dead before ours.
@@ -262,7 +268,7 @@ void GameObject::SetActive(bool active) {
 
 std::string GameObject::path() const {
     std::string p;
-    for (const GameObject* o = this; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (const GameObject* o = this; o; o = o->parent_) p = "/" + o->name() + p;
     return p;
 }
 
@@ -318,7 +324,7 @@ bool GameObject::SendMessageUpwards(std::string_view method, const std::any& arg
 // --- Component ----------------------------------------------------------------------------
 
 Component::~Component() {
-    if (listIndex_ < 0) return;
+    if (!listed_) return;
     World* w = gameObject_ && gameObject_->world_ ? gameObject_->world_ : World::currentOrNull();
     if (w) w->componentGone(*this);
 }

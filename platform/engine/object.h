@@ -11,6 +11,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/object_pool.h"
+#include "platform/engine/shared_text.h"
 #include "platform/engine/value.h"
 
 namespace horde {
@@ -249,14 +250,14 @@ public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
-    const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    const std::string& name() const { return name_.str(); }
+    void setName(std::string n) { name_ = SharedText(n); }
+    const std::string& tag() const { return tag_.str(); }
+    void setTag(std::string t) { tag_ = SharedText(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer) {
-        layer_ = layer & 31;
+        layer_ = static_cast<uint8_t>(layer & 31);
         transform_.touch();
     }
 
@@ -264,11 +265,9 @@ public:
     /// It and every ancestor active (never for template objects). Cached until the hierarchy
     /// changes.
     bool activeInHierarchy() const {
-        if (activeEpoch_ != hierarchyEpoch_) {
-            activeCache_ = computeActiveInHierarchy();
-            activeEpoch_ = hierarchyEpoch_;
-        }
-        return activeCache_;
+        if (activeState_ >> 1 != hierarchyEpoch_)
+            activeState_ = hierarchyEpoch_ << 1 | static_cast<uint64_t>(computeActiveInHierarchy());
+        return activeState_ & 1;
     }
     /// Engine internal: call after changing a parent link, an own active flag or a template mark.
     static void hierarchyChanged() { ++hierarchyEpoch_; }
@@ -345,6 +344,9 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    /// A copy's start: the original's name, shared.
+    explicit GameObject(const SharedText& name) : name_(name), tag_(untagged()) {}
+    static const SharedText& untagged();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -354,20 +356,22 @@ private:
     bool deliverMessage(std::string_view method, const std::any& arg);
     bool computeActiveInHierarchy() const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // The first four fill the base's padding.
+    uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
+    // Names and tags are shared with the template an object was copied from.
+    SharedText name_;
+    SharedText tag_;
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     World* world_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable uint64_t activeEpoch_ = 0;
-    mutable bool activeCache_ = false;
+    // activeInHierarchy() as last worked out (low bit), and the hierarchy epoch it holds for.
+    mutable uint64_t activeState_ = 0;
     static inline uint64_t hierarchyEpoch_ = 1;
 };
 
@@ -437,17 +441,19 @@ private:
     friend class GameObject;
     friend class World;
     friend class DocumentBuilder;
+    // Ordered to pack: the first member fills the base's padding, the flags leave room for a
+    // subclass's first small fields.
+    int32_t typeSlot_ = -1;  // place in the world's list of the type listedType_
     GameObject* gameObject_ = nullptr;
+    int32_t hookIndex_[4] = {-1, -1, -1, -1};     // place in each per-frame hook's list (world.h)
+    uint64_t created_ = 0;                        // creation order in its world
+    const std::type_info* listedType_ = nullptr;  // its C++ type (typeid is gone in ~Component)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
-    int32_t listIndex_ = -1;                      // 0 while in the world's update lists, -1 otherwise
-    int32_t hookIndex_[4] = {-1, -1, -1, -1};     // place in each per-frame hook's list (world.h)
-    uint64_t created_ = 0;                        // creation order in its world
-    int32_t typeSlot_ = -1;                       // place in the world's list of its type…
-    const std::type_info* listedType_ = nullptr;  // …which is this C++ type (gone in ~Component)
+    bool listed_ = false;  // in the world's update lists
 };
 
 inline void Transform::touch() const { ObjectTable::touch(owner_.slot_); }

@@ -10,7 +10,10 @@ namespace horde::object_pool {
 
 namespace {
 
-constexpr size_t kGrain = 16;                // sizes round up to this
+// Sizes round up to this. Objects have a virtual table, so their sizes are multiples of 8; only
+// a size that is a multiple of 16 can belong to a type that needs 16-byte alignment, and its
+// slots are so aligned, blocks being aligned to 64 KB.
+constexpr size_t kGrain = 8;
 constexpr size_t kLargest = 2048;            // bigger objects come from the general heap
 constexpr size_t kBlock = 64 * 1024;         // what a size class takes at a time
 constexpr size_t kRegion = 2 * 1024 * 1024;  // what is asked of the system at a time: one huge page

@@ -141,7 +141,7 @@ public:
         if (!readMember(v, "layer", [&](const Value& x) {
                 if (!x.isIntegral() || x.asNumber() < 0 || x.asNumber() > 31)
                     return error("expected a layer 0..31"), false;
-                o.layer_ = static_cast<int>(x.asNumber());
+                o.layer_ = static_cast<uint8_t>(x.asNumber());
                 return true;
             }))
             return nullptr;
@@ -252,6 +252,12 @@ private:
     }
 
     bool readString(const Value& v, std::string& out) { return Codec<std::string>::read(v, out, *this); }
+    bool readString(const Value& v, SharedText& out) {
+        std::string text;
+        if (!readString(v, text)) return false;
+        out = SharedText(text);
+        return true;
+    }
 
     bool buildComponents(const Value& list, GameObject& o) {
         if (!list.isArray()) return error("expected an array of component entries"), false;
@@ -347,7 +353,7 @@ private:
             if (objectPath && !objectPath->asString().empty()) {
                 Transform* t = root.transform_.Find(objectPath->asString());
                 if (!t) {
-                    error("no child " + objectPath->asString() + " under " + root.name_);
+                    error("no child " + objectPath->asString() + " under " + root.name());
                     pop();
                     return false;
                 }
@@ -355,7 +361,7 @@ private:
             }
             Component* c = target->GetComponentByTypeName(comp->asString());
             if (!c) {
-                error(target->name_ + " has no component " + comp->asString());
+                error(target->name() + " has no component " + comp->asString());
                 pop();
                 return false;
             }

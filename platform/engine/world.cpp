@@ -240,7 +240,9 @@ void World::startPending() {
         c->started_ = true;
         callHook(*c, &Component::Start, "Start");
     }
+    // Given back: a burst of spawns (a whole horde at once) would keep its size for good.
     toStart_.clear();
+    toStart_.shrink_to_fit();
 }
 
 void World::step(double dt, const std::function<void()>& atFrameStart) {
@@ -568,7 +570,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 void World::componentAdded(Component& c) {
     GameObject* o = c.gameObject_;
     if (o->isTemplate_) return;
-    c.listIndex_ = 0;
+    c.listed_ = true;
     const TypeInfo& type = c.typeInfo();
     uint8_t hooks = type.cppType && *type.cppType == typeid(c) ? type.frameHooks : uint8_t{kAllFrameHooks};
     for (int list = 0; list < 4; ++list)
@@ -592,7 +594,7 @@ void World::componentGone(Component& c) {
         if (i >= 0 && static_cast<size_t>(i) < components.size() && components[i] == &c) components[i] = nullptr;
         c.hookIndex_[list] = -1;
     }
-    c.listIndex_ = -1;
+    c.listed_ = false;
     if (c.typeSlot_ < 0) return;
     auto it = byType_.find(std::type_index(*c.listedType_));
     if (it != byType_.end()) {
@@ -718,7 +720,7 @@ void World::deactivateTree(GameObject& root) {
 
 GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& map,
                             std::vector<std::pair<const Component*, Component*>>& comps) {
-    auto o = std::make_unique<GameObject>(src.name_);
+    std::unique_ptr<GameObject> o(new GameObject(src.name_));
     GameObject* raw = o.get();
     raw->tag_ = src.tag_;
     raw->layer_ = src.layer_;

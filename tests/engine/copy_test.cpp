@@ -89,6 +89,27 @@ TEST_F(Copies, ReferencesInsideACopyPointIntoTheCopy) {
     EXPECT_NE(a, b);
 }
 
+// Copies share their template's name and tag text until given their own.
+TEST_F(Copies, RenamingOrRetaggingACopyChangesOnlyIt) {
+    GameObject* a = Instantiate(prefab());
+    GameObject* b = Instantiate(prefab());
+    a->setName("Opened");
+    a->setTag("Open");
+    b->transform().Find("Lid")->gameObject().setName("Crate");
+    EXPECT_EQ(a->name(), "Opened");
+    EXPECT_TRUE(a->CompareTag("Open"));
+    EXPECT_EQ(b->name(), "Crate");
+    EXPECT_EQ(b->tag(), "Box");
+    EXPECT_EQ(prefab().name(), "Crate");
+    EXPECT_EQ(prefab().tag(), "Box");
+    EXPECT_EQ(prefab().transform().Find("Lid")->gameObject().name(), "Lid");
+    EXPECT_EQ(f.world().FindWithTag("Open"), a);
+    Destroy(a);
+    f.frames(1);
+    EXPECT_EQ(Instantiate(prefab())->name(), "Crate");
+    EXPECT_EQ(f.world().FindWithTag("Open"), nullptr);
+}
+
 TEST_F(Copies, ReferencesOutsideTheCopiedTreeStay) {
     GameObject* copy = Instantiate(*f.find("/Spawner"));
     auto* link = copy->GetComponent<Linker>();
