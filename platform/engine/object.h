@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -36,6 +37,10 @@ public:
     // size of what is deleted.
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
+    // Types aligned beyond what the pools give (their blocks are aligned as their sizes are, to
+    // 16 at most) come from the general heap.
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, size_t size, std::align_val_t align) { ::operator delete(p, size, align); }
     /// Unique per run, and the same in every run of the same scene, seed and input.
     uint32_t instanceId() const { return id_; }
 
