@@ -46,6 +46,8 @@ Object::~Object() {
 
 // --- Transform ----------------------------------------------------------------------------
 
+Transform::Transform(GameObject& owner) : owner_(owner), slot_(owner.slot_) {}
+
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 void Transform::setLocalPosition(Vector3 p) {

@@ -155,7 +155,7 @@ private:
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner);
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const {
@@ -240,6 +240,7 @@ private:
     friend class DocumentBuilder;
     GameObject& owner_;
     DeferredPose* deferred_ = nullptr;
+    uint32_t slot_;  // the object's handle slot, here so that writes stamp it without reading the object
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
@@ -461,6 +462,6 @@ private:
     bool listed_ = false;  // in the world's update lists
 };
 
-inline void Transform::touch() const { ObjectTable::touch(owner_.slot_); }
+inline void Transform::touch() const { ObjectTable::touch(slot_); }
 
 }  // namespace horde
