@@ -174,9 +174,12 @@ void Zombie_CS::Update() {
     const Vector3 self = transform().position();
     const Vector3 player = parts.player->transform().position();
     // The sight and reach rays come at step 7; asking for the crowd cells they cross now lets
-    // their memory arrive during the steps before.
-    const Vector3 eye = parts.pos->transform().position();
-    if (Health > 0) Physics::PrefetchRay(eye, player + Vector3::up() - eye);
+    // their memory arrive during the steps before (a hint only: step 5 may still turn the
+    // zombie, so step 7 reads its eyes again).
+    if (Health > 0) {
+        const Vector3 eye = parts.pos->transform().position();
+        Physics::PrefetchRay(eye, player + Vector3::up() - eye);
+    }
 
     // 1. Close range: stop, and step back from the player.
     const float d = Vector3::Distance(self, player);

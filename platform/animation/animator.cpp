@@ -494,7 +494,7 @@ void Animator::poseLayer(int li, const Layer& l, Pose& pose) const {
     const ControllerState* src = l.source >= 0 ? &cl.states[l.source] : nullptr;
     const Clip* curClip = cur.clip;
     const Clip* srcClip = src ? src->clip : nullptr;
-    float f = src ? Mathf::Clamp01(l.duration > 0 ? l.elapsed / l.duration : 1.0f) : 1.0f;
+    const float f = l.blend();
     if (!curClip && !srcClip) return;
 
     PoseScratch& scratch = poseScratch();
@@ -555,7 +555,7 @@ Vector3 Animator::baseRootVelocity() const {
     const Clip* curClip = cur.clip;
     const Clip* srcClip = src ? src->clip : nullptr;
     if (!curClip && !srcClip) return Vector3::zero();
-    float f = src ? Mathf::Clamp01(l.duration > 0 ? l.elapsed / l.duration : 1.0f) : 1.0f;
+    const float f = l.blend();
     Vector3 srcVel = srcClip ? srcClip->rootVelocity * src->speed : Vector3::zero();
     Vector3 curVel = curClip ? curClip->rootVelocity * cur.speed : Vector3::zero();
     return Vector3::LerpUnclamped(srcVel, curVel, f);
@@ -799,7 +799,7 @@ void Animator::dumpExtra(Value& out) const {
         lv.set("normalizedTime", l.time);
         if (l.source >= 0) {
             lv.set("from", cl.states[l.source].name);
-            lv.set("blend", Mathf::Clamp01(l.duration > 0 ? l.elapsed / l.duration : 1.0f));
+            lv.set("blend", l.blend());
         }
         layers.push(std::move(lv));
     }

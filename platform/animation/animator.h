@@ -149,6 +149,8 @@ private:
         float elapsed = 0, duration = 0;
         float weight = 1;
         bool fresh = false;  // the current state has not advanced yet
+        /// How far the transition from `source` has come, 0..1 (1 without one).
+        float blend() const { return source >= 0 ? Mathf::Clamp01(duration > 0 ? elapsed / duration : 1.0f) : 1.0f; }
     };
     struct IKGoalState {
         Vector3 position;
