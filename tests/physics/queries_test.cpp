@@ -1,5 +1,5 @@
 // Ray casts and sphere overlaps: nearest hit, rays from inside, disabled colliders, layer masks,
-// triggers, ordering, and syncing moved objects.
+// triggers, ordering, syncing moved objects, and a moving crowd against each collider alone.
 #include <gtest/gtest.h>
 
 #include "platform/physics.h"
@@ -175,4 +175,90 @@ TEST_F(RowFixture, FramesFollowCollidersMovedByParentsLayersAndNewParents) {
     rail->transform().setPosition(Vector3(1, -50, 0));
     f.frames(1, 50);
     EXPECT_EQ(firstHit(Vector3::zero()), "Box") << "the seat follows its new parent";
+}
+
+// A dense crowd that keeps moving (searched through the crowd grid, not the tree) answers every
+// ray exactly as testing each collider alone would: the same nearest hit, distance and normal,
+// equal distances to the lower instance id, and the same list for RaycastAll. Bodies stand in
+// pairs on the same spot now and then, so that ties occur; rays start inside bodies, run along
+// the axes (cell walls) and are cut short.
+TEST(CrowdQueries, RaysThroughAMovingCrowdMatchEveryColliderTestedAlone) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[]})")) << f.lastError();
+    RandomGenerator rng(11);
+    std::vector<GameObject*> bodies;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 240; ++i) {
+        GameObject* body = f.world().CreateGameObject("Body" + std::to_string(i));
+        const bool twin = i % 17 == 1;  // on the spot of the body before
+        body->transform().setPosition(twin ? bodies.back()->transform().position()
+                                           : Vector3(rng.range(-9.0f, 9.0f), 0.9f, rng.range(-9.0f, 9.0f)));
+        body->setLayer(i % 3 == 0 ? 0 : 8);
+        if (i % 11 == 5) {
+            body->transform().setRotation(Quaternion::Euler(0, rng.range(0.0f, 90.0f), 0));
+            colliders.push_back(body->AddComponent<BoxCollider>());
+        } else {
+            auto* capsule = body->AddComponent<CapsuleCollider>();
+            capsule->radius = 0.35f;
+            capsule->height = 1.8f;
+            colliders.push_back(capsule);
+        }
+        GameObject* locator = f.world().CreateGameObject("Locator", &body->transform());
+        locator->transform().setLocalPosition(Vector3(0, 0.7f, 0.2f));
+        auto* sphere = locator->AddComponent<SphereCollider>();
+        sphere->radius = 0.2f;
+        sphere->isTrigger = true;
+        colliders.push_back(sphere);
+        bodies.push_back(body);
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        for (GameObject* b : bodies) b->transform().setPosition(b->transform().position() + Vector3(0.03f, 0, 0.02f));
+        f.frames(1);
+    }
+
+    auto alone = [&](const Ray& ray, float max, LayerMask mask, bool triggers) {
+        std::vector<RaycastHit> hits;
+        for (Collider* c : colliders) {
+            RaycastHit h;
+            if ((!c->isTrigger || triggers) && mask.contains(c->gameObject()->layer()) && c->Raycast(ray, h, max))
+                hits.push_back(h);
+        }
+        std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+            return a.distance != b.distance ? a.distance < b.distance
+                                            : a.collider->instanceId() < b.collider->instanceId();
+        });
+        return hits;
+    };
+    const LayerMask masks[] = {LayerMask::all(), LayerMask::of(8), LayerMask(~LayerMask::of(8).value)};
+    const float lengths[] = {1.3f, 6.0f, Physics::kMaxRayDistance};
+    int hitCount = 0;
+    for (int i = 0; i < 600; ++i) {
+        Vector3 origin(rng.range(-11.0f, 11.0f), rng.range(0.2f, 1.9f), rng.range(-11.0f, 11.0f));
+        if (i % 5 == 0) origin = bodies[i % bodies.size()]->transform().position() + Vector3(0, 0.7f, 0);
+        Vector3 dir = Quaternion::Euler(rng.range(-15.0f, 15.0f), rng.range(0.0f, 360.0f), 0) * Vector3::forward();
+        if (i % 7 == 0) dir = Vector3(i % 2 ? 1.0f : -1.0f, 0, 0);
+        if (i % 7 == 1) dir = Vector3(0, 0, i % 2 ? 1.0f : -1.0f);
+        const Ray ray(origin, dir);
+        const float max = lengths[i % 3];
+        const LayerMask mask = masks[(i / 3) % 3];
+        const bool triggers = (i / 9) % 2 == 0;
+        const QueryTriggerInteraction q = triggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+        SCOPED_TRACE(i);
+        std::vector<RaycastHit> expected = alone(ray, max, mask, triggers);
+        RaycastHit hit;
+        ASSERT_EQ(Physics::Raycast(ray, hit, max, mask, q), !expected.empty());
+        if (!expected.empty()) {
+            ++hitCount;
+            EXPECT_EQ(hit.collider, expected[0].collider);
+            EXPECT_EQ(hit.distance, expected[0].distance);
+            EXPECT_EQ(hit.normal, expected[0].normal);
+        }
+        std::vector<RaycastHit> all = Physics::RaycastAll(ray, max, mask, q);
+        ASSERT_EQ(all.size(), expected.size());
+        for (size_t k = 0; k < all.size(); ++k) {
+            EXPECT_EQ(all[k].collider, expected[k].collider);
+            EXPECT_EQ(all[k].distance, expected[k].distance);
+        }
+    }
+    EXPECT_GT(hitCount, 200);
 }
