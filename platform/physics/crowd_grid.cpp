@@ -61,8 +61,12 @@ void CrowdGrid::nextSearch() const {
 void CrowdGrid::file() const {
     if (!dirty_) return;
     dirty_ = false;
+    // The prims are read once, into their boxes; the passes below read the boxes alone.
+    byPrim_.resize(prims_.size());
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
-    for (const Prim& p : prims_) {
+    for (size_t slot = 0; slot < prims_.size(); ++slot) {
+        const Prim& p = prims_[slot];
+        byPrim_[slot].box = PrimBox::of(p);
         loX = std::min(loX, p.lo.x);
         loZ = std::min(loZ, p.lo.z);
         hiX = std::max(hiX, p.hi.x);
@@ -84,28 +88,23 @@ void CrowdGrid::file() const {
     };
     // Counting sort: count each cell's items, then place them.
     start_.assign(static_cast<size_t>(width_) * depth_ + 1, 0);
-    for (const Prim& p : prims_) {
-        int x0, x1, z0, z1;
-        range(p.lo.x, p.hi.x, minX_, width_, x0, x1);
-        range(p.lo.z, p.hi.z, minZ_, depth_, z0, z1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x + 1];
+    for (Filed& f : byPrim_) {
+        range(f.box.lo.x, f.box.hi.x, minX_, width_, f.x0, f.x1);
+        range(f.box.lo.z, f.box.hi.z, minZ_, depth_, f.z0, f.z1);
+        for (int z = f.z0; z <= f.z1; ++z)
+            for (int x = f.x0; x <= f.x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x + 1];
     }
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     boxes_.resize(start_.back());
     items_.resize(start_.back());
     std::vector<uint32_t>& fill = fill_;
     fill.assign(start_.begin(), start_.end() - 1);
-    for (uint32_t slot = 0; slot < prims_.size(); ++slot) {
-        const Prim& p = prims_[slot];
-        int x0, x1, z0, z1;
-        range(p.lo.x, p.hi.x, minX_, width_, x0, x1);
-        range(p.lo.z, p.hi.z, minZ_, depth_, z0, z1);
-        const PrimBox box = PrimBox::of(p);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
+    for (uint32_t slot = 0; slot < byPrim_.size(); ++slot) {
+        const Filed& f = byPrim_[slot];
+        for (int z = f.z0; z <= f.z1; ++z)
+            for (int x = f.x0; x <= f.x1; ++x) {
                 uint32_t k = fill[static_cast<size_t>(z) * width_ + x]++;
-                boxes_[k] = box;
+                boxes_[k] = f.box;
                 items_[k] = slot;
             }
     }

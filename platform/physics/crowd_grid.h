@@ -74,7 +74,12 @@ private:
     mutable std::vector<PrimBox> boxes_;   // the items' boxes, in item order
     mutable std::vector<uint32_t> items_;  // slots into prims_
     mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
-    mutable std::vector<uint32_t> fill_;   // scratch of file()
+    struct Filed {                         // scratch of file(): a prim's box and the cells it is filed in
+        PrimBox box;
+        int x0, x1, z0, z1;
+    };
+    mutable std::vector<Filed> byPrim_;   // by slot
+    mutable std::vector<uint32_t> fill_;  // scratch of file()
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;
