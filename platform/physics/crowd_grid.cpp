@@ -91,6 +91,7 @@ void CrowdGrid::file() const {
     for (Filed& f : byPrim_) {
         range(f.box.lo.x, f.box.hi.x, minX_, width_, f.x0, f.x1);
         range(f.box.lo.z, f.box.hi.z, minZ_, depth_, f.z0, f.z1);
+        f.box.oneCell = f.x0 == f.x1 && f.z0 == f.z1;
         for (int z = f.z0; z <= f.z1; ++z)
             for (int x = f.x0; x <= f.x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x + 1];
     }

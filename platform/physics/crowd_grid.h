@@ -30,8 +30,10 @@ struct PrimBox {
     Vector3 lo;
     int32_t layer;
     Vector3 hi;
-    uint8_t trigger, dead, pad[2];
-    static PrimBox of(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, {0, 0}}; }
+    uint8_t trigger, dead;
+    uint8_t oneCell;  // in the crowd grid: filed in one cell only, so no search meets it twice
+    uint8_t pad;
+    static PrimBox of(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, 0, 0}; }
 };
 
 class CrowdGrid {
@@ -92,15 +94,15 @@ namespace detail {
 inline float mn(float a, float b) { return a < b ? a : b; }
 inline float mx(float a, float b) { return a > b ? a : b; }
 inline bool rayBox(Vector3 o, Vector3 inv, Vector3 lo, Vector3 hi, float limit, float& tEnter) {
-    if (lo.x > hi.x) return false;  // an empty node
     float t0x = (lo.x - o.x) * inv.x, t1x = (hi.x - o.x) * inv.x;
     float t0y = (lo.y - o.y) * inv.y, t1y = (hi.y - o.y) * inv.y;
     float t0z = (lo.z - o.z) * inv.z, t1z = (hi.z - o.z) * inv.z;
     float tmin = mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z));
     float tmax = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
-    if (tmax < 0 || tmin > tmax || tmin > limit) return false;
     tEnter = mx(tmin, 0.0f);
-    return true;
+    // An empty node, a box behind, missed or beyond the limit, in one branch: which of them
+    // fails varies from box to box, and a branch for each would be mispredicted often.
+    return !(lo.x > hi.x) & !(tmax < 0) & !(tmin > tmax) & !(tmin > limit);
 }
 inline float boxDistance2(Vector3 c, Vector3 lo, Vector3 hi) {
     float d2 = 0;
@@ -119,12 +121,14 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     nextSearch();
     walkCells(o, d, inv, limit, [&](uint32_t c) {
         for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const PrimBox& b = boxes_[k];
+            const PrimBox& b = boxes_[k];  // never dead: a removal takes the prim out
             float enter;
-            if (b.dead || !detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
+            if (!detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
             uint32_t slot = items_[k];
-            if (seen_[slot] == search_) continue;
-            seen_[slot] = search_;
+            if (!b.oneCell) {
+                if (seen_[slot] == search_) continue;
+                seen_[slot] = search_;
+            }
             visit(prims_[slot]);
         }
         return true;
@@ -186,10 +190,12 @@ void CrowdGrid::sphere(Vector3 c, float r, Visit visit) const {
             const uint32_t cell = static_cast<uint32_t>(iz * width_ + ix);
             for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
                 const PrimBox& b = boxes_[k];
-                if (b.dead || detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
+                if (detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
                 uint32_t slot = items_[k];
-                if (seen_[slot] == search_) continue;
-                seen_[slot] = search_;
+                if (!b.oneCell) {
+                    if (seen_[slot] == search_) continue;
+                    seen_[slot] = search_;
+                }
                 visit(prims_[slot]);
             }
         }
