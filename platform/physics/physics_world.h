@@ -216,7 +216,11 @@ private:
         uint32_t depth = 0;      // 0: sync it every time (new, failed, or hung on a longer chain)
         uint32_t synced = 0;     // ObjectTable::tick() of its last sync
         uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
+        // What a sync of it reads first (its collider, object and parent), for asking ahead;
+        // only ever prefetched, never read through, so a stale one costs nothing.
+        const void* reads[3] = {};
         bool untouchedSince() const;
+        void prefetch(const ColliderState* state) const;
     };
     std::vector<Watch> watches_;
     void watch(size_t index, bool synced, uint32_t tick);
