@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/object_pool.h"
 #include "platform/physics.h"
 #include "platform/physics/query_index.h"
 #include "platform/physics/shapes.h"
@@ -51,6 +52,10 @@ struct ObjectLink {
 };
 
 struct ColliderState {
+    // Beside their colliders in the object pools: a sync walks a crowd's states every frame.
+    static void* operator new(size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
+
     Collider* owner = nullptr;
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
