@@ -173,14 +173,6 @@ void Zombie_CS::Update() {
     // Neither moves during the update (agents move the zombies after it).
     const Vector3 self = transform().position();
     const Vector3 player = parts.player->transform().position();
-    // The sight and reach rays come at step 7; asking for the crowd cells they cross now lets
-    // their memory arrive during the steps before (a hint only: step 5 may still turn the
-    // zombie, so step 7 reads its eyes again).
-    if (Health > 0) {
-        const Vector3 eye = parts.pos->transform().position();
-        Physics::PrefetchRay(eye, player + Vector3::up() - eye);
-    }
-
     // 1. Close range: stop, and step back from the player.
     const float d = Vector3::Distance(self, player);
     if (d < kStopDistance) agent.setIsStopped(true);
@@ -203,8 +195,17 @@ void Zombie_CS::Update() {
     parts.bar->setValue(Health / 100.0f);
     // 7.
     if (Health > 0) {
-        CheckAttack(anim, *parts.pos);
-        SeePlayer(parts.pos->transform().position(), *parts.player, player);
+        // Both rays are cast before what they met is read: the objects they hit lie far apart
+        // in memory, and each one's is asked for while the other ray runs.
+        RaycastHit reach, sight;
+        const bool reached = castReach(*parts.pos, reach, kCheckLine);
+        if (reached) prefetchLines(reach.collider, 64);
+        const bool sighted = castSight(parts.pos->transform().position(), player, sight);
+        if (sighted) prefetchLines(sight.collider, 64);
+        if (reached) prefetchLines(reach.collider->gameObject(), sizeof(GameObject));
+        if (sighted) prefetchLines(sight.collider->gameObject(), sizeof(GameObject));
+        CheckAttack(anim, reached ? &reach : nullptr);
+        SeePlayer(sighted ? &sight : nullptr, *parts.player);
     }
     // 8. Still last frame's distance; the angle, the dearest test, last.
     if (CanISee && DistanceToPlayer < kSightDistance &&
@@ -259,13 +260,29 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
         }
 }
 
-void Zombie_CS::SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition) {
+void Zombie_CS::prefetch() const {
+    prefetchLines(this, sizeof(*this));
+    prefetchLines(gameObject(), sizeof(GameObject));
+    prefetchLines(memo_.pos.peek(), sizeof(GameObject));
+    prefetchLines(memo_.agent.peek(), 320);
+    prefetchLines(memo_.anim.peek(), 512);
+    prefetchLines(memo_.bar.peek(), 128);
+    // The rays of this frame start about where the last one did.
+    if (Health > 0) Physics::PrefetchRay(sightFrom_, sightAlong_);
+}
+
+bool Zombie_CS::castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit) {
     const Vector3 target = playerPosition + Vector3::up();
-    RaycastHit hit;
+    sightFrom_ = eye;
+    sightAlong_ = target - eye;
     Debug::DrawLine(eye, target, kSightLine);
-    if (!Physics::Raycast(Ray(eye, target - eye), hit, kSightRange)) return;
+    return Physics::Raycast(Ray(eye, target - eye), hit, kSightRange);
+}
+
+void Zombie_CS::SeePlayer(const RaycastHit* hit, const GameObject& player) {
+    if (!hit) return;
     // The player's own name is at hand; another object's has to be fetched.
-    const GameObject* seen = hit.collider->gameObject();
+    const GameObject* seen = hit->collider->gameObject();
     CanISee = (seen == &player ? player : *seen).name() == PlayerName;
 }
 
@@ -281,10 +298,9 @@ void Zombie_CS::MakeNoise(float Loudness) {
     if (DistanceToPlayer < Loudness) IsMove = true;
 }
 
-void Zombie_CS::CheckAttack(Animator& anim, const GameObject& pos) {
-    RaycastHit hit;
-    if (castReach(pos, hit, kCheckLine)) {
-        if (hit.collider->gameObject()->CompareTag(PlayerName)) {
+void Zombie_CS::CheckAttack(Animator& anim, const RaycastHit* hit) {
+    if (hit) {
+        if (hit->collider->gameObject()->CompareTag(PlayerName)) {
             anim.SetBool(kAttackId, true);
             LookAtSpeed = 2;
             IsMove = false;

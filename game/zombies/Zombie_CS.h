@@ -15,10 +15,21 @@ class AnimatorController;
 class AudioSource;
 class Collider;
 class Slider;
+struct RaycastHit;
 class ZombieWaveManager;
 
 class Zombie_CS : public Component {
     HORDE_COMPONENT(Zombie_CS)
+    // First, within the lines a pass asks for ahead (see prefetch()): the parts as last resolved
+    // (kept while no object dies), and the last sight ray.
+    struct {
+        RefMemo<GameObject> player, pos;
+        RefMemo<Slider> bar;
+        RefMemo<NavMeshAgent> agent;
+        RefMemo<Animator> anim;
+    } memo_;
+    Vector3 sightFrom_, sightAlong_;
+
 public:
     // Author's choices; start-up copies each into its integer companion unless a spawner has.
     enum class Movment { Walk = 0, Run = 1 };
@@ -60,6 +71,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// The zombie's parts and the cells its last sight ray crossed.
+    void prefetch() const override;
 
     /// Starts the chase at once when the player is closer than `Loudness` m.
     void MakeNoise(float Loudness);
@@ -80,22 +93,17 @@ private:
     };
 
     void HearingRange(GameObject& player, Vector3 self);
-    void SeePlayer(Vector3 eye, const GameObject& player, Vector3 playerPosition);
+    /// The sight ray from `eye` to the player's chest; what it hit, if anything, in `hit`.
+    bool castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit);
+    /// What the reach and sight rays hit (null: nothing) decides the attack and the sighting.
+    void SeePlayer(const RaycastHit* hit, const GameObject& player);
     void LookAtTarget(Vector3 self, Vector3 player);
-    void CheckAttack(Animator& anim, const GameObject& pos);
+    void CheckAttack(Animator& anim, const RaycastHit* hit);
     void Death(const Parts& parts);
     Routine TimeToDestroy();
     bool resolveParts(Parts& parts);
     int upperBodyLayer(Animator& anim);
     void showBar(Slider& bar, bool shown);
-
-    // The parts as last resolved (kept while no object dies).
-    struct {
-        RefMemo<GameObject> player, pos;
-        RefMemo<Slider> bar;
-        RefMemo<NavMeshAgent> agent;
-        RefMemo<Animator> anim;
-    } memo_;
 
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;

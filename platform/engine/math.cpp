@@ -51,13 +51,6 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
     return output;
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
-}
-
 Quaternion Quaternion::normalized() const {
     float n = std::sqrt(Dot(*this, *this));
     if (n < 1e-12f) return identity();

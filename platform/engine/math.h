@@ -174,8 +174,13 @@ struct Quaternion {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    /// Rotates a vector.
-    Vector3 operator*(Vector3 v) const;
+    /// Rotates a vector (inline: the transforms of a crowd do it tens of thousands of times a frame).
+    Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     /// Same rotation: the dot product is within 1e-6 of 1 (q and -q are the same rotation).
     bool operator==(Quaternion o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }

@@ -12,6 +12,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/object_pool.h"
+#include "platform/engine/prefetch.h"
 #include "platform/engine/shared_text.h"
 #include "platform/engine/value.h"
 
@@ -146,6 +147,8 @@ public:
         }
         return target_;
     }
+    /// The target as last resolved, which may since have died: for asking for its memory only.
+    const T* peek() const { return target_; }
 
 private:
     T* target_ = nullptr;
@@ -442,6 +445,13 @@ public:
     virtual void OnAnimatorIK(int /*layerIndex*/) {}
     /// Extra members for the dump (platform state that is not a reflected field).
     virtual void dumpExtra(Value& /*out*/) const {}
+
+    /// Asks for the memory the component's next hook call will read. A pass over many components
+    /// calls it a few components ahead, once the component's first kPrefetchLead bytes (the base
+    /// and the first members, where a type keeps what its own prefetch reads) have arrived. A
+    /// hint only: nothing may come of it but speed.
+    virtual void prefetch() const { prefetchLines(gameObject_, sizeof(GameObject)); }
+    static constexpr size_t kPrefetchLead = 192;
 
 private:
     friend class GameObject;

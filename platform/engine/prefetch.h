@@ -3,14 +3,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace horde {
 
-/// Asks for the cache lines of `bytes` from p (nothing for null); never faults.
+/// Asks for every cache line that holds a byte of the `bytes` from p (nothing for null); never
+/// faults.
 inline void prefetchLines(const void* p, size_t bytes) {
-    if (!p) return;
-    const char* at = static_cast<const char*>(p);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    if (!p || bytes == 0) return;
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes - 1) & ~(kLine - 1);
+    for (uintptr_t line = first; line <= last; line += kLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+        // A loop of prefetches alone has no effect the compiler must keep, and GCC deletes it
+        // whole; this empty statement, which it must keep, keeps the loop and costs nothing.
+        asm volatile("" : : "r"(line));
+    }
 }
 
 }  // namespace horde

@@ -217,14 +217,13 @@ void World::runComponents(int list, void (Component::*hook)(), const char* name)
     const std::vector<Component*>& components = hookLists_[list];
     const std::vector<uint8_t>& asleep = hookAsleep_[list];
     size_t n = components.size();  // components added by the pass wait for the next one
-    // A crowd's components lie far apart in memory: ask for the next ones' lines ahead, the
-    // components four calls ahead and, once those have arrived, their objects two calls ahead.
-    constexpr size_t kComponentsAhead = 4, kObjectsAhead = 2;
+    // A crowd's components lie far apart in memory: ask for the first lines of the components
+    // eight calls ahead and, once those have arrived, for what they will read four calls ahead.
+    constexpr size_t kComponentsAhead = 8, kReadsAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n) prefetchLines(components[i + kComponentsAhead], sizeof(Component));
-        if (i + kObjectsAhead < n)
-            if (const Component* next = components[i + kObjectsAhead])
-                prefetchLines(next->gameObject_, sizeof(GameObject));
+        if (i + kComponentsAhead < n) prefetchLines(components[i + kComponentsAhead], Component::kPrefetchLead);
+        if (i + kReadsAhead < n && !asleep[i + kReadsAhead])
+            if (const Component* next = components[i + kReadsAhead]) next->prefetch();
         if (asleep[i]) continue;
         Component* c = components[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;

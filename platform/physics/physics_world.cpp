@@ -426,6 +426,14 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     return true;
 }
 
+void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
+    prefetchLines(state, 256);
+    prefetchLines(&state->object, 64);
+    prefetchLines(reads[0], 128);
+    prefetchLines(reads[1], 128);
+    prefetchLines(reads[2], 128);
+}
+
 bool PhysicsWorld::Watch::untouchedSince() const {
     if (depth == 0) return false;
     for (uint32_t i = 0; i < depth; ++i)
@@ -443,7 +451,11 @@ void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
     if (w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) return;  // the same chain
     w.depth = 0;
     w.hierarchy = GameObject::hierarchyEpoch();
-    const GameObject* o = colliders_[index]->owner->gameObject();
+    const Collider* c = colliders_[index]->owner;
+    const GameObject* o = c->gameObject();
+    w.reads[0] = c;
+    w.reads[1] = o;
+    w.reads[2] = o->parent();
     uint32_t depth = 0;
     for (; o && depth < Watch::kChain; o = o->parent()) w.chain[depth++] = ObjectTable::slotOf(*o);
     if (!o) w.depth = depth;  // a longer chain: looked at every time
@@ -679,13 +691,21 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         dynamics_->updateSingleAabb(b.body.get());
         b.written = now;
     }
-    constexpr size_t kStatesAhead = 4, kCollidersAhead = 2;
-    constexpr size_t kStampsAhead = 16;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (i + kStampsAhead < colliders_.size()) ObjectTable::prefetchStamp(watches_[i + kStampsAhead].chain[0]);
+    // A crowd's colliders, states and objects lie far apart: the watches (one array) say what
+    // the sync of a collider a few places ahead will read, and which ones it will pass over.
+    constexpr size_t kStampsAhead = 16, kReadsAhead = 6;
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kStampsAhead < n) {
+            const Watch& w = watches_[i + kStampsAhead];
+            ObjectTable::prefetchStamp(w.chain[0]);
+            if (w.depth > 1) ObjectTable::prefetchStamp(w.chain[1]);
+        }
+        if (i + kReadsAhead < n) {
+            const Watch& w = watches_[i + kReadsAhead];
+            if (!onlyTouched || !w.untouchedSince()) w.prefetch(colliders_[i + kReadsAhead]);
+        }
         if (onlyTouched && watches_[i].untouchedSince()) continue;
-        if (i + kStatesAhead < colliders_.size()) prefetchLines(colliders_[i + kStatesAhead], 256);
-        if (i + kCollidersAhead < colliders_.size()) prefetchLines(colliders_[i + kCollidersAhead]->owner, 128);
         watch(i, syncCollider(*colliders_[i]), tick);
     }
     deferBullet_ = false;

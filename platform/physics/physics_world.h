@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/object_pool.h"
 #include "platform/physics.h"
 #include "platform/physics/query_index.h"
 #include "platform/physics/shapes.h"
@@ -51,6 +52,10 @@ struct ObjectLink {
 };
 
 struct ColliderState {
+    // Beside their colliders in the object pools: a sync walks a crowd's states every frame.
+    static void* operator new(size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
+
     Collider* owner = nullptr;
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
@@ -216,7 +221,11 @@ private:
         uint32_t depth = 0;      // 0: sync it every time (new, failed, or hung on a longer chain)
         uint32_t synced = 0;     // ObjectTable::tick() of its last sync
         uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
+        // What a sync of it reads first (its collider, object and parent), for asking ahead;
+        // only ever prefetched, never read through, so a stale one costs nothing.
+        const void* reads[3] = {};
         bool untouchedSince() const;
+        void prefetch(const ColliderState* state) const;
     };
     std::vector<Watch> watches_;
     void watch(size_t index, bool synced, uint32_t tick);
