@@ -56,6 +56,13 @@ void registerSystem(std::type_index type, SystemFactory factory) {
     systemRegistrations().push_back({type, std::move(factory)});
 }
 
+size_t World::systemPlace(const std::type_info& type) {
+    const auto& regs = systemRegistrations();
+    for (size_t i = 0; i < regs.size(); ++i)
+        if (regs[i].type == std::type_index(type)) return i;
+    return SIZE_MAX;
+}
+
 void InputState::setHeld(std::string_view name, bool down, int64_t frame) {
     std::string key(name);
     if (down) releaseNextFrame.erase(key);
@@ -126,7 +133,7 @@ World::World(WorldOptions options)
     auto regs = systemRegistrations();
     for (auto& r : regs) {
         systems_.push_back(r.factory());
-        systemsByType_[r.type] = systems_.back().get();
+        systemsInPlace_.push_back(systems_.back().get());
     }
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });

@@ -258,9 +258,14 @@ public:
 
     template <class S>
     S* system() const {
-        auto it = systemsByType_.find(std::type_index(typeid(S)));
-        return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+        // The type's place among the registered systems, found once: hashing the type on every
+        // call showed in a crowd's frame, where every zombie draws its rays.
+        static size_t place = SIZE_MAX;
+        if (place == SIZE_MAX) place = systemPlace(typeid(S));  // not found yet: asked again
+        return place < systemsInPlace_.size() ? static_cast<S*>(systemsInPlace_[place]) : nullptr;
     }
+    /// Where a system type was registered (SIZE_MAX: never).
+    static size_t systemPlace(const std::type_info& type);
 
     // Engine internals used by objects and components.
     void registerObject(Object& o);
@@ -351,7 +356,7 @@ private:
     std::vector<LogLine> logLines_;
     std::ostream* trace_ = nullptr;
     std::vector<std::unique_ptr<System>> systems_;
-    std::unordered_map<std::type_index, System*> systemsByType_;
+    std::vector<System*> systemsInPlace_;  // in registration order (systemPlace)
     uint32_t lastId_ = 0;
     int building_ = 0;        // >0 while a document or a copy is being built: hooks wait
     int loadDepth_ = 0;       // documents being built (a scene and the templates it loads)
