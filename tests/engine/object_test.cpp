@@ -338,3 +338,21 @@ TEST(Lifecycle, AHookThatThrowsIsLoggedAndPlayGoesOn) {
     auto info = f.logs(LogLevel::Info);
     EXPECT_EQ(std::count(info.begin(), info.end(), "T:Update"), 2);
 }
+
+namespace {
+struct RegisteredProbeSystem : System {};
+HORDE_SYSTEM(RegisteredProbeSystem);
+struct UnregisteredProbeSystem : System {};
+}  // namespace
+
+TEST(Find, EveryWorldHasItsOwnOfEachRegisteredSystemAndNoneOfAnUnregisteredOne) {
+    World first, second;
+    RegisteredProbeSystem* a = first.system<RegisteredProbeSystem>();
+    RegisteredProbeSystem* b = second.system<RegisteredProbeSystem>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(first.system<RegisteredProbeSystem>(), a);  // asked again, the same
+    EXPECT_EQ(first.system<UnregisteredProbeSystem>(), nullptr);
+    EXPECT_EQ(second.system<UnregisteredProbeSystem>(), nullptr);
+}
