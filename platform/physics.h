@@ -305,7 +305,8 @@ struct RaycastHit {
     Vector3 normal;
     float distance = 0;
     Collider* collider = nullptr;
-    Transform* transform() const { return collider ? &collider->transform() : nullptr; }
+    GameObject* gameObject = nullptr;  // the collider's object
+    Transform* transform() const { return gameObject ? &gameObject->transform() : nullptr; }
     Rigidbody* rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 };
 

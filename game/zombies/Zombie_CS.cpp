@@ -195,15 +195,11 @@ void Zombie_CS::Update() {
     parts.bar->setValue(Health / 100.0f);
     // 7.
     if (Health > 0) {
-        // Both rays are cast before what they met is read: the objects they hit lie far apart
-        // in memory, and each one's is asked for while the other ray runs.
+        // Both rays are cast before what they met is read: the objects they hit lie far apart in
+        // memory, and the second ray runs while the first one's arrives.
         RaycastHit reach, sight;
         const bool reached = castReach(*parts.pos, reach, kCheckLine);
-        if (reached) prefetchLines(reach.collider, 64);
         const bool sighted = castSight(parts.pos->transform().position(), player, sight);
-        if (sighted) prefetchLines(sight.collider, 64);
-        if (reached) prefetchLines(reach.collider->gameObject(), sizeof(GameObject));
-        if (sighted) prefetchLines(sight.collider->gameObject(), sizeof(GameObject));
         CheckAttack(anim, reached ? &reach : nullptr);
         SeePlayer(sighted ? &sight : nullptr, *parts.player);
     }
@@ -282,7 +278,7 @@ bool Zombie_CS::castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit) 
 void Zombie_CS::SeePlayer(const RaycastHit* hit, const GameObject& player) {
     if (!hit) return;
     // The player's own name is at hand; another object's has to be fetched.
-    const GameObject* seen = hit->collider->gameObject();
+    const GameObject* seen = hit->gameObject;
     CanISee = (seen == &player ? player : *seen).name() == PlayerName;
 }
 
@@ -300,7 +296,7 @@ void Zombie_CS::MakeNoise(float Loudness) {
 
 void Zombie_CS::CheckAttack(Animator& anim, const RaycastHit* hit) {
     if (hit) {
-        if (hit->collider->gameObject()->CompareTag(PlayerName)) {
+        if (hit->gameObject->CompareTag(PlayerName)) {
             anim.SetBool(kAttackId, true);
             LookAtSpeed = 2;
             IsMove = false;
@@ -318,7 +314,7 @@ void Zombie_CS::EventAttack() {
     if (!Pos) return;
     RaycastHit hit;
     if (!castReach(*Pos, hit, kBlowLine)) return;
-    GameObject* target = hit.collider->gameObject();
+    GameObject* target = hit.gameObject;
     if (!target->CompareTag(PlayerName)) return;
     PlayAttackSounds();
     if (auto* health = target->GetComponent<QorHealth>()) health->DoDamage(Damage, Vector3::zero());

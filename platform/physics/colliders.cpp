@@ -123,6 +123,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     hit.normal = normal;
     hit.distance = distance;
     hit.collider = const_cast<Collider*>(this);
+    hit.gameObject = gameObject();
     return true;
 }
 

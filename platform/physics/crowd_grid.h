@@ -22,6 +22,7 @@ struct Prim {
     uint32_t instanceId = 0;  // the collider's, for a stable order of results
     uint32_t id = 0;
     Collider* collider = nullptr;
+    GameObject* object = nullptr;  // the collider's, so that a hit names it without reading the collider
     WorldShape shape;
 };
 

@@ -85,10 +85,14 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
         best = t;
         bestPrim = &p;
         bestNormal = n;
+        // The caller mostly reads the object hit next (its name, tag or components): ask for it
+        // while the ray goes on looking for a nearer hit.
+        prefetchLines(p.object, sizeof(GameObject));
     });
     if (!bestPrim) return false;
     if (hit) {
         hit->collider = bestPrim->collider;
+        hit->gameObject = bestPrim->object;
         hit->distance = best;
         hit->point = origin + dir * best;
         hit->normal = bestNormal;
@@ -108,6 +112,7 @@ void PhysicsWorld::raycastAll(Vector3 origin, Vector3 dir, float maxDistance, La
         if ((p.trigger && !triggers) || !layerIn(p, mask) || !rayPrim(p, origin, dir, maxDistance, t, n)) return;
         RaycastHit h;
         h.collider = p.collider;
+        h.gameObject = p.object;
         h.distance = t;
         h.point = origin + dir * t;
         h.normal = n;

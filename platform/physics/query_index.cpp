@@ -41,6 +41,7 @@ uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo
     p.hi = hi;
     p.shape = shape;
     p.collider = collider;
+    p.object = collider->gameObject();
     p.instanceId = collider->instanceId();
     p.id = id;
     p.layer = layer;

@@ -42,8 +42,12 @@ TEST_F(RowFixture, RayReportsTheNearestHitWithPointNormalAndDistance) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     EXPECT_EQ(hit.point, Vector3(4.5f, 0.2f, 0));
     EXPECT_EQ(hit.normal, Vector3(-1, 0, 0));
+    EXPECT_EQ(hit.gameObject, f.find("/Box"));
     EXPECT_EQ(hit.transform(), &f.find("/Box")->transform());
     EXPECT_EQ(hit.rigidbody(), nullptr);
+    RaycastHit own;  // a collider's own ray names its object too
+    ASSERT_TRUE(f.find("/Pill")->GetComponent<Collider>()->Raycast(Ray(Vector3(12, 0, 0), Vector3::right()), own, 10));
+    EXPECT_EQ(own.gameObject, f.find("/Pill"));
 
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.4f), "");
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.6f), "Box");
@@ -52,8 +56,10 @@ TEST_F(RowFixture, RayReportsTheNearestHitWithPointNormalAndDistance) {
     EXPECT_EQ(firstHit(Vector3(-5000, 0, 0)), "Box");
 
     std::vector<std::string> all;
-    for (const RaycastHit& h : Physics::RaycastAll(Ray(Vector3::zero(), Vector3::right())))
+    for (const RaycastHit& h : Physics::RaycastAll(Ray(Vector3::zero(), Vector3::right()))) {
         all.push_back(h.collider->gameObject()->name());
+        EXPECT_EQ(h.gameObject, h.collider->gameObject());
+    }
     EXPECT_EQ(all, (std::vector<std::string>{"Box", "Ball", "Pill", "Mesh", "Wall"}));
 }
 
