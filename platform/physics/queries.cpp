@@ -85,9 +85,11 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
         best = t;
         bestPrim = &p;
         bestNormal = n;
-        // The caller mostly reads the object hit next (its name, tag or components): ask for it
-        // while the ray goes on looking for a nearer hit.
-        prefetchLines(p.object, sizeof(GameObject));
+        // The caller mostly reads the object hit next (its name, tag or components): ask for its
+        // first lines while the ray goes on looking for a nearer hit (two plain prefetches keep
+        // this visitor small enough to be inlined).
+        __builtin_prefetch(p.object);
+        __builtin_prefetch(reinterpret_cast<const char*>(p.object) + 63);
     });
     if (!bestPrim) return false;
     if (hit) {
