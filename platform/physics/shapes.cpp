@@ -330,7 +330,8 @@ bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, floa
                 }
             }
         }
-        if (!(best <= maxDistance)) return false;
+        // Nothing met leaves `best` infinite, which an unlimited ray would otherwise take for a hit.
+        if (!std::isfinite(best) || !(best <= maxDistance)) return false;
         Vector3 p = o + d * best;
         distance = best;
         normal = (p - closestOnSegment(p, pa, pb)).normalized();

@@ -48,6 +48,11 @@ TEST_F(RowFixture, RayReportsTheNearestHitWithPointNormalAndDistance) {
     RaycastHit own;  // a collider's own ray names its object too
     ASSERT_TRUE(f.find("/Pill")->GetComponent<Collider>()->Raycast(Ray(Vector3(12, 0, 0), Vector3::right()), own, 10));
     EXPECT_EQ(own.gameObject, f.find("/Pill"));
+    // Without a distance limit, a ray that passes a collider by misses it.
+    for (const char* path : {"/Box", "/Ball", "/Pill"})
+        EXPECT_FALSE(f.find(path)->GetComponent<Collider>()->Raycast(Ray(Vector3(0, 5, 0), Vector3::right()), own,
+                                                                     Mathf::Infinity))
+            << path;
 
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.4f), "");
     EXPECT_EQ(firstHit(Vector3::zero(), Vector3::right(), 4.6f), "Box");
