@@ -1,5 +1,7 @@
 #include "platform/engine/object_pool.h"
 
+#include "platform/engine/sanitizer.h"
+
 #include <sys/mman.h>
 
 #include <array>
@@ -19,17 +21,7 @@ constexpr size_t kBlock = 64 * 1024;         // what a size class takes at a tim
 constexpr size_t kRegion = 2 * 1024 * 1024;  // what is asked of the system at a time: one huge page
 
 // Sanitizer builds keep every object on the general heap, where the checkers see each one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitized;
 
 struct FreeSlot {
     FreeSlot* next;

@@ -9,20 +9,10 @@
 #include <sstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+#include "platform/engine/sanitizer.h"
 
 TEST(Soak, TenMinutesOfAutoplayLogNoErrorAndLeakNothing) {
-    if (!kSanitized)
+    if (!horde::kAddressSanitized)
         GTEST_SKIP() << "the soak runs in the sanitizer build (./horde test, or ctest -L soak in build/asan)";
     // Leak checks on whatever the environment says: the suite asks for them.
     const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=1\" ") + HORDE_BINARY +
