@@ -306,6 +306,8 @@ struct RaycastHit {
     float distance = 0;
     Collider* collider = nullptr;
     GameObject* gameObject = nullptr;  // the collider's object
+    // Where the query keeps what it met: only a hint for Physics::PrefetchHit, never read through.
+    const void* record = nullptr;
     Transform* transform() const { return gameObject ? &gameObject->transform() : nullptr; }
     Rigidbody* rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 };
@@ -345,6 +347,9 @@ void SyncTransforms();
 /// the first cells of the crowd it crosses, so that a cast a little later finds it at hand
 /// (a zombie hints at its sight ray before the rest of its update).
 void PrefetchRay(Vector3 origin, Vector3 direction);
+/// A hint, changing nothing: asks for what a query reads of the shape a hit met (a crowd moves
+/// little in a frame, so a zombie's rays mostly meet what they met the frame before).
+void PrefetchHit(const void* record);
 Vector3 gravity();
 void setGravity(Vector3 g);
 /// Whether queries see triggers when they pass UseGlobal (default true).

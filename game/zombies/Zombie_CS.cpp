@@ -200,6 +200,8 @@ void Zombie_CS::Update() {
         RaycastHit reach, sight;
         const bool reached = castReach(*parts.pos, reach, kCheckLine);
         const bool sighted = castSight(parts.pos->transform().position(), player, sight);
+        lastMet_[0] = reached ? reach.record : nullptr;
+        lastMet_[1] = sighted ? sight.record : nullptr;
         CheckAttack(anim, reached ? &reach : nullptr);
         SeePlayer(sighted ? &sight : nullptr, *parts.player);
     }
@@ -264,7 +266,11 @@ void Zombie_CS::prefetch() const {
     prefetchLines(memo_.anim.peek(), 512);
     prefetchLines(memo_.bar.peek(), 128);
     // The rays of this frame start about where the last one did.
-    if (Health > 0) Physics::PrefetchRay(sightFrom_, sightAlong_);
+    if (Health > 0) {
+        Physics::PrefetchRay(sightFrom_, sightAlong_);
+        Physics::PrefetchHit(lastMet_[0]);
+        Physics::PrefetchHit(lastMet_[1]);
+    }
 }
 
 bool Zombie_CS::castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit) {

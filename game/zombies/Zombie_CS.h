@@ -21,7 +21,7 @@ class ZombieWaveManager;
 class Zombie_CS : public Component {
     HORDE_COMPONENT(Zombie_CS)
     // First, within the lines a pass asks for ahead (see prefetch()): the parts as last resolved
-    // (kept while no object dies), and the last sight ray.
+    // (kept while no object dies), the last sight ray and what the last two rays met.
     struct {
         RefMemo<GameObject> player, pos;
         RefMemo<Slider> bar;
@@ -29,6 +29,7 @@ class Zombie_CS : public Component {
         RefMemo<Animator> anim;
     } memo_;
     Vector3 sightFrom_, sightAlong_;
+    const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
 
 public:
     // Author's choices; start-up copies each into its integer companion unless a spawner has.

@@ -189,6 +189,7 @@ void Animator::bindRig() {
     rigSearched_ = true;
     rigsWokenAtSearch_ = HumanoidRig::wokenCount();
     mapped_ = 0;
+    watchEpochSeen_ = 0;
     boneHandles_.fill(Handle{});
     rigDocument_ = nullptr;
     HumanoidRig* r = GetComponent<HumanoidRig>();
@@ -617,8 +618,16 @@ void Animator::evaluate(float dt) {
         posedLayers_ = layers_;
         bonePose_.pending = true;
         // The bones count as moved now (ObjectTable::touch), not when written: what keeps copies
-        // of poses (a collider on a bone) looks at them and so has the pose written.
-        forEachBone(mapped_, [&](int b) { ObjectTable::touch(boneHandles_[b].slot); });
+        // of poses (a collider on a bone) looks at them and so has the pose written. Only bones
+        // something watches are stamped: a rig without colliders costs nothing here.
+        if (watchEpochSeen_ != ObjectTable::watchEpoch()) {
+            watchedBones_ = 0;
+            forEachBone(mapped_, [&](int b) {
+                if (ObjectTable::watched(boneHandles_[b].slot)) watchedBones_ |= BoneMask(1) << b;
+            });
+            watchEpochSeen_ = ObjectTable::watchEpoch();
+        }
+        forEachBone(watchedBones_, [&](int b) { ObjectTable::touch(boneHandles_[b].slot); });
         if (eagerPose_) flushPose();
     }
     const Vector3 rootVelocity = baseRootVelocity();

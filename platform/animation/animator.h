@@ -215,6 +215,8 @@ private:
     bool hadRig_ = false;             // the last look found a rig
     uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
     BoneMask mapped_ = 0;
+    BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
+    uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
     std::array<Handle, kHumanBoneCount> boneHandles_{};
     std::shared_ptr<const RigDocument> rigDocument_;
     BoneMask dirty_ = 0;  // bones that hold something other than their rest pose

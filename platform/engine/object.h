@@ -77,6 +77,24 @@ public:
     static void touch(uint32_t slot) { stamps_[slot] = clock_; }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
     static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
+    /// Marks a slot whose stamp some system reads; a pass that would stamp many objects at once
+    /// (an animator its bones) stamps only marked ones. A mark stays with the slot, so a later
+    /// object in it may be stamped for nothing, never the other way round.
+    static void markWatched(uint32_t slot) {
+        const size_t word = slot / 64;
+        if (word >= watched_.size()) watched_.resize(word + 1, 0);
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        if (watched_[word] & bit) return;
+        watched_[word] |= bit;
+        ++watchEpoch_;
+    }
+    static bool watched(uint32_t slot) {
+        const size_t word = slot / 64;
+        return word < watched_.size() && (watched_[word] >> (slot % 64) & 1);
+    }
+    /// Moves on whenever a slot is newly marked: what was worked out from the marks still holds
+    /// while it reads the same. Never 0.
+    static uint32_t watchEpoch() { return watchEpoch_; }
     /// Moves on whenever an object dies: pointers resolved from handles while it reads the same
     /// are still good, without asking the table again.
     static uint64_t deaths() { return deaths_; }
@@ -96,6 +114,8 @@ private:
     // objects made while statics initialise find it ready).
     static inline std::vector<uint32_t> stamps_;
     static inline uint32_t clock_ = 1;
+    static inline std::vector<uint64_t> watched_;  // a bit a slot
+    static inline uint32_t watchEpoch_ = 1;
     static inline uint64_t deaths_ = 0;
 };
 
@@ -365,11 +385,15 @@ private:
     bool deliverMessage(std::string_view method, const std::any& arg);
     bool computeActiveInHierarchy() const;
 
-    // The first four fill the base's padding.
+    // The first four fill the base's padding. What passes over objects read every frame (the
+    // active state, transform, parent, and the name and tag of what a ray hit) lies in the
+    // first two cache lines of the pool slot.
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
+    // activeInHierarchy() as last worked out (low bit), and the hierarchy epoch it holds for.
+    mutable uint64_t activeState_ = 0;
     // Names and tags are shared with the template an object was copied from.
     SharedText name_;
     SharedText tag_;
@@ -379,8 +403,6 @@ private:
     World* world_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    // activeInHierarchy() as last worked out (low bit), and the hierarchy epoch it holds for.
-    mutable uint64_t activeState_ = 0;
     static inline uint64_t hierarchyEpoch_ = 1;
 };
 

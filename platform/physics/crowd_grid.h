@@ -12,8 +12,8 @@
 
 namespace horde::physics {
 
-/// One collider's shape. What the searches test first comes first, in one cache line.
-struct Prim {
+/// One collider's shape. What the searches test first comes first; two whole cache lines.
+struct alignas(64) Prim {
     Vector3 lo, hi;  // world box
     int layer = 0;   // the collider's object's, as of the last sync
     bool trigger = false;

@@ -427,8 +427,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 }
 
 void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    prefetchLines(state, 256);
-    prefetchLines(&state->object, 64);
+    prefetchLines(state, 320);  // the fields a sync of a moved collider uses come first
     prefetchLines(reads[0], 128);
     prefetchLines(reads[1], 128);
     prefetchLines(reads[2], 128);
@@ -457,7 +456,10 @@ void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
     w.reads[1] = o;
     w.reads[2] = o->parent();
     uint32_t depth = 0;
-    for (; o && depth < Watch::kChain; o = o->parent()) w.chain[depth++] = ObjectTable::slotOf(*o);
+    for (; o && depth < Watch::kChain; o = o->parent()) {
+        w.chain[depth++] = ObjectTable::slotOf(*o);
+        ObjectTable::markWatched(ObjectTable::slotOf(*o));
+    }
     if (!o) w.depth = depth;  // a longer chain: looked at every time
 }
 

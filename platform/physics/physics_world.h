@@ -56,32 +56,36 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
+    // What a sync of a moved collider reads and writes comes first, in four cache lines.
     Collider* owner = nullptr;
-    PhysicsWorld* world = nullptr;
-    size_t index = SIZE_MAX;  // place in the world's list
-    LocalShape raw;           // as the fields gave it, to notice changes cheaply
-    LocalShape shape;         // as applied (sanitized)
-    Pose pose;                // as applied
-    WorldShape placed;        // for the exact query tests
-    bool trigger = false;
-    bool character = false;  // a CharacterController: its capsule stays upright
-    bool wheel = false;      // a WheelCollider: no object of its own
-    Rigidbody* attached = nullptr;
-    BodyState* member = nullptr;    // set when part of a dynamic body's compound
-    int category = 0;               // 0: not in the Bullet world
+    LocalShape raw;                 // as the fields gave it, to notice changes cheaply
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
-    bool bulletBehind = false;      // moved, but Bullet's copy waits for the next step
-    bool roaming = false;           // a static shape that moves: in Bullet's world only near what meets it
-    bool away = false;              // roaming, and out of Bullet's world for now
-    uint32_t nearStamp = 0;         // the last placement of roaming shapes that found it near
-    btTransform awayPose;           // while away: the pose Bullet's copy takes when it comes in
+    bool trigger = false;
+    bool character = false;               // a CharacterController: its capsule stays upright
+    bool wheel = false;                   // a WheelCollider: no object of its own
+    bool bulletBehind = false;            // moved, but Bullet's copy waits for the next step
+    bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;                    // roaming, and out of Bullet's world for now
+    int category = 0;                     // 0: not in the Bullet world
+    LocalShape shape;                     // as applied (sanitized)
+    Pose pose;                            // as applied
+    WorldShape placed;                    // for the exact query tests
+    BodyState* member = nullptr;          // set when part of a dynamic body's compound
+    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
+    btTransform awayPose;                 // while away: the pose Bullet's copy takes when it comes in
+
+    PhysicsWorld* world = nullptr;
+    size_t index = SIZE_MAX;  // place in the world's list
+    Rigidbody* attached = nullptr;
+    uint32_t nearStamp = 0;  // the last placement of roaming shapes that found it near
     std::unique_ptr<btCollisionShape> btShape;
     std::vector<btScalar> meshVertices;  // scaled, for the mesh shape
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
     ObjectLink link;
+
+    ~ColliderState() { object.reset(); }  // before the shape and mesh it uses
 };
 
 struct BodyState {

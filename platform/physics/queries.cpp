@@ -6,6 +6,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/engine/prefetch.h"
 #include "platform/physics/physics_world.h"
 
 namespace horde::physics {
@@ -95,6 +96,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
     if (hit) {
         hit->collider = bestPrim->collider;
         hit->gameObject = bestPrim->object;
+        hit->record = bestPrim;
         hit->distance = best;
         hit->point = origin + dir * best;
         hit->normal = bestNormal;
@@ -115,6 +117,7 @@ void PhysicsWorld::raycastAll(Vector3 origin, Vector3 dir, float maxDistance, La
         RaycastHit h;
         h.collider = p.collider;
         h.gameObject = p.object;
+        h.record = &p;
         h.distance = t;
         h.point = origin + dir * t;
         h.normal = n;
@@ -212,6 +215,10 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInter
 
 void SyncTransforms() { PhysicsWorld::current().syncTransforms(false); }
 void PrefetchRay(Vector3 origin, Vector3 direction) { PhysicsWorld::current().prefetchRay(origin, direction); }
+
+void PrefetchHit(const void* record) {
+    if (record) prefetchLines(record, sizeof(physics::Prim));  // a stale record only wastes the request
+}
 Vector3 gravity() { return PhysicsWorld::current().gravity(); }
 void setGravity(Vector3 g) { PhysicsWorld::current().setGravity(g); }
 bool queriesHitTriggers() { return PhysicsWorld::current().queriesHitTriggers; }

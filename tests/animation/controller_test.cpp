@@ -374,6 +374,7 @@ TEST(AnimatorPose, AColliderOnABoneFollowsThePoseNobodyElseReads) {
     SceneFixture f;
     Animator* a = actor(f, parse(R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]}]})"));
     Transform* thigh = a->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
+    f.frames(5);  // the animator has run while nothing watched its bones
     GameObject* pad = f.world().CreateGameObject("Pad", thigh);
     pad->transform().setLocalPosition(Vector3(0, -0.2f, 0));
     pad->AddComponent<SphereCollider>()->radius = 0.05f;
