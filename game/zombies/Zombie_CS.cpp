@@ -263,7 +263,7 @@ void Zombie_CS::prefetch() const {
     prefetchLines(gameObject(), sizeof(GameObject));
     prefetchLines(memo_.pos.peek(), sizeof(GameObject));
     prefetchLines(memo_.agent.peek(), 320);
-    prefetchLines(memo_.anim.peek(), 512);
+    prefetchLines(memo_.anim.peek(), Animator::kFrameBytes);
     prefetchLines(memo_.bar.peek(), 128);
     // The rays of this frame start about where the last one did.
     if (Health > 0) {

@@ -45,6 +45,9 @@ enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
 class Animator : public Component {
     HORDE_COMPONENT(Animator)
 public:
+    /// How much of an animator a frame reads: its fields are ordered so that these bytes come
+    /// first (what passes over many animators ask for ahead).
+    static constexpr size_t kFrameBytes = 640;
     Animator();
     ~Animator() override;
 
@@ -190,13 +193,15 @@ private:
     /// Looks for the rig again when it is gone or when a rig has woken since the last look.
     void refreshRig();
 
+    // What an evaluation reads every frame comes first, together; then what rebinding, events
+    // and the IK pass use.
     std::shared_ptr<const AnimatorController> controller_;
-    std::string boundPath_;  // the `controller` that was read
     bool bound_ = false;
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
-    std::shared_ptr<const AnimatorController> pendingController_;
     bool hasPendingController_ = false;
+    friend class AnimationSystem;
+    int32_t systemIndex_ = -1;
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator.
     InlineVector<Layer, 2> layers_;
@@ -206,7 +211,6 @@ private:
     };
     InlineVector<ParamValue, 8> params_;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
-    std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
     std::vector<const std::string*> pendingEvents_;
 
     Ref<HumanoidRig> rig_;
@@ -217,7 +221,6 @@ private:
     BoneMask mapped_ = 0;
     BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
     uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
-    std::array<Handle, kHumanBoneCount> boneHandles_{};
     std::shared_ptr<const RigDocument> rigDocument_;
     BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
     bool hipsMoved_ = false;
@@ -229,18 +232,18 @@ private:
     } bonePose_;
     InlineVector<Layer, 2> posedLayers_;
     bool eagerPose_ = false;  // some bone already defers another animator's pose: write at once
-
-    Vector3 rootDelta_;  // in the object's own axes
-
     bool inIKPass_ = false;
     bool warnedIK_ = false;
+    Vector3 rootDelta_;  // in the object's own axes
+
+    std::string boundPath_;  // the `controller` that was read
+    std::shared_ptr<const AnimatorController> pendingController_;
+    std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
+    std::array<Handle, kHumanBoneCount> boneHandles_{};
     std::array<IKGoalState, 4> goals_{};
     std::array<IKHintState, 4> hints_{};
     Vector3 lookPosition_;
     float lookWeight_ = 0, lookBody_ = 0, lookHead_ = 1, lookEyes_ = 0, lookClamp_ = 0.5f;
-
-    friend class AnimationSystem;
-    int32_t systemIndex_ = -1;
 };
 
 }  // namespace horde
