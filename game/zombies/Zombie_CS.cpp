@@ -260,8 +260,8 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
 
 void Zombie_CS::prefetch() const {
     prefetchLines(this, sizeof(*this));
-    prefetchLines(gameObject(), sizeof(GameObject));
-    prefetchLines(memo_.pos.peek(), sizeof(GameObject));
+    prefetchLines(gameObject(), GameObject::kFrameBytes);
+    prefetchLines(memo_.pos.peek(), GameObject::kFrameBytes);
     prefetchLines(memo_.agent.peek(), 320);
     prefetchLines(memo_.anim.peek(), Animator::kFrameBytes);
     prefetchLines(memo_.bar.peek(), 128);

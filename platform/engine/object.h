@@ -276,6 +276,9 @@ class GameObject final : public Object {
     friend class DocumentBuilder;
 
 public:
+    /// How much of an object passes over many objects read each frame (its active state,
+    /// transform and parent, the name and tag of what a ray hit): the first two lines.
+    static constexpr size_t kFrameBytes = 128;
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -472,7 +475,7 @@ public:
     /// calls it a few components ahead, once the component's first kPrefetchLead bytes (the base
     /// and the first members, where a type keeps what its own prefetch reads) have arrived. A
     /// hint only: nothing may come of it but speed.
-    virtual void prefetch() const { prefetchLines(gameObject_, sizeof(GameObject)); }
+    virtual void prefetch() const { prefetchLines(gameObject_, GameObject::kFrameBytes); }
     static constexpr size_t kPrefetchLead = 192;
 
 private:

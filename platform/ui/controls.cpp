@@ -35,6 +35,11 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(minValue, maxValue, value);
 }
 
+void Slider::prefetch() const {
+    Component::prefetch();
+    prefetchLines(fill_.peek(), sizeof(RectTransform));  // the fill it stretches
+}
+
 void Slider::LateUpdate() {
     RectTransform* fill = fill_.get(fillRect);
     if (!fill) return;

@@ -26,6 +26,7 @@ public:
     void setNormalizedValue(float t) { setValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
 
     void LateUpdate() override;
+    void prefetch() const override;
 
 private:
     RefMemo<RectTransform> fill_;
