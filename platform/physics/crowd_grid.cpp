@@ -36,7 +36,9 @@ uint32_t CrowdGrid::remove(uint32_t slot) {
 }
 
 void CrowdGrid::prefetchRay(Vector3 o, Vector3 d, Vector3 inv) const {
-    constexpr int kCells = 3;  // the cells a ray in a crowd mostly ends in
+    // The cell a ray starts in: walking on to further cells cost more than it saved once the
+    // rays' last hits are asked for besides (Physics::PrefetchHit).
+    constexpr int kCells = 1;
     if (prims_.empty()) return;
     file();
     float limit = INFINITY;

@@ -53,7 +53,7 @@ public:
     /// cell along the ray; visit may lower `limit`. `inv` is 1 / dir per axis (guarded).
     template <class Visit>
     void ray(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Visit visit) const;
-    /// Asks for the items of the first few cells the ray crosses (their boxes and slots), and
+    /// Asks for the items of the cell the ray starts in (their boxes and slots), and
     /// files the grid first if it must (as the next search would).
     void prefetchRay(Vector3 origin, Vector3 dir, Vector3 inv) const;
     /// Calls visit(prim) once for every prim whose box lies within `radius` of `center`.
