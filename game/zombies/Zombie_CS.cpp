@@ -262,9 +262,9 @@ void Zombie_CS::prefetch() const {
     prefetchLines(this, sizeof(*this));
     prefetchLines(gameObject(), GameObject::kFrameBytes);
     prefetchLines(memo_.pos.peek(), GameObject::kFrameBytes);
-    prefetchLines(memo_.agent.peek(), 320);
+    prefetchLines(memo_.agent.peek(), sizeof(NavMeshAgent));
     prefetchLines(memo_.anim.peek(), Animator::kFrameBytes);
-    prefetchLines(memo_.bar.peek(), 128);
+    prefetchLines(memo_.bar.peek(), sizeof(Slider));
     // The rays of this frame start about where the last one did.
     if (Health > 0) {
         Physics::PrefetchRay(sightFrom_, sightAlong_);

@@ -72,7 +72,8 @@ public:
 
     void Start() override;
     void Update() override;
-    /// The zombie's parts and the cells its last sight ray crossed.
+    /// The zombie's parts, the crowd cell its last sight ray started in and what its last two
+    /// rays met.
     void prefetch() const override;
 
     /// Starts the chase at once when the player is closer than `Loudness` m.
@@ -96,9 +97,10 @@ private:
     void HearingRange(GameObject& player, Vector3 self);
     /// The sight ray from `eye` to the player's chest; what it hit, if anything, in `hit`.
     bool castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit);
-    /// What the reach and sight rays hit (null: nothing) decides the attack and the sighting.
+    /// What the sight ray hit (null: nothing) decides whether the zombie sees the player.
     void SeePlayer(const RaycastHit* hit, const GameObject& player);
     void LookAtTarget(Vector3 self, Vector3 player);
+    /// What the reach ray hit (null: nothing) decides the attack.
     void CheckAttack(Animator& anim, const RaycastHit* hit);
     void Death(const Parts& parts);
     Routine TimeToDestroy();

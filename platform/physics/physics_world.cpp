@@ -427,7 +427,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 }
 
 void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    prefetchLines(state, 320);  // the fields a sync of a moved collider uses come first
+    prefetchLines(state, ColliderState::kSyncBytes);
     prefetchLines(reads[0], 128);
     prefetchLines(reads[1], 128);
     prefetchLines(reads[2], 128);
@@ -457,8 +457,9 @@ void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
     w.reads[2] = o->parent();
     uint32_t depth = 0;
     for (; o && depth < Watch::kChain; o = o->parent()) {
-        w.chain[depth++] = ObjectTable::slotOf(*o);
-        ObjectTable::markWatched(ObjectTable::slotOf(*o));
+        const uint32_t slot = ObjectTable::slotOf(*o);
+        w.chain[depth++] = slot;
+        ObjectTable::markWatched(slot);
     }
     if (!o) w.depth = depth;  // a longer chain: looked at every time
 }

@@ -56,7 +56,9 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
-    // What a sync of a moved collider reads and writes comes first, in four cache lines.
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (five
+    // cache lines), which the sync asks for ahead.
+    static constexpr size_t kSyncBytes = 320;
     Collider* owner = nullptr;
     LocalShape raw;                 // as the fields gave it, to notice changes cheaply
     uint32_t queryId = UINT32_MAX;  // place in the query index
