@@ -10,7 +10,7 @@ using test::ContactLog;
 
 namespace {
 
-struct Character : ::testing::Test {
+struct CharacterMotion : ::testing::Test {
     test::SceneFixture f;
     CharacterController* cc = nullptr;
     void load(const std::string& extra) {
@@ -37,7 +37,7 @@ struct Character : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Character, FallsOntoTheFloorAndIsGrounded) {
+TEST_F(CharacterMotion, FallsOntoTheFloorAndIsGrounded) {
     load("");
     EXPECT_FALSE(cc->isGrounded());
     int flags = walk(Vector3::zero(), 10);
@@ -56,7 +56,7 @@ TEST_F(Character, FallsOntoTheFloorAndIsGrounded) {
     EXPECT_FALSE(cc->isGrounded());
 }
 
-TEST_F(Character, SlidesAlongAWall) {
+TEST_F(CharacterMotion, SlidesAlongAWall) {
     load(R"(,{"name":"Wall","position":[3,1,0],"components":[{"type":"BoxCollider","size":[1,4,40]}]})");
     walk(Vector3::zero(), 5);
     int flags = walk(Vector3(0.1f, 0, 0.1f), 40);
@@ -66,7 +66,7 @@ TEST_F(Character, SlidesAlongAWall) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
-TEST_F(Character, ClimbsASmallStepButNotATallOne) {
+TEST_F(CharacterMotion, ClimbsASmallStepButNotATallOne) {
     load(R"(,{"name":"Step","position":[-2,0.1,4],"components":[{"type":"BoxCollider","size":[2,0.2,4]}]},
             {"name":"Ledge","position":[2,0.25,4],"components":[{"type":"BoxCollider","size":[2,0.5,4]}]})");
     walk(Vector3::zero(), 5);
@@ -87,7 +87,7 @@ TEST_F(Character, ClimbsASmallStepButNotATallOne) {
     EXPECT_NEAR(pos().z, 1.5f, 0.05f);  // ledge face at 2, radius 0.5
 }
 
-TEST_F(Character, MeetsTriggersOnBothSides) {
+TEST_F(CharacterMotion, MeetsTriggersOnBothSides) {
     load(
         R"(,{"name":"Zone","position":[0,1,5],"components":[{"type":"BoxCollider","size":[4,2,2],"isTrigger":true},{"type":"ContactLog"}]})");
     walk(Vector3(0, 0, 0.1f), 100);
@@ -98,7 +98,7 @@ TEST_F(Character, MeetsTriggersOnBothSides) {
     EXPECT_GT(ContactLog::count("TriggerStay", "Player", "Zone"), 10);
 }
 
-TEST_F(Character, StepsOutOfWhatMovedIntoIt) {
+TEST_F(CharacterMotion, StepsOutOfWhatMovedIntoIt) {
     load(R"(,{"name":"Zombie","position":[3,1,0],"components":[{"type":"CapsuleCollider","radius":0.4,"height":2}]})");
     walk(Vector3::zero(), 5);
     // The zombie walks into the player (a collider moved by hand, as agents do).

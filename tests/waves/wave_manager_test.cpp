@@ -15,7 +15,7 @@ constexpr double kFrame = 1.0 / 60.0;
 const char* kCountdown = "/Canvas/CountDownText";
 const char* kKilled = "/Canvas/ZombiesKilledText";
 
-class WaveScene : public ::testing::Test {
+class WaveManagerScene : public ::testing::Test {
 protected:
     /// Loads the wave scene; `configure` acts as the scene's author before anything starts.
     void open(const std::function<void(ZombieWaveManager&)>& configure = {}) {
@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
+TEST_F(WaveManagerScene, FirstWaveFollowsTheCountdown) {
     open();
     f.simulate(19.9);
     EXPECT_EQ(bullets(), 120);
@@ -75,7 +75,7 @@ TEST_F(WaveScene, FirstWaveFollowsTheCountdown) {
     EXPECT_EQ(textsOf(f, "/Canvas/WaveText"), std::vector<std::string>{"Wave 1"});
 }
 
-TEST_F(WaveScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
+TEST_F(WaveManagerScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
     open();
     untilWaveSpawned();
     kill(2);
@@ -107,7 +107,7 @@ TEST_F(WaveScene, KillsAreCountedAndAClearedWaveStartsTheNextCountdown) {
     EXPECT_EQ(manager->waveZombies().size(), 6u);
 }
 
-TEST_F(WaveScene, WavesGrowAndRunnersBecomeLikelierUpToSevenTenths) {
+TEST_F(WaveManagerScene, WavesGrowAndRunnersBecomeLikelierUpToSevenTenths) {
     open();
     std::vector<int> sizes;
     std::vector<float> chances;
@@ -131,7 +131,7 @@ TEST_F(WaveScene, WavesGrowAndRunnersBecomeLikelierUpToSevenTenths) {
     EXPECT_GT(runners, 0u);
 }
 
-TEST_F(WaveScene, NoRunnerInTheFirstWaveWhenTheSceneStartsTheChanceAtZero) {
+TEST_F(WaveManagerScene, NoRunnerInTheFirstWaveWhenTheSceneStartsTheChanceAtZero) {
     open([](ZombieWaveManager& m) {
         m.runningZombieChance = 0;
         m.currentZombiesToSpawn = 40;
@@ -143,7 +143,7 @@ TEST_F(WaveScene, NoRunnerInTheFirstWaveWhenTheSceneStartsTheChanceAtZero) {
     EXPECT_NEAR(manager->runningZombieChance, 0.1f, 1e-6f);
 }
 
-TEST_F(WaveScene, AnEmptyFirstWaveCountsDownAtOnce) {
+TEST_F(WaveManagerScene, AnEmptyFirstWaveCountsDownAtOnce) {
     open([](ZombieWaveManager& m) { m.currentZombiesToSpawn = 0; });
     f.simulate(21.1);
     EXPECT_TRUE(f.records("spawn").empty());
@@ -160,7 +160,7 @@ TEST_F(WaveScene, AnEmptyFirstWaveCountsDownAtOnce) {
     EXPECT_EQ(manager->waveZombies().size(), 1u);
 }
 
-TEST_F(WaveScene, GameOverInWaveFourAfterTwelveKills) {
+TEST_F(WaveManagerScene, GameOverInWaveFourAfterTwelveKills) {
     open([](ZombieWaveManager& m) { m.currentZombiesToSpawn = 3; });  // waves of 3, 3, 4, 5
     for (int wave = 1; wave <= 3; ++wave) {
         untilWaveSpawned();
@@ -193,7 +193,7 @@ TEST_F(WaveScene, GameOverInWaveFourAfterTwelveKills) {
     EXPECT_TRUE(f.logged("Calling ads on Player Death"));
 }
 
-TEST_F(WaveScene, RestartAndMainMenuRunTimeAgainBeforeLoading) {
+TEST_F(WaveManagerScene, RestartAndMainMenuRunTimeAgainBeforeLoading) {
     struct Case {
         const char* button;
         int scene;
@@ -220,7 +220,7 @@ TEST_F(WaveScene, RestartAndMainMenuRunTimeAgainBeforeLoading) {
     }
 }
 
-TEST_F(WaveScene, AnEmptyPoolLendsTheOtherSoTheWaveKeepsItsSize) {
+TEST_F(WaveManagerScene, AnEmptyPoolLendsTheOtherSoTheWaveKeepsItsSize) {
     open([](ZombieWaveManager& m) {
         m.runningZombies.clear();
         m.runningZombieChance = 0.5f;
@@ -244,7 +244,7 @@ TEST_F(WaveScene, AnEmptyPoolLendsTheOtherSoTheWaveKeepsItsSize) {
     EXPECT_TRUE(manager->Gamestarted);
 }
 
-TEST_F(WaveScene, AWaveNoPoolCanFillIsAsLargeAsWhatWasSpawned) {
+TEST_F(WaveManagerScene, AWaveNoPoolCanFillIsAsLargeAsWhatWasSpawned) {
     open([](ZombieWaveManager& m) {
         m.runningZombies.clear();
         m.normalZombies.clear();
@@ -261,7 +261,7 @@ TEST_F(WaveScene, AWaveNoPoolCanFillIsAsLargeAsWhatWasSpawned) {
     for (const std::string& t : textsOf(f, kKilled)) EXPECT_EQ(t.find("/"), std::string::npos) << t;
 }
 
-TEST_F(WaveScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
+TEST_F(WaveManagerScene, HugeWavesAndBulletCountsStopAtTheirLimits) {
     open([](ZombieWaveManager& m) {
         m.currentZombiesToSpawn = std::numeric_limits<int>::max();
         m.player->WeaponInUseRightHand->TotalBullets = std::numeric_limits<int>::max() - 50;
