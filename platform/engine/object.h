@@ -74,7 +74,10 @@ public:
     // over what did not change without reading it: touching an object stamps its slot with the
     // clock, and a system that ticks the clock when it copies knows an object is unchanged when
     // its stamp is older than that tick. New objects come touched.
-    static void touch(uint32_t slot) { stamps_[slot] = clock_; }
+    static void touch(uint32_t slot) {
+        stamps_[slot] = clock_;
+        if (watched(slot)) watchedTouch_ = clock_;
+    }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
     static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
     /// Marks a slot whose stamp some system reads; a pass that would stamp many objects at once
@@ -92,6 +95,9 @@ public:
         const size_t word = slot / 64;
         return word < watched_.size() && (watched_[word] >> (slot % 64) & 1);
     }
+    /// The clock at the last touch of a marked slot: a system that reads only marked slots
+    /// stamps knows none of them changed since its tick T while this is at most T.
+    static uint32_t lastWatchedTouch() { return watchedTouch_; }
     /// Moves on whenever a slot is newly marked: what was worked out from the marks still holds
     /// while it reads the same. Never 0.
     static uint32_t watchEpoch() { return watchEpoch_; }
@@ -116,6 +122,7 @@ private:
     static inline uint32_t clock_ = 1;
     static inline std::vector<uint64_t> watched_;  // a bit a slot
     static inline uint32_t watchEpoch_ = 1;
+    static inline uint32_t watchedTouch_ = 0;
     static inline uint64_t deaths_ = 0;
 };
 

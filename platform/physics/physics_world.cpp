@@ -168,6 +168,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.index = colliders_.size();
     colliders_.push_back(&s);
     watches_.emplace_back();
+    allWatched_ = false;
     s.character = dynamic_cast<CharacterController*>(&c) != nullptr;
     auto* wheel = dynamic_cast<WheelCollider*>(&c);
     s.wheel = wheel != nullptr;
@@ -697,7 +698,10 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
     // A crowd's colliders, states and objects lie far apart: the watches (one array) say what
     // the sync of a collider a few places ahead will read, and which ones it will pass over.
     constexpr size_t kStampsAhead = 16, kReadsAhead = 6;
-    const size_t n = colliders_.size();
+    const bool nothingTouched = onlyTouched && allWatched_ && ObjectTable::lastWatchedTouch() <= lastPassTick_;
+    lastPassTick_ = tick;
+    const size_t n = nothingTouched ? 0 : colliders_.size();
+    size_t unwatched = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
@@ -710,7 +714,9 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         }
         if (onlyTouched && watches_[i].untouchedSince()) continue;
         watch(i, syncCollider(*colliders_[i]), tick);
+        unwatched += watches_[i].depth == 0;
     }
+    if (!nothingTouched) allWatched_ = unwatched == 0;
     deferBullet_ = false;
     index_.endBatch();
     if (bullet) catchUpBullet();

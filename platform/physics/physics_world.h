@@ -235,6 +235,10 @@ private:
     };
     std::vector<Watch> watches_;
     void watch(size_t index, bool synced, uint32_t tick);
+    // When every collider has a chain and no watched slot was touched since the last pass, a
+    // pass over touched colliders has nothing to do and reads none of them.
+    bool allWatched_ = false;
+    uint32_t lastPassTick_ = 0;
     std::vector<BodyState*> bodies_;
     std::vector<WheelCollider*> wheels_;
     Vector3 gravity_{0, -9.81f, 0};

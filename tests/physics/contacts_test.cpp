@@ -58,6 +58,23 @@ TEST_F(Contacts, TriggerEntersOnceStaysEveryStepAndExitsOnce) {
     EXPECT_EQ(ContactLog::count("CollisionEnter"), 0);
 }
 
+// A collider without a body, moved by hand between frames: the step of the next frame meets it
+// where it now stands, though nothing else in the world moved since the last frame.
+TEST_F(Contacts, ATriggerMovedBetweenFramesMeetsWhatStandsStill) {
+    load(std::string(kZone) + R"(,{"name":"Post","components":[
+        {"type":"SphereCollider","radius":0.25},{"type":"Rigidbody","isKinematic":true},{"type":"ContactLog"}]})");
+    f.find("/Zone")->transform().setPosition(Vector3(-3, 0, 0));
+    f.frames(2, 50);
+    sweep("/Zone", -3, 3);
+    auto enter = framesOf("TriggerEnter", "Post"), stay = framesOf("TriggerStay", "Post"),
+         exit = framesOf("TriggerExit", "Post");
+    ASSERT_EQ(enter.size(), 1u);
+    ASSERT_EQ(exit.size(), 1u);
+    ASSERT_GE(stay.size(), 20u);
+    EXPECT_EQ(stay.front(), enter[0] + 1);
+    EXPECT_EQ(exit[0], stay.back() + 1);
+}
+
 TEST_F(Contacts, TwoStepsInOneFrameGiveTwoStays) {
     load(std::string(kZone) + R"(,{"name":"Mover","components":[
         {"type":"SphereCollider","radius":0.25},{"type":"Rigidbody","isKinematic":true}]})");
