@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -354,11 +355,22 @@ public:
     EnabledList<Renderer> renderers;
     EnabledList<ParticleSystem> particleSystems;
 
-    std::vector<DebugLine>& debugLines() { return debugLines_; }
+    /// The lines drawn and not yet expired, in the order they were drawn.
+    std::span<const DebugLine> debugLines() const {
+        return {debugLines_.data() + expired_, debugLines_.size() - expired_};
+    }
+    /// Draws a line until its time; none beyond 65,536 at once (headless runs nobody watches).
+    void addDebugLine(const DebugLine& line);
     std::shared_ptr<Material> material(std::string_view name, std::string* error);
 
 private:
+    void expireDebugLines(double now);
+    // Lines mostly expire in the order they were drawn: while their times never decrease from
+    // one to the next (`byUntil_`), the expired ones are a prefix, found by a binary search and
+    // dropped when the vector would grow, so that an expiry reads none of them.
     std::vector<DebugLine> debugLines_;
+    size_t expired_ = 0;
+    bool byUntil_ = true;
     std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
 };
 

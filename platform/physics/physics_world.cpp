@@ -296,6 +296,7 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
         pose = Pose{};
     }
     s.shape = shape;
+    s.sane = sameShape(s.raw, shape);
     s.pose = pose;
     s.placed = place(s, pose);
     s.btShape.reset();
@@ -391,7 +392,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
                  " has a pose that is not finite; kept its last pose");
         return false;
     }
-    if (!sameShape(raw, s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
+    if (!sameShape(raw, s.sane ? s.shape : s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
         (s.category == 0 && !s.member)) {
         attach(s);
         return s.category != 0 || s.member;

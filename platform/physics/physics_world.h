@@ -56,27 +56,28 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
-    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (five
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
     // cache lines), which the sync asks for ahead.
-    static constexpr size_t kSyncBytes = 320;
+    static constexpr size_t kSyncBytes = 192;
     Collider* owner = nullptr;
-    LocalShape raw;                 // as the fields gave it, to notice changes cheaply
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
+    int category = 0;               // 0: not in the Bullet world
     bool trigger = false;
-    bool character = false;               // a CharacterController: its capsule stays upright
-    bool wheel = false;                   // a WheelCollider: no object of its own
-    bool bulletBehind = false;            // moved, but Bullet's copy waits for the next step
-    bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
-    bool away = false;                    // roaming, and out of Bullet's world for now
-    int category = 0;                     // 0: not in the Bullet world
+    bool character = false;     // a CharacterController: its capsule stays upright
+    bool wheel = false;         // a WheelCollider: no object of its own
+    bool bulletBehind = false;  // moved, but Bullet's copy waits for the next step
+    bool roaming = false;       // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;          // roaming, and out of Bullet's world for now
+    bool sane = false;          // the fields gave the shape as applied: `raw` equals `shape`
+    BodyState* member = nullptr;          // set when part of a dynamic body's compound
+    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
     LocalShape shape;                     // as applied (sanitized)
     Pose pose;                            // as applied
     WorldShape placed;                    // for the exact query tests
-    BodyState* member = nullptr;          // set when part of a dynamic body's compound
-    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
-    btTransform awayPose;                 // while away: the pose Bullet's copy takes when it comes in
 
+    LocalShape raw;           // as the fields gave it, to notice changes; read only when not `sane`
+    btTransform awayPose;     // while away: the pose Bullet's copy takes when it comes in
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
     Rigidbody* attached = nullptr;

@@ -27,15 +27,41 @@ void RenderingSystem::postUpdate() {
     auto systems = particleSystems.items();
     for (ParticleSystem* ps : systems)
         ps->Simulate(ps->useUnscaledTime ? w.time().unscaledDeltaTime : w.time().deltaTime);
-    double now = w.time().time;
-    debugLines_.erase(
-        std::remove_if(debugLines_.begin(), debugLines_.end(), [&](const DebugLine& l) { return l.until < now; }),
-        debugLines_.end());
+    expireDebugLines(w.time().time);
+}
+
+void RenderingSystem::expireDebugLines(double now) {
+    auto expired = [now](const DebugLine& l) { return l.until < now; };
+    if (byUntil_) {
+        expired_ =
+            std::partition_point(debugLines_.begin() + expired_, debugLines_.end(), expired) - debugLines_.begin();
+    } else {
+        debugLines_.erase(debugLines_.begin(), debugLines_.begin() + expired_);
+        expired_ = 0;
+        debugLines_.erase(std::remove_if(debugLines_.begin(), debugLines_.end(), expired), debugLines_.end());
+        byUntil_ = std::is_sorted(debugLines_.begin(), debugLines_.end(),
+                                  [](const DebugLine& a, const DebugLine& b) { return a.until < b.until; });
+    }
+    if (expired_ == debugLines_.size()) {
+        debugLines_.clear();
+        expired_ = 0;
+        byUntil_ = true;
+    }
+}
+
+void RenderingSystem::addDebugLine(const DebugLine& line) {
+    if (debugLines_.size() - expired_ >= 65536) return;
+    if (debugLines_.size() == debugLines_.capacity() && expired_ > 0) {
+        debugLines_.erase(debugLines_.begin(), debugLines_.begin() + expired_);
+        expired_ = 0;
+    }
+    if (debugLines_.size() > expired_ && line.until < debugLines_.back().until) byUntil_ = false;
+    debugLines_.push_back(line);
 }
 
 void RenderingSystem::dump(Value& out) const {
     Value lines = Value::array();
-    for (const DebugLine& l : debugLines_) {
+    for (const DebugLine& l : debugLines()) {
         Value v = Value::object();
         v.set("from", Codec<Vector3>::write(l.from));
         v.set("to", Codec<Vector3>::write(l.to));
@@ -48,6 +74,8 @@ void RenderingSystem::dump(Value& out) const {
 
 void RenderingSystem::sceneUnloading(Scene&) {
     debugLines_.clear();
+    expired_ = 0;
+    byUntil_ = true;
     materials_.clear();
 }
 
@@ -55,9 +83,7 @@ namespace Debug {
 void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
     World& w = World::current();
     if (auto* rs = w.system<RenderingSystem>()) {
-        // Keep a bound on lines that nobody draws (headless runs of long scenes).
-        if (rs->debugLines().size() >= 65536) return;
-        rs->debugLines().push_back({from, to, color, w.time().time + std::max(duration, 0.0f)});
+        rs->addDebugLine({from, to, color, w.time().time + std::max(duration, 0.0f)});
     }
 }
 void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) {
