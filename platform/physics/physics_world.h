@@ -64,20 +64,20 @@ struct ColliderState {
     int layer = 0;                  // the object's layer as the query index has it
     int category = 0;               // 0: not in the Bullet world
     bool trigger = false;
-    bool character = false;     // a CharacterController: its capsule stays upright
-    bool wheel = false;         // a WheelCollider: no object of its own
-    bool bulletBehind = false;  // moved, but Bullet's copy waits for the next step
-    bool roaming = false;       // a static shape that moves: in Bullet's world only near what meets it
-    bool away = false;          // roaming, and out of Bullet's world for now
-    bool sane = false;          // the fields gave the shape as applied: `raw` equals `shape`
+    bool character = false;               // a CharacterController: its capsule stays upright
+    bool wheel = false;                   // a WheelCollider: no object of its own
+    bool bulletBehind = false;            // moved, but Bullet's copy waits for the next step
+    bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;                    // roaming, and out of Bullet's world for now
+    bool sane = false;                    // the fields gave the shape as applied: `raw` equals `shape`
     BodyState* member = nullptr;          // set when part of a dynamic body's compound
     std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
     LocalShape shape;                     // as applied (sanitized)
     Pose pose;                            // as applied
     WorldShape placed;                    // for the exact query tests
 
-    LocalShape raw;           // as the fields gave it, to notice changes; read only when not `sane`
-    btTransform awayPose;     // while away: the pose Bullet's copy takes when it comes in
+    LocalShape raw;        // as the fields gave it, to notice changes; read only when not `sane`
+    btTransform awayPose;  // while away: the pose Bullet's copy takes when it comes in
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
     Rigidbody* attached = nullptr;
