@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "platform/physics/shapes.h"
@@ -94,16 +97,51 @@ namespace detail {
 // Plain comparisons compile to single instructions; std::fmin and std::fmax are library calls.
 inline float mn(float a, float b) { return a < b ? a : b; }
 inline float mx(float a, float b) { return a > b ? a : b; }
-inline bool rayBox(Vector3 o, Vector3 inv, Vector3 lo, Vector3 hi, float limit, float& tEnter) {
+
+/// A ray as the box test takes it: its origin and 1 / direction per axis (guarded).
+struct RayLanes {
+#if defined(__SSE2__)
+    __m128 o, inv;  // x, y, z, and 0
+    RayLanes(Vector3 origin, Vector3 i)
+        : o(_mm_setr_ps(origin.x, origin.y, origin.z, 0)), inv(_mm_setr_ps(i.x, i.y, i.z, 0)) {}
+#else
+    Vector3 o, inv;
+    RayLanes(Vector3 origin, Vector3 i) : o(origin), inv(i) {}
+#endif
+};
+
+/// Whether the ray meets the box [lo, hi] before `limit` (never below 0), and where it enters
+/// it (`tEnter`, 0 from inside). An empty box (lo.x > hi.x) is never met. `lo` and `hi` are
+/// each followed by four more bytes of their record (read and ignored): the slab test runs on
+/// all three axes at once.
+inline bool rayBox(const RayLanes& r, const Vector3& lo, const Vector3& hi, float limit, float& tEnter) {
+#if defined(__SSE2__)
+    // The same operations, in the same order for each axis, as one axis at a time: minps and
+    // maxps pick as `a < b ? a : b` and `a > b ? a : b` do, so the results are the same bits.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 wInfinity = _mm_setr_ps(0, 0, 0, INFINITY);
+    const __m128 l = _mm_and_ps(_mm_loadu_ps(&lo.x), xyz), h = _mm_and_ps(_mm_loadu_ps(&hi.x), xyz);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(l, r.o), r.inv), t1 = _mm_mul_ps(_mm_sub_ps(h, r.o), r.inv);
+    // Entering: the latest of the three entries and 0 (the fourth lane is 0); leaving: the
+    // earliest of the three exits (the fourth lane made infinite).
+    __m128 in = _mm_min_ps(t0, t1), out = _mm_or_ps(_mm_max_ps(t0, t1), wInfinity);
+    in = _mm_max_ps(in, _mm_movehl_ps(in, in));
+    in = _mm_max_ss(in, _mm_shuffle_ps(in, in, 1));
+    out = _mm_min_ps(out, _mm_movehl_ps(out, out));
+    out = _mm_min_ss(out, _mm_shuffle_ps(out, out, 1));
+    const float enter = _mm_cvtss_f32(in), exit = _mm_cvtss_f32(out);
+#else
+    const Vector3 o = r.o, inv = r.inv;
     float t0x = (lo.x - o.x) * inv.x, t1x = (hi.x - o.x) * inv.x;
     float t0y = (lo.y - o.y) * inv.y, t1y = (hi.y - o.y) * inv.y;
     float t0z = (lo.z - o.z) * inv.z, t1z = (hi.z - o.z) * inv.z;
-    float tmin = mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z));
-    float tmax = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
-    tEnter = mx(tmin, 0.0f);
+    const float enter = mx(mx(mx(mn(t0x, t1x), mn(t0y, t1y)), mn(t0z, t1z)), 0.0f);
+    const float exit = mn(mn(mx(t0x, t1x), mx(t0y, t1y)), mx(t0z, t1z));
+#endif
+    tEnter = enter;
     // An empty node, a box behind, missed or beyond the limit, in one branch: which of them
     // fails varies from box to box, and a branch for each would be mispredicted often.
-    return !(lo.x > hi.x) & !(tmax < 0) & !(tmin > tmax) & !(tmin > limit);
+    return !(lo.x > hi.x) & !(enter > exit) & !(enter > limit);
 }
 inline float boxDistance2(Vector3 c, Vector3 lo, Vector3 hi) {
     float d2 = 0;
@@ -120,11 +158,12 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     if (prims_.empty()) return;
     file();
     nextSearch();
+    const detail::RayLanes lanes(o, inv);
     walkCells(o, d, inv, limit, [&](uint32_t c) {
         for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
             const PrimBox& b = boxes_[k];  // never dead: a removal takes the prim out
             float enter;
-            if (!detail::rayBox(o, inv, b.lo, b.hi, limit, enter)) continue;
+            if (!detail::rayBox(lanes, b.lo, b.hi, limit, enter)) continue;
             uint32_t slot = items_[k];
             if (!b.oneCell) {
                 if (seen_[slot] == search_) continue;

@@ -78,9 +78,10 @@ template <class Visit>
 void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
     Vector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = 1.0f / (std::fabs(d[i]) < 1e-20f ? 1e-20f : d[i]);
+    const detail::RayLanes lanes(o, inv);
     for (const Prim& p : loose_) {
         float t;
-        if (!p.dead && detail::rayBox(o, inv, p.lo, p.hi, limit, t)) visit(p);
+        if (!p.dead && detail::rayBox(lanes, p.lo, p.hi, limit, t)) visit(p);
     }
     // The crowd first: a ray in a horde mostly meets a neighbour, and its hit cuts the tree short.
     crowd_.ray(o, d, inv, limit, visit);
@@ -92,7 +93,7 @@ void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
     int top = 0;
     float t;
     for (int root : roots_)
-        if (detail::rayBox(o, inv, nodes_[root].lo, nodes_[root].hi, limit, t)) stack[top++] = {root, t};
+        if (detail::rayBox(lanes, nodes_[root].lo, nodes_[root].hi, limit, t)) stack[top++] = {root, t};
     while (top > 0) {
         Entry e = stack[--top];
         if (e.t > limit) continue;
@@ -100,14 +101,14 @@ void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
         if (n.count > 0) {
             for (int i = n.first; i < n.first + n.count; ++i) {
                 const Box& b = boxes_[i];
-                if (!b.dead && detail::rayBox(o, inv, b.lo, b.hi, limit, t)) visit(packed_[i]);
+                if (!b.dead && detail::rayBox(lanes, b.lo, b.hi, limit, t)) visit(packed_[i]);
             }
             continue;
         }
         int a = e.node + 1, b = n.first;
         float ta, tb;
-        bool ha = detail::rayBox(o, inv, nodes_[a].lo, nodes_[a].hi, limit, ta);
-        bool hb = detail::rayBox(o, inv, nodes_[b].lo, nodes_[b].hi, limit, tb);
+        bool ha = detail::rayBox(lanes, nodes_[a].lo, nodes_[a].hi, limit, ta);
+        bool hb = detail::rayBox(lanes, nodes_[b].lo, nodes_[b].hi, limit, tb);
         if (ha && hb) {
             // The nearer child goes on top of the stack.
             if (ta <= tb) stack[top++] = {b, tb}, stack[top++] = {a, ta};
