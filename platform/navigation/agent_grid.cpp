@@ -17,13 +17,15 @@ void AgentGrid::build(const std::vector<Body>& bodies, float cellSize) {
     while (bits_ < 12 && static_cast<float>(1u << bits_) < span && (size_t{1} << (2 * bits_)) < n * 8) ++bits_;
     mask_ = (1u << bits_) - 1;
     size_t buckets = size_t{1} << (2 * bits_);
+    // A counting sort that keeps the bodies' order within a bucket: start_[b] counts up to the
+    // end of bucket b, then each body, last first, takes the place before it.
     start_.assign(buckets + 1, 0);
     bucket_.resize(n);
-    for (size_t i = 0; i < n; ++i) ++start_[(bucket_[i] = bucketOf(bodies[i].position)) + 1];
-    for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+    for (size_t i = 0; i < n; ++i) ++start_[bucket_[i] = bucketOf(bodies[i].position)];
+    for (size_t b = 1; b < buckets; ++b) start_[b] += start_[b - 1];
+    start_[buckets] = static_cast<uint32_t>(n);
     sorted_.resize(n);
-    fill_.assign(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < n; ++i) sorted_[fill_[bucket_[i]]++] = bodies[i];
+    for (size_t i = n; i-- > 0;) sorted_[--start_[bucket_[i]]] = bodies[i];
 }
 
 }  // namespace horde

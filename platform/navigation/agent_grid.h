@@ -65,7 +65,7 @@ private:
     uint32_t bits_ = 0, mask_ = 0;  // the table is (mask_ + 1) cells a side
     std::vector<uint32_t> start_;   // bucket b holds sorted_[start_[b] .. start_[b + 1])
     std::vector<Body> sorted_;
-    std::vector<uint32_t> bucket_, fill_;
+    std::vector<uint32_t> bucket_;
 };
 
 }  // namespace horde

@@ -88,25 +88,27 @@ void CrowdGrid::file() const {
         a = std::clamp(static_cast<int>((lo - kMargin - min) / cell_), 0, count - 1);
         b = std::clamp(static_cast<int>((hi + kMargin - min) / cell_), 0, count - 1);
     };
-    // Counting sort: count each cell's items, then place them.
-    start_.assign(static_cast<size_t>(width_) * depth_ + 1, 0);
+    // Counting sort that keeps the prims' order within a cell: start_[c] counts up to the end
+    // of cell c, then each prim, last first, takes the places before it.
+    const size_t cells = static_cast<size_t>(width_) * depth_;
+    start_.assign(cells + 1, 0);
     for (Filed& f : byPrim_) {
         range(f.box.lo.x, f.box.hi.x, minX_, width_, f.x0, f.x1);
         range(f.box.lo.z, f.box.hi.z, minZ_, depth_, f.z0, f.z1);
         f.box.oneCell = f.x0 == f.x1 && f.z0 == f.z1;
         for (int z = f.z0; z <= f.z1; ++z)
-            for (int x = f.x0; x <= f.x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x + 1];
+            for (int x = f.x0; x <= f.x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x];
     }
-    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    boxes_.resize(start_.back());
-    items_.resize(start_.back());
-    std::vector<uint32_t>& fill = fill_;
-    fill.assign(start_.begin(), start_.end() - 1);
-    for (uint32_t slot = 0; slot < byPrim_.size(); ++slot) {
+    for (size_t c = 1; c < cells; ++c) start_[c] += start_[c - 1];
+    const uint32_t items = start_[cells - 1];
+    start_[cells] = items;
+    boxes_.resize(items);
+    items_.resize(items);
+    for (uint32_t slot = static_cast<uint32_t>(byPrim_.size()); slot-- > 0;) {
         const Filed& f = byPrim_[slot];
         for (int z = f.z0; z <= f.z1; ++z)
             for (int x = f.x0; x <= f.x1; ++x) {
-                uint32_t k = fill[static_cast<size_t>(z) * width_ + x]++;
+                uint32_t k = --start_[static_cast<size_t>(z) * width_ + x];
                 boxes_[k] = f.box;
                 items_[k] = slot;
             }

@@ -84,8 +84,7 @@ private:
         PrimBox box;
         int x0, x1, z0, z1;
     };
-    mutable std::vector<Filed> byPrim_;   // by slot
-    mutable std::vector<uint32_t> fill_;  // scratch of file()
+    mutable std::vector<Filed> byPrim_;  // by slot
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;
