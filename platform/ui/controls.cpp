@@ -1,6 +1,8 @@
 #include "platform/ui/controls.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/input.h"
 #include "platform/ui/ui_system.h"
@@ -23,11 +25,19 @@ HORDE_REGISTER(Button, Component) {
     t.method("OnPointerClick", &Button::OnPointerClick);
 }
 
+namespace {
+// Writes only a value that differs in its bits: a bar set every frame to what it shows (a
+// horde's health bars) leaves its memory clean.
+void store(float& field, float v) {
+    if (std::bit_cast<uint32_t>(field) != std::bit_cast<uint32_t>(v)) field = v;
+}
+}  // namespace
+
 void Slider::setValue(float v) {
     if (!std::isfinite(v)) return;
     float lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);
     v = Mathf::Clamp(v, lo, hi);
-    value = wholeNumbers ? std::round(v) : v;
+    store(value, wholeNumbers ? std::round(v) : v);
 }
 
 float Slider::normalizedValue() const {
@@ -43,8 +53,8 @@ void Slider::prefetch() const {
 void Slider::LateUpdate() {
     RectTransform* fill = fill_.get(fillRect);
     if (!fill) return;
-    fill->anchorMin.x = 0;
-    fill->anchorMax.x = normalizedValue();
+    store(fill->anchorMin.x, 0);
+    store(fill->anchorMax.x, normalizedValue());
 }
 
 void Button::OnPointerClick() {
