@@ -365,6 +365,8 @@ public:
 
 private:
     void expireDebugLines(double now);
+    void dropExpiredLines();  // takes the expired prefix out of the vector
+    void clearDebugLines();
     // Lines mostly expire in the order they were drawn: while their times never decrease from
     // one to the next (`byUntil_`), the expired ones are a prefix, found by a binary search and
     // dropped when the vector would grow, so that an expiry reads none of them.

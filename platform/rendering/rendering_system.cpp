@@ -36,25 +36,28 @@ void RenderingSystem::expireDebugLines(double now) {
         expired_ =
             std::partition_point(debugLines_.begin() + expired_, debugLines_.end(), expired) - debugLines_.begin();
     } else {
-        debugLines_.erase(debugLines_.begin(), debugLines_.begin() + expired_);
-        expired_ = 0;
+        dropExpiredLines();
         debugLines_.erase(std::remove_if(debugLines_.begin(), debugLines_.end(), expired), debugLines_.end());
         byUntil_ = std::is_sorted(debugLines_.begin(), debugLines_.end(),
                                   [](const DebugLine& a, const DebugLine& b) { return a.until < b.until; });
     }
-    if (expired_ == debugLines_.size()) {
-        debugLines_.clear();
-        expired_ = 0;
-        byUntil_ = true;
-    }
+    if (expired_ == debugLines_.size()) clearDebugLines();
+}
+
+void RenderingSystem::dropExpiredLines() {
+    debugLines_.erase(debugLines_.begin(), debugLines_.begin() + expired_);
+    expired_ = 0;
+}
+
+void RenderingSystem::clearDebugLines() {
+    debugLines_.clear();
+    expired_ = 0;
+    byUntil_ = true;
 }
 
 void RenderingSystem::addDebugLine(const DebugLine& line) {
     if (debugLines_.size() - expired_ >= 65536) return;
-    if (debugLines_.size() == debugLines_.capacity() && expired_ > 0) {
-        debugLines_.erase(debugLines_.begin(), debugLines_.begin() + expired_);
-        expired_ = 0;
-    }
+    if (debugLines_.size() == debugLines_.capacity() && expired_ > 0) dropExpiredLines();
     if (debugLines_.size() > expired_ && line.until < debugLines_.back().until) byUntil_ = false;
     debugLines_.push_back(line);
 }
@@ -73,9 +76,7 @@ void RenderingSystem::dump(Value& out) const {
 }
 
 void RenderingSystem::sceneUnloading(Scene&) {
-    debugLines_.clear();
-    expired_ = 0;
-    byUntil_ = true;
+    clearDebugLines();
     materials_.clear();
 }
 
