@@ -17,6 +17,7 @@
 #include "game/zombies/Zombie_CS.h"
 #include "platform/engine.h"
 #include "platform/engine/object_pool.h"
+#include "platform/rendering.h"
 
 namespace horde {
 
@@ -95,6 +96,8 @@ struct Horde {
             std::fprintf(stderr, "horde bench: %s\n", error.c_str());
             std::abort();
         }
+        // As in the game's window while its overlay shows no debug lines.
+        RenderingSystem::of().keepDebugLines(false);
         GameObject* walker = world->loadTemplate(options.assetRoot + "/templates/zombie_walker.json");
         GameObject* runner = world->loadTemplate(options.assetRoot + "/templates/zombie_runner.json");
         // Spread like sunflower seeds from 36 to 95 m out, outside the walls.
@@ -111,6 +114,10 @@ struct Horde {
     }
     void step() { world->step(1.0 / 60.0); }
 };
+
+// The frames a benchmark times, apart from the start-up ones, for profilers to collect alone
+// (valgrind --tool=callgrind --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(Horde& horde) { horde.step(); }
 
 // Resident memory of the process, bytes (grows only: freed pages mostly stay with the allocator).
 double residentBytes() {
@@ -135,7 +142,7 @@ void BM_HordeFrame(benchmark::State& state) {
     const double heapPerZombie = (heapBytes() - heapBefore) / n;
     const double residentPerZombie = (residentBytes() - residentBefore) / n;
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) horde.step();
+    for (auto _ : state) timedFrame(horde);
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     // Plain numbers in the unit their names give (Google Benchmark would scale rates to "k"/"m").
     state.counters["us_per_zombie"] = spent.count() / (static_cast<double>(state.iterations()) * n);

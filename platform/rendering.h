@@ -361,6 +361,11 @@ public:
     }
     /// Draws a line until its time; none beyond 65,536 at once (headless runs nobody watches).
     void addDebugLine(const DebugLine& line);
+    /// Whether drawn lines are kept (they are unless told otherwise). A game window that shows
+    /// no lines turns this off, so that a crowd's sight lines cost nothing; lines drawn while it
+    /// is off are never seen, and turning it off forgets those kept.
+    void keepDebugLines(bool keep);
+    bool keepsDebugLines() const { return keepLines_; }
     std::shared_ptr<Material> material(std::string_view name, std::string* error);
 
 private:
@@ -373,6 +378,7 @@ private:
     std::vector<DebugLine> debugLines_;
     size_t expired_ = 0;
     bool byUntil_ = true;
+    bool keepLines_ = true;
     std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
 };
 

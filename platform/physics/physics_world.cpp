@@ -61,7 +61,7 @@ bool finitePose(const Pose& p) {
            std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
 }
 
-// Unity-style drag (per second) as Bullet's damping fraction.
+// Drag (per second) as Bullet's damping fraction.
 btScalar dampingOf(float drag) { return static_cast<btScalar>(1.0 - std::exp(-static_cast<double>(drag))); }
 
 template <class T>

@@ -62,6 +62,11 @@ void RenderingSystem::addDebugLine(const DebugLine& line) {
     debugLines_.push_back(line);
 }
 
+void RenderingSystem::keepDebugLines(bool keep) {
+    if (keepLines_ && !keep) clearDebugLines();
+    keepLines_ = keep;
+}
+
 void RenderingSystem::dump(Value& out) const {
     Value lines = Value::array();
     for (const DebugLine& l : debugLines()) {
@@ -83,9 +88,8 @@ void RenderingSystem::sceneUnloading(Scene&) {
 namespace Debug {
 void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
     World& w = World::current();
-    if (auto* rs = w.system<RenderingSystem>()) {
+    if (auto* rs = w.system<RenderingSystem>(); rs && rs->keepsDebugLines())
         rs->addDebugLine({from, to, color, w.time().time + std::max(duration, 0.0f)});
-    }
 }
 void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) {
     DrawLine(from, from + direction, color, duration);

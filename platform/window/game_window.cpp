@@ -171,6 +171,8 @@ WindowResult RunWindow(const WindowOptions& options, std::string& error) {
         if (options.adjustFrameTime) dt = options.adjustFrameTime(dt);
 
         Vector2 size = drawableSize(sdl.window);
+        // Debug lines are kept only while the overlay's switch shows them.
+        if (auto* rs = world.system<RenderingSystem>()) rs->keepDebugLines(renderer->drawDebugLines);
         auto stepStart = Clock::now();
         // Devices and clicks land inside the frame, once its clock has advanced, as the headless
         // runner's input events do.

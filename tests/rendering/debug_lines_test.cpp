@@ -1,5 +1,6 @@
 // Debug lines: each lasts its duration and the lines left keep the order they were drawn in,
-// whether or not their end times come in order; paused time keeps them, up to a bound.
+// whether or not their end times come in order; paused time keeps them, up to a bound; and none
+// are kept while nothing shows them.
 #include <gtest/gtest.h>
 
 #include "platform/rendering.h"
@@ -56,4 +57,20 @@ TEST(DebugLines, PausedTimeKeepsLinesOfNoDurationUpToABound) {
     f.world().time().timeScale = 1;
     f.frames(1);
     EXPECT_TRUE(linesLeft().empty());
+}
+
+TEST(DebugLines, LinesNobodyShowsAreNotKept) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[]})")) << f.lastError();
+    draw(1, 5);
+    RenderingSystem::of().keepDebugLines(false);
+    EXPECT_TRUE(linesLeft().empty()) << "turning it off forgets the kept lines";
+    draw(2, 5);
+    f.frames(1);
+    EXPECT_TRUE(linesLeft().empty());
+    EXPECT_TRUE(f.world().dump().find("debugLines")->asArray().empty());
+    RenderingSystem::of().keepDebugLines(true);
+    draw(3, 5);
+    f.frames(1);
+    EXPECT_EQ(linesLeft(), std::vector<float>{3});
 }
