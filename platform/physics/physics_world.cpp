@@ -358,7 +358,9 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    btTransform t = toBt(s.placed.center, s.placed.rotation);
+    s.bulletCenter = s.placed.center;
+    s.bulletRotation = s.placed.rotation;
+    btTransform t = toBt(s.bulletCenter, s.bulletRotation);
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
     dynamics_->addRigidBody(s.object.get(), category, pairMask(category));
@@ -467,18 +469,22 @@ void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
 }
 
 void PhysicsWorld::moveObject(ColliderState& s) {
-    btTransform t = toBt(s.placed.center, s.placed.rotation);
-    if (s.away) {  // Bullet's object is not touched until it comes in
-        s.awayPose = t;
-        return;
-    }
+    s.bulletCenter = s.placed.center;
+    s.bulletRotation = s.placed.rotation;
+    if (s.away) return;  // Bullet's object is not touched until it comes in
+    btTransform t = toBt(s.bulletCenter, s.bulletRotation);
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::catchUpBullet() {
-    for (ColliderState* s : bulletBehind_) {
+    // A crowd's states lie apart: ask for the lines a move reads and writes a few states ahead.
+    constexpr size_t kAhead = 8;
+    const size_t n = bulletBehind_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead], ColliderState::kSyncBytes + 32);
+        ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
         if (s->object) moveObject(*s);
     }

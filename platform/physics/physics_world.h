@@ -75,9 +75,13 @@ struct ColliderState {
     LocalShape shape;                     // as applied (sanitized)
     Pose pose;                            // as applied
     WorldShape placed;                    // for the exact query tests
+    // Where Bullet's copy stands (its world transform is made from these), kept while it is away
+    // too, so that it comes in where it would have stood. Written whenever the copy moves, in
+    // the line after the sync fields.
+    Vector3 bulletCenter;
+    Quaternion bulletRotation;
 
-    LocalShape raw;        // as the fields gave it, to notice changes; read only when not `sane`
-    btTransform awayPose;  // while away: the pose Bullet's copy takes when it comes in
+    LocalShape raw;  // as the fields gave it, to notice changes; read only when not `sane`
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
     Rigidbody* attached = nullptr;

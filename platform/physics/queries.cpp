@@ -158,6 +158,8 @@ bool Collider::OverlapsSphere(Vector3 center, float radius, LayerMask mask, Quer
     if (!s || !s->world || s->queryId == UINT32_MAX) return false;  // not seen by queries
     if (!center.isFinite() || !std::isfinite(radius) || radius < 0) return false;
     if ((s->trigger && !s->world->hitsTriggers(q)) || !mask.contains(s->layer)) return false;
+    // A crowd asks this of the player's colliders every frame: spare it a query record.
+    if (s->placed.kind != physics::ShapeKind::Mesh) return physics::sphereTouchesShape(s->placed, center, radius);
     physics::Prim p;
     p.shape = s->placed;
     p.collider = const_cast<Collider*>(this);

@@ -32,8 +32,9 @@ void PhysicsWorld::forgetRoaming(ColliderState& s) {
 }
 
 void PhysicsWorld::bringIn(ColliderState& s) {
-    s.object->setWorldTransform(s.awayPose);
-    s.object->setInterpolationWorldTransform(s.awayPose);
+    const btTransform t = toBt(s.bulletCenter, s.bulletRotation);
+    s.object->setWorldTransform(t);
+    s.object->setInterpolationWorldTransform(t);
     dynamics_->addRigidBody(s.object.get(), s.category, pairMask(s.category));
     ++insertsSinceBalance_;
     s.away = false;
@@ -42,7 +43,6 @@ void PhysicsWorld::bringIn(ColliderState& s) {
 
 void PhysicsWorld::sendAway(ColliderState& s) {
     dynamics_->removeRigidBody(s.object.get());
-    s.awayPose = s.object->getWorldTransform();
     s.away = true;
 }
 
