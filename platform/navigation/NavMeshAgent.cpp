@@ -42,7 +42,7 @@ void NavMeshAgent::OnDisable() {
 // One log line for a bad argument until a good one comes.
 static bool acceptFinite(NavMeshAgent& a, uint8_t& warned, AgentWarning kind, Vector3 v, const char* what) {
     if (v.isFinite()) {
-        warned &= ~kind;
+        if (warned & kind) warned &= ~kind;  // called every frame: leave the agent's memory clean
         return true;
     }
     if (!(warned & kind))
