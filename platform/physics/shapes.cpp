@@ -41,7 +41,9 @@ std::string text(Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-Vector3 closestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
+// Inlined: a crowd's rays test thousands of capsules a frame, and the calls cost as much as
+// their arithmetic (the same operations in the same order, so the same results).
+[[gnu::always_inline]] inline Vector3 closestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     Vector3 ab = b - a;
     float len2 = ab.sqrMagnitude();
     if (len2 < 1e-12f) return a;
@@ -50,7 +52,7 @@ Vector3 closestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
 }
 
 // First entry distance of a ray into a sphere whose surface lies ahead; false when it misses.
-bool raySphereEntry(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
+[[gnu::always_inline]] inline bool raySphereEntry(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
     Vector3 oc = o - c;
     float b = Vector3::Dot(oc, d);
     float cc = oc.sqrMagnitude() - r * r;
