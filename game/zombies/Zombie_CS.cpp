@@ -96,9 +96,10 @@ const Color kSightLine{0, 1, 1, 1};
 const Color kCheckLine{0, 1, 0, 1};
 const Color kBlowLine{1, 0, 0, 1};
 
-// From the reach point along its forward; drawn for the frame in `color`.
-bool castReach(const GameObject& pos, RaycastHit& hit, Color color) {
-    Vector3 origin, scale;
+// From the reach point along its forward; drawn for the frame in `color`. `origin`: the reach
+// point (the very value of its transform's position()).
+bool castReach(const GameObject& pos, RaycastHit& hit, Color color, Vector3& origin) {
+    Vector3 scale;
     Quaternion rotation;
     pos.transform().worldPose(origin, rotation, scale);
     const Ray ray(origin, rotation * Vector3::forward());
@@ -198,8 +199,9 @@ void Zombie_CS::Update() {
         // Both rays are cast before what they met is read: the objects they hit lie far apart in
         // memory, and the second ray runs while the first one's arrives.
         RaycastHit reach, sight;
-        const bool reached = castReach(*parts.pos, reach, kCheckLine);
-        const bool sighted = castSight(parts.pos->transform().position(), player, sight);
+        Vector3 eye;
+        const bool reached = castReach(*parts.pos, reach, kCheckLine, eye);
+        const bool sighted = castSight(eye, player, sight);
         lastMet_[0] = reached ? reach.record : nullptr;
         lastMet_[1] = sighted ? sight.record : nullptr;
         CheckAttack(anim, reached ? &reach : nullptr);
@@ -319,7 +321,8 @@ void Zombie_CS::CheckAttack(Animator& anim, const RaycastHit* hit) {
 void Zombie_CS::EventAttack() {
     if (!Pos) return;
     RaycastHit hit;
-    if (!castReach(*Pos, hit, kBlowLine)) return;
+    Vector3 origin;
+    if (!castReach(*Pos, hit, kBlowLine, origin)) return;
     GameObject* target = hit.gameObject;
     if (!target->CompareTag(PlayerName)) return;
     PlayAttackSounds();

@@ -56,12 +56,6 @@ void Transform::setLocalPosition(Vector3 p) {
     if (p.isFinite()) localPosition_ = p;
 }
 
-Vector3 Transform::position() const {
-    settle();
-    const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
-}
-
 Quaternion Transform::rotation() const {
     settle();
     Quaternion q = localRotation_;

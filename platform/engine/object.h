@@ -416,6 +416,14 @@ private:
     static inline uint64_t hierarchyEpoch_ = 1;
 };
 
+// Here, where the hierarchy is known: a crowd asks for positions thousands of times a frame,
+// mostly of objects at the root of the scene.
+inline Vector3 Transform::position() const {
+    settle();
+    const GameObject* p = owner_.parent_;
+    return p ? p->transform_.TransformPoint(localPosition_) : localPosition_;
+}
+
 class RoutineHandle;
 class Routine;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/probes.h"
 #include "support/scene_fixture.h"
@@ -248,6 +249,30 @@ TEST(Hierarchy, TransformsComposeThroughParents) {
     // Never under its own subtree.
     f.find("/P")->transform().SetParent(&k);
     EXPECT_EQ(f.find("/P")->transform().parent(), nullptr);
+}
+
+TEST(Hierarchy, TheWorldPoseInOneWalkIsTheVerySameAsEachPart) {
+    // Callers mix the two (a zombie's reach ray takes its origin from worldPose, its sight ray
+    // the same point from position()), so they must agree to the bit, at any depth.
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+      {"name":"A", "position":[1.3,0.2,-7.1], "rotation":[10,37,-5], "scale":[1.1,0.9,1.3], "children":[
+        {"name":"B", "position":[0.45,1.6,0.3], "rotation":[-3,71,12], "scale":[0.7,1.2,1], "children":[
+          {"name":"C", "position":[-0.2,0.1,0.9], "rotation":[33,-8,4]}]}]}]})"))
+        << f.lastError();
+    for (const char* path : {"/A", "/A/B", "/A/B/C"}) {
+        SCOPED_TRACE(path);
+        const Transform& t = f.find(path)->transform();
+        Vector3 position, scale;
+        Quaternion rotation;
+        t.worldPose(position, rotation, scale);
+        const Vector3 p = t.position();
+        EXPECT_EQ(std::memcmp(&position, &p, sizeof position), 0);
+        const Quaternion r = t.rotation();
+        EXPECT_EQ(std::memcmp(&rotation, &r, sizeof rotation), 0);
+        const Vector3 s = t.lossyScale();
+        EXPECT_EQ(std::memcmp(&scale, &s, sizeof scale), 0);
+    }
 }
 
 TEST(Hierarchy, ReparentingUnderAnInactiveParentDisables) {
