@@ -354,8 +354,7 @@ bool Animator::IsInTransition(int layer) const {
 
 // --- State machines -------------------------------------------------------------------------
 
-void Animator::callBehaviours(int layerIndex, int state, float time, int which) {
-    if (behaviours_.empty()) return;
+void Animator::runBehaviours(int layerIndex, int state, float time, int which) {
     int global = state;
     for (int i = 0; i < layerIndex; ++i) global += static_cast<int>(controller_->layers[i].states.size());
     uint32_t begin = behaviourStart_[global], end = behaviourStart_[global + 1];

@@ -173,7 +173,10 @@ private:
     void updateLayer(int layerIndex, float dt);
     void startTransition(int layerIndex, int transition);
     void enterState(int layerIndex, int state);
-    void callBehaviours(int layerIndex, int state, float time, int which);
+    void callBehaviours(int layerIndex, int state, float time, int which) {
+        if (!behaviours_.empty()) runBehaviours(layerIndex, state, time, which);  // most have none
+    }
+    void runBehaviours(int layerIndex, int state, float time, int which);
     AnimatorStateInfo stateInfo(int layerIndex, int state, float time) const;
     void poseLayer(int layerIndex, const Layer& layer, Pose& pose) const;
     Vector3 baseRootVelocity() const;

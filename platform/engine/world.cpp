@@ -15,8 +15,6 @@
 namespace horde {
 
 namespace {
-World* g_current = nullptr;
-
 // Worlds alive, oldest first: when the current one goes, the newest other one is current.
 std::vector<World*>& liveWorlds() {
     static std::vector<World*> w;
@@ -125,7 +123,7 @@ int RandomGenerator::range(int lo, int hi) {
 World::World(WorldOptions options)
     : options_(std::move(options)), random_(options_.seed), scheduler_(std::make_unique<Scheduler>()) {
     liveWorlds().push_back(this);
-    g_current = this;
+    current_ = this;
     assetRoot_ = options_.assetRoot.empty() ? findAssetRoot() : options_.assetRoot;
     scene_ = std::make_unique<Scene>();
     scene_->name_ = "Untitled";
@@ -140,7 +138,7 @@ World::World(WorldOptions options)
 }
 
 World::~World() {
-    g_current = this;
+    current_ = this;
     flushEcho();
     unloadScene();
     scheduler_->stopAll();
@@ -149,18 +147,13 @@ World::~World() {
     systems_.clear();
     auto& live = liveWorlds();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    g_current = live.empty() ? nullptr : live.back();
+    current_ = live.empty() ? nullptr : live.back();
 }
 
-World& World::current() {
-    if (!g_current) {
-        static World fallback;  // code run outside any world (static initialisers, tools)
-        return fallback;
-    }
-    return *g_current;
+World& World::fallback() {
+    static World world;  // code run outside any world (static initialisers, tools)
+    return world;
 }
-
-World* World::currentOrNull() { return g_current; }
 
 void World::loadBuildTable() {
     std::string text, error;
@@ -252,8 +245,8 @@ void World::startPending() {
 }
 
 void World::step(double dt, const std::function<void()>& atFrameStart) {
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     inFrame_ = true;
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     time_.unscaledDeltaTime = static_cast<float>(dt);
@@ -333,7 +326,7 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         hookAsleep_[list] = std::move(packedAsleep);
     }
     inFrame_ = false;
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
 }
 
 void World::setHookAsleep(Component& c, FrameHook hook, bool asleep) {
@@ -392,8 +385,8 @@ bool World::loadSceneNow(int index, std::string* error) {
         if (error) *error = e;
         return false;
     }
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     std::string err;
     ++building_;
     std::unique_ptr<Scene> next = SceneLoader::loadScene(*this, assetRoot_ + "/" + sceneTable_[index].path, err);
@@ -407,31 +400,31 @@ bool World::loadSceneNow(int index, std::string* error) {
         log(LogLevel::Error, err);
         if (error) *error = err;
     }
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
     return ok;
 }
 
 bool World::loadSceneFileNow(const std::string& path, std::string* error) {
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     std::string err;
     ++building_;
     std::unique_ptr<Scene> next = SceneLoader::loadScene(*this, path, err);
     --building_;
     bool ok = loadBuilt(std::move(next), path, err, error);
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
     return ok;
 }
 
 bool World::loadSceneTextNow(const std::string& text, const std::string& path, std::string* error) {
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     std::string err;
     ++building_;
     std::unique_ptr<Scene> next = SceneLoader::loadSceneText(*this, path, text, err);
     --building_;
     bool ok = loadBuilt(std::move(next), path, err, error);
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
     return ok;
 }
 
@@ -509,15 +502,15 @@ GameObject* World::loadTemplateFile(const std::string& file, const std::string& 
         if (error) *error = "templates nested deeper than " + std::to_string(kMaxTemplateNesting) + " levels";
         return nullptr;
     }
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     templatesLoading_.push_back(file);
     std::string err;
     ++building_;
     std::unique_ptr<GameObject> t = SceneLoader::loadTemplate(*this, file, err);
     --building_;
     templatesLoading_.pop_back();
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
     if (!t) {
         if (error) *error = err;
         return nullptr;
@@ -774,8 +767,8 @@ std::unique_ptr<GameObject> World::copyObject(const GameObject& original) {
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                                const Quaternion* rotation) {
-    World* outer = g_current;
-    g_current = this;
+    World* outer = current_;
+    current_ = this;
     std::unique_ptr<GameObject> root = copyObject(original);
     GameObject* raw = root.get();
     if (parent) {
@@ -795,7 +788,7 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent, co
         trace("spawn", std::move(rec));
     }
     if (raw->activeInHierarchy()) activateTree(*raw);
-    g_current = outer ? outer : this;
+    current_ = outer ? outer : this;
     return raw;
 }
 

@@ -147,8 +147,8 @@ public:
     ~World();
     World(const World&) = delete;
     /// The world whose frame is running (or the last one created).
-    static World& current();
-    static World* currentOrNull();
+    static World& current() { return current_ ? *current_ : fallback(); }
+    static World* currentOrNull() { return current_; }
 
     // --- Frame ---------------------------------------------------------------------------
     /// Plays one frame that lasted `unscaledSeconds` (see docs/engine.md for the order).
@@ -336,6 +336,8 @@ private:
     std::map<std::string, LoadedTemplate> templates_;  // by file
     std::unordered_map<const GameObject*, std::string> templateNames_;
     std::vector<std::string> templatesLoading_;
+    static inline World* current_ = nullptr;  // asked for on every call that needs the world
+    static World& fallback();
     /// Per frame hook (FrameHook bit order), the live components that take part, in creation
     /// order (null: removed).
     std::vector<Component*> hookLists_[4];

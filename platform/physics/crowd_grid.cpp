@@ -53,15 +53,12 @@ void CrowdGrid::prefetchRay(Vector3 o, Vector3 d, Vector3 inv) const {
     });
 }
 
-void CrowdGrid::nextSearch() const {
-    if (++search_ == 0) {  // wrapped: forget every old visit
-        std::fill(seen_.begin(), seen_.end(), 0);
-        search_ = 1;
-    }
+void CrowdGrid::forgetVisits() const {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    search_ = 1;
 }
 
-void CrowdGrid::file() const {
-    if (!dirty_) return;
+void CrowdGrid::refile() const {
     dirty_ = false;
     // The prims are read once, into their boxes; the passes below read the boxes alone.
     byPrim_.resize(prims_.size());

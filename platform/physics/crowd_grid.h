@@ -64,8 +64,14 @@ public:
     void sphere(Vector3 center, float radius, Visit visit) const;
 
 private:
-    void file() const;  // rebuilds the cells when prims moved
-    void nextSearch() const;
+    void file() const {  // rebuilds the cells when prims moved
+        if (dirty_) refile();
+    }
+    void refile() const;
+    void nextSearch() const {
+        if (++search_ == 0) forgetVisits();  // wrapped
+    }
+    void forgetVisits() const;
     /// Calls cell(c) for each cell the ray crosses before `limit`, nearest first, while it
     /// returns true; cell may lower `limit`.
     template <class Cell>

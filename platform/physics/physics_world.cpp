@@ -75,18 +75,10 @@ void swapRemove(std::vector<T*>& list, T* item, size_t& index) {
 
 }  // namespace
 
-namespace {
-// The last world asked for and its physics system: queries ask for it every call.
-struct LastWorld {
-    const World* world = nullptr;
-    PhysicsWorld* physics = nullptr;
-} g_last;
-}  // namespace
-
 PhysicsWorld::PhysicsWorld() = default;
 
 PhysicsWorld::~PhysicsWorld() {
-    if (g_last.physics == this) g_last = {};
+    if (last_.physics == this) last_ = {nullptr, nullptr};
     // Components normally leave before the system goes; let any that remain forget it.
     for (ColliderState* s : colliders_) {
         removeOwnObject(*s);
@@ -106,10 +98,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::current() {
-    World& w = World::current();
-    if (g_last.world != &w || !g_last.physics) g_last = {&w, w.system<PhysicsWorld>()};
-    return *g_last.physics;
+PhysicsWorld& PhysicsWorld::lookUp(World& w) {
+    last_ = {&w, w.system<PhysicsWorld>()};
+    return *last_.physics;
 }
 
 void PhysicsWorld::ensureWorld() {

@@ -134,7 +134,10 @@ public:
     void dump(Value& out) const override;
 
     /// The physics system of the running world (never null inside a world).
-    static PhysicsWorld& current();
+    static PhysicsWorld& current() {
+        World& w = World::current();
+        return last_.world == &w && last_.physics ? *last_.physics : lookUp(w);
+    }
 
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
@@ -216,6 +219,14 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    // The last world asked for and its physics system: queries ask for it every call.
+    struct LastWorld {
+        const World* world;
+        PhysicsWorld* physics;
+    };
+    static inline LastWorld last_{nullptr, nullptr};
+    static PhysicsWorld& lookUp(World& w);
 
     QueryIndex index_;
     std::vector<ColliderState*> bulletBehind_;
