@@ -4,6 +4,7 @@
 // both, against the screen size of the input state).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -326,10 +327,11 @@ private:
 // --- Debug drawing -------------------------------------------------------------------------
 
 /// Lines drawn for one frame (or `duration` seconds) over the scene; the developer overlay shows
-/// them. No effect on play.
+/// them. No effect on play. (Defined below, inline: a crowd draws thousands a frame, mostly with
+/// nothing keeping them.)
 namespace Debug {
-void DrawLine(Vector3 from, Vector3 to, Color color = Color::white(), float duration = 0);
-void DrawRay(Vector3 from, Vector3 direction, Color color = Color::white(), float duration = 0);
+inline void DrawLine(Vector3 from, Vector3 to, Color color = Color::white(), float duration = 0);
+inline void DrawRay(Vector3 from, Vector3 direction, Color color = Color::white(), float duration = 0);
 }  // namespace Debug
 
 struct DebugLine {
@@ -381,6 +383,17 @@ private:
     bool keepLines_ = true;
     std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
 };
+
+namespace Debug {
+inline void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
+    World& w = World::current();
+    if (auto* rs = w.system<RenderingSystem>(); rs && rs->keepsDebugLines())
+        rs->addDebugLine({from, to, color, w.time().time + std::max(duration, 0.0f)});
+}
+inline void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) {
+    DrawLine(from, from + direction, color, duration);
+}
+}  // namespace Debug
 
 // --- Scene-view markers ----------------------------------------------------------------------
 

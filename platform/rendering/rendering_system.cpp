@@ -85,15 +85,4 @@ void RenderingSystem::sceneUnloading(Scene&) {
     materials_.clear();
 }
 
-namespace Debug {
-void DrawLine(Vector3 from, Vector3 to, Color color, float duration) {
-    World& w = World::current();
-    if (auto* rs = w.system<RenderingSystem>(); rs && rs->keepsDebugLines())
-        rs->addDebugLine({from, to, color, w.time().time + std::max(duration, 0.0f)});
-}
-void DrawRay(Vector3 from, Vector3 direction, Color color, float duration) {
-    DrawLine(from, from + direction, color, duration);
-}
-}  // namespace Debug
-
 }  // namespace horde
