@@ -96,13 +96,14 @@ const Color kSightLine{0, 1, 1, 1};
 const Color kCheckLine{0, 1, 0, 1};
 const Color kBlowLine{1, 0, 0, 1};
 
-// From the reach point along its forward; drawn for the frame in `color`. `origin`: the reach
-// point (the very value of its transform's position()).
-bool castReach(const GameObject& pos, RaycastHit& hit, Color color, Vector3& origin) {
-    Vector3 scale;
+// From the reach point along its forward; drawn for the frame in `color`. `origin`, when given,
+// receives the reach point (the very value of its transform's position()).
+bool castReach(const GameObject& pos, RaycastHit& hit, Color color, Vector3* origin = nullptr) {
+    Vector3 from, scale;
     Quaternion rotation;
-    pos.transform().worldPose(origin, rotation, scale);
-    const Ray ray(origin, rotation * Vector3::forward());
+    pos.transform().worldPose(from, rotation, scale);
+    if (origin) *origin = from;
+    const Ray ray(from, rotation * Vector3::forward());
     Debug::DrawRay(ray.origin, ray.direction * kReach, color);
     return Physics::Raycast(ray, hit, kReach);
 }
@@ -200,7 +201,7 @@ void Zombie_CS::Update() {
         // memory, and the second ray runs while the first one's arrives.
         RaycastHit reach, sight;
         Vector3 eye;
-        const bool reached = castReach(*parts.pos, reach, kCheckLine, eye);
+        const bool reached = castReach(*parts.pos, reach, kCheckLine, &eye);
         const bool sighted = castSight(eye, player, sight);
         lastMet_[0] = reached ? reach.record : nullptr;
         lastMet_[1] = sighted ? sight.record : nullptr;
@@ -321,8 +322,7 @@ void Zombie_CS::CheckAttack(Animator& anim, const RaycastHit* hit) {
 void Zombie_CS::EventAttack() {
     if (!Pos) return;
     RaycastHit hit;
-    Vector3 origin;
-    if (!castReach(*Pos, hit, kBlowLine, origin)) return;
+    if (!castReach(*Pos, hit, kBlowLine)) return;
     GameObject* target = hit.gameObject;
     if (!target->CompareTag(PlayerName)) return;
     PlayAttackSounds();

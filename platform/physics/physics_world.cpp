@@ -349,9 +349,8 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    s.bulletCenter = s.placed.center;
-    s.bulletRotation = s.placed.rotation;
-    btTransform t = toBt(s.bulletCenter, s.bulletRotation);
+    s.followPlaced();
+    const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
     dynamics_->addRigidBody(s.object.get(), category, pairMask(category));
@@ -460,10 +459,9 @@ void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
 }
 
 void PhysicsWorld::moveObject(ColliderState& s) {
-    s.bulletCenter = s.placed.center;
-    s.bulletRotation = s.placed.rotation;
+    s.followPlaced();
     if (s.away) return;  // Bullet's object is not touched until it comes in
-    btTransform t = toBt(s.bulletCenter, s.bulletRotation);
+    const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
@@ -474,7 +472,7 @@ void PhysicsWorld::catchUpBullet() {
     constexpr size_t kAhead = 8;
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead], ColliderState::kSyncBytes + 32);
+        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead], ColliderState::kMoveBytes);
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
         if (s->object) moveObject(*s);

@@ -59,6 +59,8 @@ struct ColliderState {
     // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
     // cache lines), which the sync asks for ahead.
     static constexpr size_t kSyncBytes = 192;
+    /// The sync fields and, after them, Bullet's copy of the pose: what moving that copy touches.
+    static constexpr size_t kMoveBytes = kSyncBytes + 32;
     Collider* owner = nullptr;
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
@@ -80,6 +82,12 @@ struct ColliderState {
     // the line after the sync fields.
     Vector3 bulletCenter;
     Quaternion bulletRotation;
+    /// Bullet's copy follows the placed shape.
+    void followPlaced() {
+        bulletCenter = placed.center;
+        bulletRotation = placed.rotation;
+    }
+    btTransform bulletPose() const { return toBt(bulletCenter, bulletRotation); }
 
     LocalShape raw;  // as the fields gave it, to notice changes; read only when not `sane`
     PhysicsWorld* world = nullptr;

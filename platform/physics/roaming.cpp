@@ -32,7 +32,7 @@ void PhysicsWorld::forgetRoaming(ColliderState& s) {
 }
 
 void PhysicsWorld::bringIn(ColliderState& s) {
-    const btTransform t = toBt(s.bulletCenter, s.bulletRotation);
+    const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
     dynamics_->addRigidBody(s.object.get(), s.category, pairMask(s.category));
