@@ -446,6 +446,7 @@ void applyInputEvent(World& world, const InputEvent& e) {
             } else {
                 LogContext ctx("input: set " + e.name + " " + e.component + "." + e.member);
                 f->read(static_cast<void*>(c), e.value, ctx);
+                c->fieldsWritten();
                 o->transform().touch();  // systems that keep copies of its components look again
             }
         }

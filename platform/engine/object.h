@@ -485,6 +485,9 @@ public:
     virtual void OnAnimatorIK(int /*layerIndex*/) {}
     /// Extra members for the dump (platform state that is not a reflected field).
     virtual void dumpExtra(Value& /*out*/) const {}
+    /// Reflected fields were written from outside the game's code at run time (`horde sim`'s
+    /// set), for components that act only when their fields change.
+    virtual void fieldsWritten() {}
 
     /// Asks for the memory the component's next hook call will read. A pass over many components
     /// calls it a few components ahead, once the component's first kPrefetchLead bytes (the base

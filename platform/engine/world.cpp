@@ -221,7 +221,8 @@ void World::runComponents(int list, void (Component::*hook)(), const char* name)
     // eight calls ahead and, once those have arrived, for what they will read four calls ahead.
     constexpr size_t kComponentsAhead = 8, kReadsAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n) prefetchLines(components[i + kComponentsAhead], Component::kPrefetchLead);
+        if (i + kComponentsAhead < n && !asleep[i + kComponentsAhead])
+            prefetchLines(components[i + kComponentsAhead], Component::kPrefetchLead);
         if (i + kReadsAhead < n && !asleep[i + kReadsAhead])
             if (const Component* next = components[i + kReadsAhead]) next->prefetch();
         if (asleep[i]) continue;

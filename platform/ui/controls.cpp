@@ -28,8 +28,9 @@ HORDE_REGISTER(Button, Component) {
 namespace {
 // Writes only a value that differs in its bits: a bar set every frame to what it shows (a
 // horde's health bars) leaves its memory clean.
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 void store(float& field, float v) {
-    if (std::bit_cast<uint32_t>(field) != std::bit_cast<uint32_t>(v)) field = v;
+    if (!same(field, v)) field = v;
 }
 }  // namespace
 
@@ -38,6 +39,13 @@ void Slider::setValue(float v) {
     float lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);
     v = Mathf::Clamp(v, lo, hi);
     store(value, wholeNumbers ? std::round(v) : v);
+    if (asleep_ && (!same(value, shownValue_) || !same(minValue, shownMin_) || !same(maxValue, shownMax_))) wake();
+}
+
+void Slider::wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    World::current().setHookAsleep(*this, kLateUpdateHook, false);
 }
 
 float Slider::normalizedValue() const {
@@ -55,6 +63,12 @@ void Slider::LateUpdate() {
     if (!fill) return;
     store(fill->anchorMin.x, 0);
     store(fill->anchorMax.x, normalizedValue());
+    // Asleep until setValue, a field set from outside or a new enabling changes what to show.
+    shownMin_ = minValue;
+    shownMax_ = maxValue;
+    shownValue_ = value;
+    asleep_ = true;
+    World::current().setHookAsleep(*this, kLateUpdateHook, true);
 }
 
 void Button::OnPointerClick() {

@@ -15,7 +15,9 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     float value = 0;
-    /// The fill element, stretched from the left edge to the value's place each frame.
+    /// The fill element, stretched from the left edge to the value's place in the frame's late
+    /// update after the value, range or fill changed (through setValue, or a field set by
+    /// `horde sim`): a bar that shows the same value frame after frame costs its pass nothing.
     Ref<RectTransform> fillRect;
     bool interactable = true;
 
@@ -25,11 +27,19 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t) { setValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
 
+    void OnEnable() override { wake(); }
     void LateUpdate() override;
+    void fieldsWritten() override { wake(); }
     void prefetch() const override;
 
 private:
+    /// Back into the late-update pass, to stretch the fill again.
+    void wake();
+
     RefMemo<RectTransform> fill_;
+    // The range and value the fill was last stretched to, while the slider sleeps.
+    float shownMin_ = 0, shownMax_ = 0, shownValue_ = 0;
+    bool asleep_ = false;
 };
 
 class Button : public Component {

@@ -116,6 +116,47 @@ TEST(Sliders, KeepTheirValueInRangeAndStretchTheFill) {
     EXPECT_EQ(slider->value, 11);
 }
 
+// A bar stretched to its value leaves the late pass until something changes what it shows: the
+// value, the range (seen at the next setValue), a field set by `horde sim`, a new enabling.
+TEST(Sliders, StretchTheFillAgainOnlyWhenWhatTheyShowChanges) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [200, 20]},
+        {"type": "Slider", "maxValue": 100, "value": 100, "fillRect": "/Canvas/Bar/Fill"}],
+       "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]}]}]}]}]})"))
+        << f.lastError();
+    Slider* slider = f.find("/Canvas/Bar")->GetComponent<Slider>();
+    RectTransform* fill = rectOf(f, "/Canvas/Bar/Fill");
+    auto shown = [&] {
+        f.frames(1);
+        return fill->anchorMax.x;
+    };
+    EXPECT_FLOAT_EQ(shown(), 1.0f);
+    fill->anchorMax.x = 0.9f;  // by hand, while the bar shows the same value: left as it is
+    slider->setValue(100);
+    EXPECT_FLOAT_EQ(shown(), 0.9f);
+    slider->setValue(40);
+    EXPECT_FLOAT_EQ(shown(), 0.4f);
+    slider->maxValue = 80;
+    slider->setValue(40);
+    EXPECT_FLOAT_EQ(shown(), 0.5f);
+
+    InputEvent set{InputEvent::Kind::Set};
+    set.name = "/Canvas/Bar";
+    set.component = "Slider";
+    set.member = "value";
+    set.value = Value(20.0);
+    applyInputEvent(f.world(), set);
+    EXPECT_FLOAT_EQ(shown(), 0.25f);
+
+    slider->value = 60;  // a plain write waits for the bar's next enabling
+    EXPECT_FLOAT_EQ(shown(), 0.25f);
+    slider->setEnabled(false);
+    slider->setEnabled(true);
+    EXPECT_FLOAT_EQ(shown(), 0.75f);
+}
+
 TEST(ButtonClicks, ReachListenersOnlyWhenTheButtonCanBePressed) {
     SceneFixture f;
     ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
