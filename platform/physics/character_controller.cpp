@@ -108,7 +108,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     }
     if (motion.magnitude() < minMoveDistance) return flags_;
     world.syncCollider(s, true);
-    physics::WorldShape capsule = s.placed;
+    physics::WorldShape capsule = s.placed();
     Vector3 offset = capsule.center - start;  // object origin to capsule centre
     btCapsuleShape shape(capsule.radius, 2 * capsule.halfSegment);
     btCollisionWorld& cw = *world.collisionWorld();

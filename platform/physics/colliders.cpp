@@ -106,7 +106,7 @@ Bounds Collider::bounds() const {
         for (Vector3 p : v) lo = Vector3::Min(lo, p), hi = Vector3::Max(hi, p);
         return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
-    return physics::boundsOf(state_ && state_->index != SIZE_MAX ? state_->placed : placedNow(*this));
+    return physics::boundsOf(state_ && state_->index != SIZE_MAX ? state_->placed() : placedNow(*this));
 }
 
 void Collider::appendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {

@@ -50,6 +50,7 @@ public:
         dirty_ = true;
         return prims_[slot];
     }
+    const Prim& prim(uint32_t slot) const { return prims_[slot]; }
     size_t size() const { return prims_.size(); }
 
     /// Calls visit(prim) once for every prim whose box the ray meets before `limit`, cell by

@@ -141,9 +141,9 @@ void PhysicsWorld::warnOnce(const std::string& text) {
 
 // --- Colliders -------------------------------------------------------------------------------
 
-WorldShape PhysicsWorld::place(const ColliderState& s, const Pose& pose) const {
-    WorldShape w = placeShape(s.shape, pose);
-    if (s.character) {
+WorldShape ColliderState::placedAt(const Pose& at) const {
+    WorldShape w = placeShape(shape, at);
+    if (character) {
         w.rotation = Quaternion::identity();
         w.axis = Vector3::up();
     }
@@ -227,7 +227,7 @@ void PhysicsWorld::attach(ColliderState& s) {
     index(s);
 }
 
-void PhysicsWorld::index(ColliderState& s) {
+void PhysicsWorld::index(ColliderState& s, const WorldShape& placed) {
     Vector3 lo, hi;
     if (s.shape.kind == ShapeKind::Mesh) {
         btVector3 a, b;
@@ -235,7 +235,7 @@ void PhysicsWorld::index(ColliderState& s) {
         lo = fromBt(a);
         hi = fromBt(b);
     } else {
-        Bounds box = boundsOf(s.placed);
+        Bounds box = boundsOf(placed);
         lo = box.min();
         hi = box.max();
     }
@@ -244,8 +244,8 @@ void PhysicsWorld::index(ColliderState& s) {
     lo -= slack;
     hi += slack;
     s.layer = s.owner->gameObject()->layer();
-    if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, s.placed, lo, hi, s.trigger, s.layer);
-    else index_.update(s.queryId, s.placed, lo, hi, s.trigger, s.layer);
+    if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, placed, lo, hi, s.trigger, s.layer);
+    else index_.update(s.queryId, placed, lo, hi, s.trigger, s.layer);
 }
 
 void PhysicsWorld::unindex(ColliderState& s) {
@@ -289,21 +289,22 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
     s.shape = shape;
     s.sane = sameShape(s.raw, shape);
     s.pose = pose;
-    s.placed = place(s, pose);
+    const WorldShape placed = s.placedAt(pose);
+    s.setPlaced(placed);
     s.btShape.reset();
     s.meshArray.reset();
     switch (shape.kind) {
     case ShapeKind::Box: {
-        auto box = std::make_unique<btBoxShape>(toBt(s.placed.halfExtents));
+        auto box = std::make_unique<btBoxShape>(toBt(placed.halfExtents));
         // Bullet's margin lies inside the box: keep it smaller than thin boxes.
-        float thinnest = std::min({s.placed.halfExtents.x, s.placed.halfExtents.y, s.placed.halfExtents.z});
+        float thinnest = std::min({placed.halfExtents.x, placed.halfExtents.y, placed.halfExtents.z});
         box->setMargin(std::min(0.04f, thinnest * 0.5f));
         s.btShape = std::move(box);
         break;
     }
-    case ShapeKind::Sphere: s.btShape = std::make_unique<btSphereShape>(s.placed.radius); break;
+    case ShapeKind::Sphere: s.btShape = std::make_unique<btSphereShape>(placed.radius); break;
     case ShapeKind::Capsule: {
-        btScalar r = s.placed.radius, h = 2 * s.placed.halfSegment;
+        btScalar r = placed.radius, h = 2 * placed.halfSegment;
         if (shape.direction == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
         else if (shape.direction == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
         else s.btShape = std::make_unique<btCapsuleShape>(r, h);
@@ -394,21 +395,22 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         return true;
     }
     s.pose = pose;
-    s.placed = place(s, pose);
+    const WorldShape placed = s.placedAt(pose);
+    s.setPlaced(placed);
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
         btTransform body = toBt(b->owner->transform().position(), b->owner->transform().rotation());
-        btTransform local = body.inverse() * toBt(s.placed.center, s.placed.rotation);
+        btTransform local = body.inverse() * toBt(placed.center, placed.rotation);
         const btTransform& old = b->compound->getChildTransform(i);
         if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
-        index(s);
+        index(s, placed);
         return true;
     }
     if (!s.object) return true;
-    index(s);
+    index(s, placed);
     if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
         roam(s);
     if (!deferBullet_ || s.category != kStatic) {
@@ -472,7 +474,7 @@ void PhysicsWorld::catchUpBullet() {
     constexpr size_t kAhead = 8;
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead], ColliderState::kMoveBytes);
+        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead]->moveLines(), ColliderState::kMoveBytes);
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
         if (s->object) moveObject(*s);
@@ -596,7 +598,7 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
     btTransform inv = bodyT.inverse();
     b.link.colliders.clear();
     for (ColliderState* m : b.members) {
-        b.compound->addChildShape(inv * toBt(m->placed.center, m->placed.rotation), m->btShape.get());
+        b.compound->addChildShape(inv * toBt(m->placedCenter, m->placedRotation), m->btShape.get());
         b.link.colliders.push_back(m->owner);
     }
     b.link.rigidbody = &rb;
@@ -649,8 +651,9 @@ void PhysicsWorld::writeBack(BodyState& b) {
     b.written = poseOf(rb.transform());
     for (ColliderState* m : b.members) {
         m->pose = poseOf(m->owner->transform());
-        m->placed = place(*m, m->pose);
-        index(*m);
+        const WorldShape placed = m->placed();
+        m->setPlaced(placed);
+        index(*m, placed);
     }
     for (ColliderState* f : b.followers) syncCollider(*f);
 }

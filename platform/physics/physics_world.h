@@ -52,15 +52,17 @@ struct ObjectLink {
 };
 
 struct ColliderState {
-    // Beside their colliders in the object pools: a sync walks a crowd's states every frame.
-    static void* operator new(size_t size) { return object_pool::allocate(size); }
-    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
+    // Beside their colliders in the object pools, a whole number of cache lines each (so that
+    // in a pool they start on a line): a sync walks a crowd's states every frame.
+    static void* operator new(size_t size) { return object_pool::allocate(lines(size)); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, lines(size)); }
+    static constexpr size_t lines(size_t bytes) { return (bytes + 63) & ~size_t(63); }
 
-    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
-    // cache lines), which the sync asks for ahead.
-    static constexpr size_t kSyncBytes = 192;
-    /// The sync fields and, after them, Bullet's copy of the pose: what moving that copy touches.
-    static constexpr size_t kMoveBytes = kSyncBytes + 32;
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (two
+    // cache lines), which the sync asks for ahead; then, in the third line, what moving
+    // Bullet's copy reads and writes (kMoveBytes from moveLines()).
+    static constexpr size_t kSyncBytes = 128;
+    static constexpr size_t kMoveBytes = 56;
     Collider* owner = nullptr;
     uint32_t queryId = UINT32_MAX;  // place in the query index
     int layer = 0;                  // the object's layer as the query index has it
@@ -76,16 +78,27 @@ struct ColliderState {
     std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
     LocalShape shape;                     // as applied (sanitized)
     Pose pose;                            // as applied
-    WorldShape placed;                    // for the exact query tests
-    // Where Bullet's copy stands (its world transform is made from these), kept while it is away
-    // too, so that it comes in where it would have stood. Written whenever the copy moves, in
-    // the line after the sync fields.
+    // Where the placed shape stands, as of the last sync (the whole shape is in the query
+    // index, and placed() makes it again), and where Bullet's copy stands (its world transform
+    // is made from these), kept while it is away too, so that it comes in where it would have
+    // stood. Bullet's copy follows at the next step, or at once outside a sync.
+    Vector3 placedCenter;
+    Quaternion placedRotation;
     Vector3 bulletCenter;
     Quaternion bulletRotation;
+    const void* moveLines() const { return &placedCenter; }
+
+    /// The shape in the world at `pose` (for the exact query tests); placed() at the pose applied.
+    WorldShape placedAt(const Pose& at) const;
+    WorldShape placed() const { return placedAt(pose); }
+    void setPlaced(const WorldShape& w) {
+        placedCenter = w.center;
+        placedRotation = w.rotation;
+    }
     /// Bullet's copy follows the placed shape.
     void followPlaced() {
-        bulletCenter = placed.center;
-        bulletRotation = placed.rotation;
+        bulletCenter = placedCenter;
+        bulletRotation = placedRotation;
     }
     btTransform bulletPose() const { return toBt(bulletCenter, bulletRotation); }
 
@@ -166,6 +179,8 @@ public:
     void overlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
                        std::vector<Collider*>& out, bool firstOnly = false);
     void prefetchRay(Vector3 origin, Vector3 dir) const { index_.prefetchRay(origin, dir); }
+    /// A collider's shape as the query index has it (its state's placed()); it must be filed.
+    const WorldShape& indexedShape(const ColliderState& s) const { return index_.shapeOf(s.queryId); }
     /// Whether triggers count for a query.
     bool hitsTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
@@ -185,7 +200,6 @@ public:
     /// not (a pose that is not finite, a shape Bullet did not take): it is to be tried again.
     bool syncCollider(ColliderState& s, bool force = false);
     /// The collider's shape at `pose`, as queries and Bullet see it.
-    WorldShape place(const ColliderState& s, const Pose& pose) const;
     /// Places a registered collider again from scratch (its body, category and shape).
     void attach(ColliderState& s);
     /// Puts every roaming shape within the box into Bullet's world (a character about to sweep).
@@ -207,7 +221,9 @@ private:
     void applyKinematicVelocity(BodyState& b, float dt);
     void dispatchContacts();
     void keepTreesBalanced();
-    void index(ColliderState& s);
+    /// Files the collider's shape, `placed` (as placed() gives it), in the query index.
+    void index(ColliderState& s, const WorldShape& placed);
+    void index(ColliderState& s) { index(s, s.placed()); }
     void moveObject(ColliderState& s);
     void catchUpBullet();
     void unindex(ColliderState& s);

@@ -159,9 +159,10 @@ bool Collider::OverlapsSphere(Vector3 center, float radius, LayerMask mask, Quer
     if (!center.isFinite() || !std::isfinite(radius) || radius < 0) return false;
     if ((s->trigger && !s->world->hitsTriggers(q)) || !mask.contains(s->layer)) return false;
     // A crowd asks this of the player's colliders every frame: spare it a query record.
-    if (s->placed.kind != physics::ShapeKind::Mesh) return physics::sphereTouchesShape(s->placed, center, radius);
+    const physics::WorldShape& placed = s->world->indexedShape(*s);
+    if (placed.kind != physics::ShapeKind::Mesh) return physics::sphereTouchesShape(placed, center, radius);
     physics::Prim p;
-    p.shape = s->placed;
+    p.shape = placed;
     p.collider = const_cast<Collider*>(this);
     return physics::spherePrim(p, center, radius);
 }

@@ -24,6 +24,12 @@ public:
     /// New pose or shape. In a batch the shape is refitted in place at endBatch(); alone it is
     /// moved to the loose list.
     void update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
+    /// The shape filed under `id`.
+    const WorldShape& shapeOf(uint32_t id) const {
+        const uint32_t w = where_[id];
+        if (w & kCrowd) return crowd_.prim(w & kPlace).shape;
+        return ((w & kLoose) ? loose_[w & kPlace] : packed_[w]).shape;
+    }
     void beginBatch() { batch_ = true; }
     /// Refits or rebuilds the tree if anything changed.
     void endBatch();
