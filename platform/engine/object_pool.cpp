@@ -12,9 +12,9 @@ namespace horde::object_pool {
 
 namespace {
 
-// Sizes round up to this. Objects have a virtual table, so their sizes are multiples of 8; only
-// a size that is a multiple of 16 can belong to a type that needs 16-byte alignment, and its
-// slots are so aligned, blocks being aligned to 64 KB.
+// Classes are sizes rounded up to this. Objects have a virtual table, so their sizes are
+// multiples of 8; slots (slotBytes) are powers of two or whole cache lines, so every slot is
+// aligned as a type of its size can need, blocks being aligned to 64 KB.
 constexpr size_t kGrain = 8;
 constexpr size_t kLargest = 2048;            // bigger objects come from the general heap
 constexpr size_t kBlock = 64 * 1024;         // what a size class takes at a time
@@ -67,19 +67,30 @@ Pools& pools() {
 }
 
 size_t classOf(size_t size) { return (size + kGrain - 1) / kGrain; }
+
+// What a slot of a class takes: no object straddles a cache line it need not, so the first
+// lines of each (where types keep what passes read every frame) are whole lines. Small
+// objects take the next power of two, larger ones whole lines.
+size_t slotBytes(size_t size) {
+    const size_t bytes = classOf(size) * kGrain;
+    if (bytes >= 64) return (bytes + 63) & ~size_t(63);
+    size_t slot = kGrain;
+    while (slot < bytes) slot *= 2;
+    return slot;
+}
 size_t g_inUse = 0;
 
 }  // namespace
 
 void* allocate(size_t size) {
     if (!kPooled || size > kLargest) return ::operator new(size);
-    g_inUse += size;
+    g_inUse += slotBytes(size);
     SizeClass& c = pools().classes[classOf(size)];
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
         return slot;
     }
-    const size_t bytes = classOf(size) * kGrain;
+    const size_t bytes = slotBytes(size);
     if (c.next + bytes > c.end || !c.next) {
         c.next = pools().takeBlock();
         c.end = c.next + kBlock;
@@ -95,7 +106,7 @@ void release(void* p, size_t size) {
         ::operator delete(p);
         return;
     }
-    g_inUse -= size;
+    g_inUse -= slotBytes(size);
     SizeClass& c = pools().classes[classOf(size)];
     auto* slot = static_cast<FreeSlot*>(p);
     slot->next = c.free;

@@ -12,7 +12,7 @@ namespace horde::object_pool {
 void* allocate(size_t size);
 /// `size`: what allocate was asked for.
 void release(void* p, size_t size);
-/// Bytes of live pooled objects (sizes as asked), beside what the general heap reports.
+/// Bytes of live pooled objects (their slots), beside what the general heap reports.
 size_t bytesInUse();
 
 }  // namespace horde::object_pool

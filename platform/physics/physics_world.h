@@ -52,11 +52,10 @@ struct ObjectLink {
 };
 
 struct ColliderState {
-    // Beside their colliders in the object pools, a whole number of cache lines each (so that
-    // in a pool they start on a line): a sync walks a crowd's states every frame.
-    static void* operator new(size_t size) { return object_pool::allocate(lines(size)); }
-    static void operator delete(void* p, size_t size) { object_pool::release(p, lines(size)); }
-    static constexpr size_t lines(size_t bytes) { return (bytes + 63) & ~size_t(63); }
+    // Beside their colliders in the object pools (each starting on a cache line): a sync walks
+    // a crowd's states every frame.
+    static void* operator new(size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
     // What a sync of a moved collider reads and writes comes first, within kSyncBytes (two
     // cache lines), which the sync asks for ahead; then, in the third line, what moving
