@@ -256,24 +256,32 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     /// Engine internal: the deferred pose that covers this transform (null: none).
-    void setDeferredPose(DeferredPose* pose) { deferred_ = pose; }
+    void setDeferredPose(DeferredPose* pose) {
+        deferred_ = pose;
+        covered_ = pose != nullptr;
+    }
     DeferredPose* deferredPose() const { return deferred_; }
     /// Writes a deferred pose that waits for this transform; every read and write does so first.
     void settle() const {
-        if (deferred_ && deferred_->pending) deferred_->flush();
+        if (covered_ && deferred_->pending) deferred_->flush();
     }
     /// Stamps the object as changed (ObjectTable::touch); every write of its pose does so.
     void touch() const;
 
 private:
+    friend class GameObject;
     friend class World;
     friend class DocumentBuilder;
+    // What a walk up the chain reads of each object, in one cache line of the object's pool
+    // slot: the parent link, the local pose and whether a deferred pose covers it.
     GameObject& owner_;
-    DeferredPose* deferred_ = nullptr;
-    uint32_t slot_;  // the object's handle slot, here so that writes stamp it without reading the object
+    GameObject* parent_ = nullptr;  // the owner's parent object
+    uint32_t slot_;                 // the object's handle slot, here so that writes stamp it without reading the object
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    bool covered_ = false;  // deferred_ is set
+    DeferredPose* deferred_ = nullptr;
 };
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
@@ -318,7 +326,7 @@ public:
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    GameObject* parent() const { return parent_; }
+    GameObject* parent() const { return transform_.parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     /// This object and every object below it.
     size_t objectCount() const;
@@ -365,7 +373,7 @@ public:
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        for (const GameObject* o = this; o; o = o->parent_)
+        for (const GameObject* o = this; o; o = o->transform_.parent_)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -395,9 +403,9 @@ private:
     bool deliverMessage(std::string_view method, const std::any& arg);
     bool computeActiveInHierarchy() const;
 
-    // The first four fill the base's padding. What passes over objects read every frame (the
-    // active state, transform, parent, and the name and tag of what a ray hit) lies in the
-    // first two cache lines of the pool slot.
+    // The first four fill the base's padding. What passes over objects read every frame lies
+    // in the first two cache lines of the pool slot: the active state and the name and tag of
+    // what a ray hit in the first, the transform with the parent link in the second.
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
@@ -407,10 +415,9 @@ private:
     // Names and tags are shared with the template an object was copied from.
     SharedText name_;
     SharedText tag_;
-    Transform transform_{*this};
-    GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     World* world_ = nullptr;
+    Transform transform_{*this};  // holds the parent link
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     static inline uint64_t hierarchyEpoch_ = 1;
@@ -420,7 +427,7 @@ private:
 // mostly of objects at the root of the scene.
 inline Vector3 Transform::position() const {
     settle();
-    const GameObject* p = owner_.parent_;
+    const GameObject* p = parent_;
     return p ? p->transform_.TransformPoint(localPosition_) : localPosition_;
 }
 

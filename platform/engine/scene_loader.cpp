@@ -133,7 +133,7 @@ public:
             obj = std::make_unique<GameObject>("GameObject");
             obj->isTemplate_ = template_;
             obj->world_ = &world_;
-            obj->parent_ = parent;
+            obj->transform_.parent_ = parent;
         }
         GameObject& o = *obj;
         if (!readMember(v, "name", [&](const Value& x) { return readString(x, o.name_); })) return nullptr;
@@ -396,7 +396,7 @@ private:
         if (!countObjects(t->objectCount() - 1)) return nullptr;  // the entry itself is counted
         std::unique_ptr<GameObject> copy = world_.copyObject(*t);
         if (template_) markTemplate(*copy);
-        copy->parent_ = parent;
+        copy->transform_.parent_ = parent;
         GameObject::hierarchyChanged();
         return copy;
     }

@@ -532,7 +532,7 @@ std::string World::templateName(const GameObject& t) const {
 void World::registerObject(Object&) {}
 
 void World::adopt(std::unique_ptr<GameObject> root) {
-    root->parent_ = nullptr;
+    root->transform_.parent_ = nullptr;
     GameObject::hierarchyChanged();
     root->scene_ = scene_.get();
     root->world_ = this;
@@ -540,12 +540,12 @@ void World::adopt(std::unique_ptr<GameObject> root) {
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject& o) {
-    auto& list = o.parent_ ? o.parent_->children_ : scene_->roots_;
+    auto& list = o.transform_.parent_ ? o.transform_.parent_->children_ : scene_->roots_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &o) {
             std::unique_ptr<GameObject> self = std::move(*it);
             list.erase(it);
-            o.parent_ = nullptr;
+            o.transform_.parent_ = nullptr;
             GameObject::hierarchyChanged();
             return self;
         }
@@ -558,7 +558,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     raw->world_ = this;
     raw->scene_ = scene_.get();
     if (parent) {
-        raw->parent_ = &parent->gameObject();
+        raw->transform_.parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(std::move(o));
         GameObject::hierarchyChanged();
     } else {
@@ -620,7 +620,7 @@ void World::componentGone(Component& c) {
 
 bool World::findable(const Component& c, bool includeInactive) const {
     if (c.destroyed_) return false;
-    for (const GameObject* o = c.gameObject_; o; o = o->parent_)
+    for (const GameObject* o = c.gameObject_; o; o = o->transform_.parent_)
         if (o->destroyPending_) return false;  // on its way out with its subtree
     return includeInactive || c.gameObject_->activeInHierarchy();
 }
@@ -733,7 +733,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
     raw->transform_.localScale_ = src.transform_.localScale_;
     map.add(&src, raw);
     if (parent) {
-        raw->parent_ = parent;
+        raw->transform_.parent_ = parent;
         parent->children_.push_back(std::move(o));
     } else {
         o.release();  // owned by the caller through the returned pointer
@@ -773,7 +773,7 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent, co
     std::unique_ptr<GameObject> root = copyObject(original);
     GameObject* raw = root.get();
     if (parent) {
-        raw->parent_ = &parent->gameObject();
+        raw->transform_.parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(std::move(root));
         GameObject::hierarchyChanged();
     } else {
