@@ -47,12 +47,12 @@ class Animator : public Component {
 public:
     /// How much of an animator a frame reads: its fields are ordered so that these bytes come
     /// first (what passes over many animators ask for ahead).
-    static constexpr size_t kFrameBytes = 640;
+    static constexpr size_t kFrameBytes = 576;
     Animator();
     ~Animator() override;
 
-    /// Asset path of the controller document (next to the scene first, then under assets/).
-    std::string controller;
+    // `controller`, the asset path of the controller document, is declared last: it is read
+    // only when binding, and the members an evaluation reads come first.
     /// Let the base layer's clips move and turn this object.
     bool applyRootMotion = false;
     /// Playback speed factor of every layer.
@@ -247,6 +247,10 @@ private:
     std::array<IKHintState, 4> hints_{};
     Vector3 lookPosition_;
     float lookWeight_ = 0, lookBody_ = 0, lookHead_ = 1, lookEyes_ = 0, lookClamp_ = 0.5f;
+
+public:
+    /// Asset path of the controller document (next to the scene first, then under assets/).
+    std::string controller;
 };
 
 }  // namespace horde

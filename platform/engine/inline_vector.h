@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 namespace horde {
@@ -22,46 +21,50 @@ public:
     InlineVector& operator=(const InlineVector& o) {
         if (this == &o) return *this;
         reserve(o.size_);
-        if (o.size_) std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(T));
+        if (o.size_) std::memcpy(static_cast<void*>(data()), o.data(), o.size_ * sizeof(T));
         size_ = o.size_;
         return *this;
     }
+    ~InlineVector() { delete[] heap_; }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T& operator[](size_t i) { return data_[i]; }
-    const T& operator[](size_t i) const { return data_[i]; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
 
     void clear() { size_ = 0; }
     void push_back(const T& v) {
         if (size_ == capacity_) reserve(capacity_ * 2);
-        data_[size_++] = v;
+        data()[size_++] = v;
     }
     /// New elements are value-initialised.
     void resize(size_t n) {
         reserve(n);
-        for (size_t i = size_; i < n; ++i) data_[i] = T{};
+        for (size_t i = size_; i < n; ++i) data()[i] = T{};
         size_ = static_cast<uint32_t>(n);
     }
     void reserve(size_t n) {
         if (n <= capacity_) return;
-        auto grown = std::make_unique<T[]>(n);
-        if (size_) std::memcpy(static_cast<void*>(grown.get()), data_, size_ * sizeof(T));
-        heap_ = std::move(grown);
-        data_ = heap_.get();
+        T* grown = new T[n]();
+        if (size_) std::memcpy(static_cast<void*>(grown), data(), size_ * sizeof(T));
+        delete[] heap_;
+        heap_ = grown;
         capacity_ = static_cast<uint32_t>(n);
     }
 
 private:
+    T* data() { return heap_ ? heap_ : inline_; }
+    const T* data() const { return heap_ ? heap_ : inline_; }
+
+    // Sixteen bytes beside the elements: a list read every frame keeps to its owner's lines.
     T inline_[N]{};
-    T* data_ = inline_;
+    T* heap_ = nullptr;  // owned, once past N
     uint32_t size_ = 0;
     uint32_t capacity_ = N;
-    std::unique_ptr<T[]> heap_;
 };
 
 }  // namespace horde
