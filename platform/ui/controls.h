@@ -36,10 +36,11 @@ private:
     /// Back into the late-update pass, to stretch the fill again.
     void wake();
 
-    RefMemo<RectTransform> fill_;
-    // The range and value the fill was last stretched to, while the slider sleeps.
-    float shownMin_ = 0, shownMax_ = 0, shownValue_ = 0;
+    // The range and value the fill was last stretched to, while the slider sleeps: in the line
+    // of the fields setValue reads.
     bool asleep_ = false;
+    float shownMin_ = 0, shownMax_ = 0, shownValue_ = 0;
+    RefMemo<RectTransform> fill_;
 };
 
 class Button : public Component {
