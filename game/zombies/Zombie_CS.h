@@ -110,6 +110,8 @@ private:
 
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
+    const Animator* layerAnimatorAt_ = nullptr;
+    uint64_t layerDeaths_ = 0;  // ObjectTable::deaths() when the animator was last seen
     const AnimatorController* layerController_ = nullptr;
     int upperBodyLayer_ = -1;
     // The bar's active flag as this zombie last set it, and when.
