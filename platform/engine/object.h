@@ -273,7 +273,8 @@ private:
     friend class World;
     friend class DocumentBuilder;
     // What a walk up the chain reads of each object, in one cache line of the object's pool
-    // slot: the parent link, the local pose and whether a deferred pose covers it.
+    // slot: the parent link, the local pose and whether a deferred pose covers it; and the
+    // owner's layer.
     GameObject& owner_;
     GameObject* parent_ = nullptr;  // the owner's parent object
     uint32_t slot_;                 // the object's handle slot, here so that writes stamp it without reading the object
@@ -281,6 +282,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     bool covered_ = false;  // deferred_ is set
+    uint8_t layer_ = 0;     // the owner's (GameObject::layer), for a sync that reads this line alone
     DeferredPose* deferred_ = nullptr;
 };
 
@@ -302,9 +304,9 @@ public:
     const std::string& tag() const { return tag_.str(); }
     void setTag(std::string t) { tag_ = SharedText(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
-    int layer() const { return layer_; }
+    int layer() const { return transform_.layer_; }
     void setLayer(int layer) {
-        layer_ = static_cast<uint8_t>(layer & 31);
+        transform_.layer_ = static_cast<uint8_t>(layer & 31);
         transform_.touch();
     }
 
@@ -403,10 +405,9 @@ private:
     bool deliverMessage(std::string_view method, const std::any& arg);
     bool computeActiveInHierarchy() const;
 
-    // The first four fill the base's padding. What passes over objects read every frame lies
+    // The first three fill the base's padding. What passes over objects read every frame lies
     // in the first two cache lines of the pool slot: the active state and the name and tag of
-    // what a ray hit in the first, the transform with the parent link in the second.
-    uint8_t layer_ = 0;
+    // what a ray hit in the first, the transform with the parent link and layer in the second.
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;

@@ -141,7 +141,7 @@ public:
         if (!readMember(v, "layer", [&](const Value& x) {
                 if (!x.isIntegral() || x.asNumber() < 0 || x.asNumber() > 31)
                     return error("expected a layer 0..31"), false;
-                o.layer_ = static_cast<uint8_t>(x.asNumber());
+                o.transform_.layer_ = static_cast<uint8_t>(x.asNumber());
                 return true;
             }))
             return nullptr;

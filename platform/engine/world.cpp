@@ -723,7 +723,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, CopyMap& 
     std::unique_ptr<GameObject> o(new GameObject(src.name_));
     GameObject* raw = o.get();
     raw->tag_ = src.tag_;
-    raw->layer_ = src.layer_;
+    raw->transform_.layer_ = src.transform_.layer_;
     raw->activeSelf_ = src.activeSelf_;
     raw->world_ = this;
     raw->scene_ = scene_.get();

@@ -50,6 +50,16 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// The collider's shape fields; the plain kinds' read without a virtual call.
+LocalShape shapeFields(const Collider& c, ColliderState::Fields fields) {
+    switch (fields) {
+    case ColliderState::Fields::Box: return static_cast<const BoxCollider&>(c).BoxCollider::localShape();
+    case ColliderState::Fields::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::localShape();
+    case ColliderState::Fields::Capsule: return static_cast<const CapsuleCollider&>(c).CapsuleCollider::localShape();
+    default: return c.localShape();
+    }
+}
+
 bool sameShape(const LocalShape& a, const LocalShape& b) {
     return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
            a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
@@ -155,6 +165,12 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (s.index != SIZE_MAX) return;
     ensureWorld();
     s.owner = &c;
+    s.host = c.gameObject();
+    const std::type_info& type = typeid(c);
+    s.fields = type == typeid(BoxCollider)       ? ColliderState::Fields::Box
+               : type == typeid(SphereCollider)  ? ColliderState::Fields::Sphere
+               : type == typeid(CapsuleCollider) ? ColliderState::Fields::Capsule
+                                                 : ColliderState::Fields::Virtual;
     s.world = this;
     s.index = colliders_.size();
     colliders_.push_back(&s);
@@ -243,7 +259,7 @@ void PhysicsWorld::index(ColliderState& s, const WorldShape& placed) {
     Vector3 slack(0.001f, 0.001f, 0.001f);
     lo -= slack;
     hi += slack;
-    s.layer = s.owner->gameObject()->layer();
+    s.layer = static_cast<uint8_t>(s.host->layer());
     if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, placed, lo, hi, s.trigger, s.layer);
     else index_.update(s.queryId, placed, lo, hi, s.trigger, s.layer);
 }
@@ -377,9 +393,9 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
 bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
-    LocalShape raw = c.localShape();
+    LocalShape raw = shapeFields(c, s.fields);
     bool trigger = c.isTrigger && !s.character;
-    Pose pose = poseOf(c.transform());
+    Pose pose = poseOf(s.host->transform());
     if (!finitePose(pose)) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
                  " has a pose that is not finite; kept its last pose");
@@ -391,7 +407,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         return s.category != 0 || s.member;
     }
     if (!force && pose.position == s.pose.position && pose.rotation == s.pose.rotation) {
-        if (c.gameObject()->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
+        if (s.host->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
         return true;
     }
     s.pose = pose;

@@ -63,9 +63,13 @@ struct ColliderState {
     static constexpr size_t kSyncBytes = 128;
     static constexpr size_t kMoveBytes = 56;
     Collider* owner = nullptr;
+    GameObject* host = nullptr;     // the collider's object (a component never changes it)
     uint32_t queryId = UINT32_MAX;  // place in the query index
-    int layer = 0;                  // the object's layer as the query index has it
-    int category = 0;               // 0: not in the Bullet world
+    int16_t category = 0;           // 0: not in the Bullet world
+    uint8_t layer = 0;              // the object's layer as the query index has it
+    // Which fields give the shape: a plain box, sphere or capsule collider's are read without
+    // its virtual table (the line before them); anything else through localShape().
+    enum class Fields : uint8_t { Virtual, Box, Sphere, Capsule } fields = Fields::Virtual;
     bool trigger = false;
     bool character = false;               // a CharacterController: its capsule stays upright
     bool wheel = false;                   // a WheelCollider: no object of its own
