@@ -46,6 +46,8 @@ public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
+    /// What an owner's update sets every frame (speed, destination, stopping) lies here.
+    static constexpr Span kOwnerSpan{64, 128};
     float speed = 3.5f;             // top steering speed, m/s
     float angularSpeed = 120.0f;    // turn rate when updateRotation, degrees/s
     float acceleration = 8.0f;      // m/s² when speeding up, slowing down or turning
@@ -97,6 +99,16 @@ private:
 
     // Where the agent is on the mesh.
     Vector3 position_;
+    // What the owner's update sets every frame (the destination, stopping), in the line after
+    // the public fields: a crowd's updates touch two lines of their agents.
+    Vector3 requested_;  // the destination as set
+    bool stopped_ = false;
+    bool pushed_ = false;
+    bool hasDestination_ = false;
+    bool destinationDirty_ = false;
+    bool pending_ = false;
+    uint8_t warned_ = 0;  // one warning per kind until the input is good again
+
     Vector3 writtenPosition_;  // the object's position as the agent last set it
     uint32_t polyRef_ = 0;
     int32_t poly_ = -1;  // dense polygon index
@@ -105,17 +117,11 @@ private:
     // Motion.
     Vector3 velocity_;
     Vector3 pushVelocity_;
-    bool pushed_ = false;
-    bool stopped_ = false;
 
-    // Destination and path.
-    Vector3 requested_;        // as set
-    Vector3 target_;           // snapped to the mesh
+    // Path.
+    Vector3 target_;           // the destination snapped to the mesh
     int32_t targetPoly_ = -1;  // dense index of the polygon holding target_
     int32_t pathPoly_ = -1;    // target polygon the corners below lead to
-    bool hasDestination_ = false;
-    bool destinationDirty_ = false;
-    bool pending_ = false;
     bool hasPath_ = false;
     bool refreshWanted_ = false;
     static constexpr int kCorners = 4;
@@ -125,9 +131,6 @@ private:
     float beyondCorners_ = 0;       // metres from the last corner to the destination
     float remaining_ = Mathf::Infinity;
     std::shared_ptr<FlowField> field_;  // the shared search the path follows
-
-    // One warning per kind until the input is good again.
-    uint8_t warned_ = 0;
 };
 
 /// A point found on the nav mesh.

@@ -269,10 +269,12 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
 void Zombie_CS::prefetch() const {
     prefetchLines(this, sizeof(*this));
     prefetchLines(gameObject(), GameObject::kFrameBytes);
-    prefetchLines(memo_.pos.peek(), GameObject::kFrameBytes);
-    prefetchLines(memo_.agent.peek(), sizeof(NavMeshAgent));
-    prefetchLines(memo_.anim.peek(), Animator::kFrameBytes);
-    prefetchLines(memo_.bar.peek(), sizeof(Slider));
+    // Of its parts, only the lines this update reads: the rest would be gone again before the
+    // passes that read it.
+    prefetchSpan(memo_.pos.peek(), GameObject::kTransformSpan);
+    prefetchSpan(memo_.agent.peek(), NavMeshAgent::kOwnerSpan);
+    prefetchSpan(memo_.anim.peek(), Animator::kOwnerSpan);
+    prefetchSpan(memo_.bar.peek(), Slider::kValueSpan);
     // The rays of this frame start about where the last one did.
     if (Health > 0) {
         Physics::PrefetchRay(sightFrom_, sightAlong_);

@@ -48,6 +48,8 @@ public:
     /// How much of an animator a frame reads: its fields are ordered so that these bytes come
     /// first (what passes over many animators ask for ahead).
     static constexpr size_t kFrameBytes = 576;
+    /// What an owner's update reads and sets (binding, layers, parameters) lies here.
+    static constexpr Span kOwnerSpan{64, 256};
     Animator();
     ~Animator() override;
 

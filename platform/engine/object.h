@@ -296,6 +296,8 @@ public:
     /// How much of an object passes over many objects read each frame (its active state,
     /// transform and parent, the name and tag of what a ray hit): the first two lines.
     static constexpr size_t kFrameBytes = 128;
+    /// The transform's line alone (a walk up the chain reads no more of an object).
+    static constexpr Span kTransformSpan{64, 64};
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 

@@ -22,4 +22,13 @@ inline void prefetchLines(const void* p, size_t bytes) {
     }
 }
 
+/// Part of an object: `bytes` from `from` (what some caller reads of it).
+struct Span {
+    size_t from, bytes;
+};
+/// Asks for the lines of `span` within the object at p (nothing for null).
+inline void prefetchSpan(const void* p, Span span) {
+    if (p) prefetchLines(static_cast<const char*>(p) + span.from, span.bytes);
+}
+
 }  // namespace horde

@@ -21,6 +21,8 @@ public:
     Ref<RectTransform> fillRect;
     bool interactable = true;
 
+    /// What setValue reads and writes lies here.
+    static constexpr Span kValueSpan{64, 64};
     /// Sets `value`, kept within minValue..maxValue (and rounded with wholeNumbers).
     void setValue(float v);
     /// `value` as a fraction from minValue to maxValue.
