@@ -21,7 +21,8 @@ class ZombieWaveManager;
 class Zombie_CS : public Component {
     HORDE_COMPONENT(Zombie_CS)
     // First, within the lines a pass asks for ahead (see prefetch()): the parts as last resolved
-    // (kept while no object dies), the last sight ray and what the last two rays met.
+    // (kept while no object dies), the last sight ray and what the last two rays met, then the
+    // animator layer and health bar as this zombie last saw them.
     struct {
         RefMemo<GameObject> player, pos;
         RefMemo<Slider> bar;
@@ -30,6 +31,16 @@ class Zombie_CS : public Component {
     } memo_;
     Vector3 sightFrom_, sightAlong_;
     const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
+    // "UpperBody"'s index, looked up once for this animator and controller.
+    Handle layerAnimator_;
+    const Animator* layerAnimatorAt_ = nullptr;
+    uint64_t layerDeaths_ = 0;  // ObjectTable::deaths() when the animator was last seen
+    const AnimatorController* layerController_ = nullptr;
+    int upperBodyLayer_ = -1;
+    // The bar's active flag as this zombie last set it, and when.
+    Handle barShownFor_;
+    uint64_t barShownEpoch_ = 0;
+    bool barShown_ = false;
 
 public:
     // Author's choices; start-up copies each into its integer companion unless a spawner has.
@@ -38,37 +49,40 @@ public:
     enum class DestroyED { Enable = 0, Disable = 1 };
     enum class AttackActivation { Enable = 0, Disable = 1 };
 
+    // What an update reads comes first (in the lines after the memos above); then what start-up,
+    // a blow and death read.
     Ref<NavMeshAgent> ZombieNavMesh;
     Ref<GameObject> Player;
     Ref<Animator> Anim;
+    Ref<Slider> HealthBarUI;
+    Ref<GameObject> Pos;  // eye and reach point
+    bool IsMove = false;
+    bool Ready = false;
+    bool ChackHit = false;  // has noticed the player
+    bool CanISee = false;
+    float Loudness = 1;  // hearing radius, m
+    float ReadyTime = 0;
+    int NumberMovment = 0;  // 0 walks, 1 runs, anything else stands
+    int NumberHealth = 0;   // 0 shows the bar while alive, 1 hides it
+    float LookAtSpeed = 3;
+    float Health = 100;          // dies at 0 or below
+    float DistanceToPlayer = 0;  // m, as of the previous frame
+    std::string PlayerName;
+
     AudioClip attackSound;
     Ref<AudioSource> audioSource;
     Ref<ZombieWaveManager> WaveManager;
     bool isDead = false;
     Ref<Collider> Locator;
-    bool IsMove = false;
-    bool Ready = false;
-    float Loudness = 1;  // hearing radius, m
-    float ReadyTime = 0;
     Movment MovementState = Movment::Walk;
-    int NumberMovment = 0;  // 0 walks, 1 runs, anything else stands
     HealthBar HealthBarState = HealthBar::Hidden;
-    int NumberHealth = 0;  // 0 shows the bar while alive, 1 hides it
     DestroyED DestroyState = DestroyED::Enable;
     int NumberDestroy = 0;  // 0: reported and removed after death; otherwise the body stays
     AttackActivation AttackActivationState = AttackActivation::Enable;
     int NumberAttackActivation = 0;  // 0: starts having noticed the player
-    float LookAtSpeed = 3;
-    std::string PlayerName;
-    float Damage = 0;         // health points per blow
-    float Health = 100;       // dies at 0 or below
-    float RandomDestroy = 0;  // s between death and removal
-    Ref<Slider> HealthBarUI;
-    float DistanceToPlayer = 0;  // m, as of the previous frame
-    bool Spawn = false;          // a spawner has filled the integer companions
-    Ref<GameObject> Pos;         // eye and reach point
-    bool ChackHit = false;       // has noticed the player
-    bool CanISee = false;
+    float Damage = 0;                // health points per blow
+    float RandomDestroy = 0;         // s between death and removal
+    bool Spawn = false;              // a spawner has filled the integer companions
 
     void Start() override;
     void Update() override;
@@ -107,17 +121,6 @@ private:
     bool resolveParts(Parts& parts);
     int upperBodyLayer(Animator& anim);
     void showBar(Slider& bar, bool shown);
-
-    // "UpperBody"'s index, looked up once for this animator and controller.
-    Handle layerAnimator_;
-    const Animator* layerAnimatorAt_ = nullptr;
-    uint64_t layerDeaths_ = 0;  // ObjectTable::deaths() when the animator was last seen
-    const AnimatorController* layerController_ = nullptr;
-    int upperBodyLayer_ = -1;
-    // The bar's active flag as this zombie last set it, and when.
-    Handle barShownFor_;
-    uint64_t barShownEpoch_ = 0;
-    bool barShown_ = false;
 };
 
 }  // namespace horde
