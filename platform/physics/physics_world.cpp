@@ -440,9 +440,10 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 
 void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
     prefetchLines(state, ColliderState::kSyncBytes);
-    prefetchLines(reads[0], 128);
-    prefetchLines(reads[1], 128);
-    prefetchLines(reads[2], 128);
+    // The collider's shape fields (after its base), and its object's and parent's transforms.
+    prefetchSpan(reads[0], {64, 64});
+    prefetchSpan(reads[1], GameObject::kTransformSpan);
+    prefetchSpan(reads[2], GameObject::kTransformSpan);
 }
 
 bool PhysicsWorld::Watch::untouchedSince() const {
