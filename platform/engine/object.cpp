@@ -46,7 +46,7 @@ Object::~Object() {
 
 // --- Transform ----------------------------------------------------------------------------
 
-Transform::Transform(GameObject& owner) : owner_(owner), slot_(owner.slot_) {}
+Transform::Transform(GameObject& owner) : slot_(owner.slot_), owner_(owner) {}
 
 Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
 

@@ -256,14 +256,11 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     /// Engine internal: the deferred pose that covers this transform (null: none).
-    void setDeferredPose(DeferredPose* pose) {
-        deferred_ = pose;
-        covered_ = pose != nullptr;
-    }
+    void setDeferredPose(DeferredPose* pose) { deferred_ = pose; }
     DeferredPose* deferredPose() const { return deferred_; }
     /// Writes a deferred pose that waits for this transform; every read and write does so first.
     void settle() const {
-        if (covered_ && deferred_->pending) deferred_->flush();
+        if (deferred_ && deferred_->pending) deferred_->flush();
     }
     /// Stamps the object as changed (ObjectTable::touch); every write of its pose does so.
     void touch() const;
@@ -272,18 +269,17 @@ private:
     friend class GameObject;
     friend class World;
     friend class DocumentBuilder;
-    // What a walk up the chain reads of each object, in one cache line of the object's pool
-    // slot: the parent link, the local pose and whether a deferred pose covers it; and the
-    // owner's layer.
-    GameObject& owner_;
+    // What a walk up the chain, a pose read or a pose write touches of each object, in one
+    // cache line of the object's pool slot: the parent link, the deferred pose, the local pose;
+    // and the owner's layer. The owner, which none of them needs, comes after.
     GameObject* parent_ = nullptr;  // the owner's parent object
-    uint32_t slot_;                 // the object's handle slot, here so that writes stamp it without reading the object
+    DeferredPose* deferred_ = nullptr;
+    uint32_t slot_;  // the object's handle slot, here so that writes stamp it without reading the object
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
-    bool covered_ = false;  // deferred_ is set
-    uint8_t layer_ = 0;     // the owner's (GameObject::layer), for a sync that reads this line alone
-    DeferredPose* deferred_ = nullptr;
+    uint8_t layer_ = 0;  // the owner's (GameObject::layer), for a sync that reads this line alone
+    GameObject& owner_;
 };
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
