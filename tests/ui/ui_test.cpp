@@ -94,15 +94,25 @@ TEST(Texts, ChangesAreTracedOnceAndTheScenesOwnContentIsNot) {
     EXPECT_EQ(textsOf(f, "/Canvas/Hidden"), std::vector<std::string>{"B"});
 }
 
+namespace {
+// A 200 x 20 bar at /Canvas/Bar whose slider has `fields` (after its fill, /Canvas/Bar/Fill).
+Slider* loadBar(SceneFixture& f, const std::string& fields) {
+    const bool loaded =
+        f.loadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [200, 20]},
+        {"type": "Slider", "fillRect": "/Canvas/Bar/Fill", )" +
+                        fields + R"(}],
+       "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]}, {"type": "Image"}]}]}]}]})");
+    EXPECT_TRUE(loaded) << f.lastError();
+    return loaded ? f.find("/Canvas/Bar")->GetComponent<Slider>() : nullptr;
+}
+}  // namespace
+
 TEST(Sliders, KeepTheirValueInRangeAndStretchTheFill) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [200, 20]},
-        {"type": "Slider", "minValue": 0, "maxValue": 200, "fillRect": "/Canvas/Bar/Fill"}],
-       "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-         "sizeDelta": [0, 0]}, {"type": "Image"}]}]}]}]})"))
-        << f.lastError();
-    Slider* slider = f.find("/Canvas/Bar")->GetComponent<Slider>();
+    Slider* slider = loadBar(f, R"("minValue": 0, "maxValue": 200)");
+    ASSERT_TRUE(slider);
     slider->setValue(50);
     f.frames(1);
     EXPECT_FLOAT_EQ(slider->normalizedValue(), 0.25f);
@@ -120,13 +130,8 @@ TEST(Sliders, KeepTheirValueInRangeAndStretchTheFill) {
 // value, the range (seen at the next setValue), a field set by `horde sim`, a new enabling.
 TEST(Sliders, StretchTheFillAgainOnlyWhenWhatTheyShowChanges) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [200, 20]},
-        {"type": "Slider", "maxValue": 100, "value": 100, "fillRect": "/Canvas/Bar/Fill"}],
-       "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-         "sizeDelta": [0, 0]}]}]}]}]})"))
-        << f.lastError();
-    Slider* slider = f.find("/Canvas/Bar")->GetComponent<Slider>();
+    Slider* slider = loadBar(f, R"("maxValue": 100, "value": 100)");
+    ASSERT_TRUE(slider);
     RectTransform* fill = rectOf(f, "/Canvas/Bar/Fill");
     auto shown = [&] {
         f.frames(1);
