@@ -60,6 +60,8 @@ class Collider : public Component {
     HORDE_COMPONENT(Collider)
 public:
     bool isTrigger = false;
+    /// Where the kinds' shape fields lie (after the base), for passes that ask for them ahead.
+    static constexpr Span kFieldsSpan{64, 64};
 
     Collider();
     ~Collider() override;

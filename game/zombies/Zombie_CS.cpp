@@ -155,20 +155,16 @@ bool Zombie_CS::resolveParts(Parts& parts) {
 }
 
 // The layer's index only changes with the animator or its controller; layerCount() binds a
-// controller not yet read, as GetLayerIndex would. While no object has died since the index was
-// looked up, the same address is the same animator, and its handle is not read.
+// controller not yet read, as GetLayerIndex would. `anim` is what `Anim` resolves to, so its
+// handle names it without reading the animator.
 int Zombie_CS::upperBodyLayer(Animator& anim) {
     anim.layerCount();
-    const uint64_t deaths = ObjectTable::deaths();
-    const bool same =
-        &anim == layerAnimatorAt_ && (layerDeaths_ == deaths || ObjectTable::handleOf(&anim) == layerAnimator_);
-    if (!same || layerController_ != anim.runtimeController()) {
-        layerAnimator_ = ObjectTable::handleOf(&anim);
-        layerAnimatorAt_ = &anim;
+    const Handle h = Anim.handle();
+    if (!(layerAnimator_ == h) || layerController_ != anim.runtimeController()) {
+        layerAnimator_ = h;
         layerController_ = anim.runtimeController();
         upperBodyLayer_ = anim.GetLayerIndex("UpperBody");
     }
-    layerDeaths_ = deaths;
     return upperBodyLayer_;
 }
 

@@ -33,8 +33,6 @@ class Zombie_CS : public Component {
     const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
-    const Animator* layerAnimatorAt_ = nullptr;
-    uint64_t layerDeaths_ = 0;  // ObjectTable::deaths() when the animator was last seen
     const AnimatorController* layerController_ = nullptr;
     int upperBodyLayer_ = -1;
     // The bar's active flag as this zombie last set it, and when.

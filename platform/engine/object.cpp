@@ -59,7 +59,7 @@ void Transform::setLocalPosition(Vector3 p) {
 Quaternion Transform::rotation() const {
     settle();
     Quaternion q = localRotation_;
-    for (const GameObject* o = parent_; o; o = o->transform_.parent_) {
+    for (const GameObject* o = parent_; o; o = o->parent()) {
         o->transform_.settle();
         q = o->transform_.localRotation_ * q;
     }
@@ -69,7 +69,7 @@ Quaternion Transform::rotation() const {
 Vector3 Transform::lossyScale() const {
     settle();
     Vector3 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->transform_.parent_) {
+    for (const GameObject* o = parent_; o; o = o->parent()) {
         o->transform_.settle();
         s = Vector3::Scale(o->transform_.localScale_, s);
     }
@@ -81,7 +81,7 @@ void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scal
     Vector3 p = localPosition_;
     Quaternion q = localRotation_;
     Vector3 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->transform_.parent_) {
+    for (const GameObject* o = parent_; o; o = o->parent()) {
         const Transform& t = o->transform_;
         t.settle();
         p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
@@ -156,7 +156,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     World& w = World::current();
     GameObject* np = newParent ? &newParent->owner_ : nullptr;
     if (np == parent_) return;
-    for (GameObject* a = np; a; a = a->transform_.parent_)
+    for (GameObject* a = np; a; a = a->parent())
         if (a == &owner_) return;  // never under its own subtree
     Vector3 pos = position();
     Quaternion rot = rotation();
@@ -211,12 +211,12 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform& Transform::root() const {
     GameObject* o = &owner_;
-    while (o->transform_.parent_) o = o->transform_.parent_;
+    while (o->parent()) o = o->parent();
     return o->transform_;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const GameObject* o = &owner_; o; o = o->transform_.parent_)
+    for (const GameObject* o = &owner_; o; o = o->parent())
         if (&o->transform_ == &ancestor) return true;
     return false;
 }
@@ -244,7 +244,7 @@ size_t GameObject::objectCount() const {
 }
 
 bool GameObject::computeActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent_)
+    for (const GameObject* o = this; o; o = o->parent())
         if (!o->activeSelf_) return false;
     return !isTemplate_;
 }
@@ -252,7 +252,7 @@ bool GameObject::computeActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     World* w = World::currentOrNull();
-    bool parentActive = !transform_.parent_ || transform_.parent_->activeInHierarchy();
+    bool parentActive = !parent() || parent()->activeInHierarchy();
     activeSelf_ = active;
     hierarchyChanged();
     if (!w || isTemplate_) return;
@@ -264,7 +264,7 @@ void GameObject::SetActive(bool active) {
 
 std::string GameObject::path() const {
     std::string p;
-    for (const GameObject* o = this; o; o = o->transform_.parent_) p = "/" + o->name() + p;
+    for (const GameObject* o = this; o; o = o->parent()) p = "/" + o->name() + p;
     return p;
 }
 
@@ -310,7 +310,7 @@ bool GameObject::SendMessage(std::string_view method, const std::any& arg, SendM
 bool GameObject::SendMessageUpwards(std::string_view method, const std::any& arg, SendMessageOptions options) {
     bool received = false;
     Ref<GameObject> self(this);
-    for (GameObject* o = this; o; o = o->transform_.parent_)
+    for (GameObject* o = this; o; o = o->parent())
         if (o->activeInHierarchy()) received = o->deliverMessage(method, arg) || received;
     if (!received && options == SendMessageOptions::RequireReceiver && self)
         Log::Error("SendMessage " + std::string(method) + " has no receiver! (object " + path() + ")");

@@ -373,7 +373,7 @@ public:
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        for (const GameObject* o = this; o; o = o->transform_.parent_)
+        for (const GameObject* o = this; o; o = o->parent())
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }

@@ -540,7 +540,7 @@ void World::adopt(std::unique_ptr<GameObject> root) {
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject& o) {
-    auto& list = o.transform_.parent_ ? o.transform_.parent_->children_ : scene_->roots_;
+    auto& list = o.parent() ? o.parent()->children_ : scene_->roots_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &o) {
             std::unique_ptr<GameObject> self = std::move(*it);
@@ -620,7 +620,7 @@ void World::componentGone(Component& c) {
 
 bool World::findable(const Component& c, bool includeInactive) const {
     if (c.destroyed_) return false;
-    for (const GameObject* o = c.gameObject_; o; o = o->transform_.parent_)
+    for (const GameObject* o = c.gameObject_; o; o = o->parent())
         if (o->destroyPending_) return false;  // on its way out with its subtree
     return includeInactive || c.gameObject_->activeInHierarchy();
 }

@@ -151,8 +151,8 @@ void PhysicsWorld::warnOnce(const std::string& text) {
 
 // --- Colliders -------------------------------------------------------------------------------
 
-WorldShape ColliderState::placedAt(const Pose& at) const {
-    WorldShape w = placeShape(shape, at);
+WorldShape ColliderState::placed() const {
+    WorldShape w = placeShape(shape, pose);
     if (character) {
         w.rotation = Quaternion::identity();
         w.axis = Vector3::up();
@@ -304,9 +304,7 @@ bool PhysicsWorld::buildShape(ColliderState& s) {
     }
     s.shape = shape;
     s.sane = sameShape(s.raw, shape);
-    s.pose = pose;
-    const WorldShape placed = s.placedAt(pose);
-    s.setPlaced(placed);
+    const WorldShape placed = s.applyPose(pose);
     s.btShape.reset();
     s.meshArray.reset();
     switch (shape.kind) {
@@ -410,9 +408,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         if (s.host->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
         return true;
     }
-    s.pose = pose;
-    const WorldShape placed = s.placedAt(pose);
-    s.setPlaced(placed);
+    const WorldShape placed = s.applyPose(pose);
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
@@ -441,7 +437,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
 void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
     prefetchLines(state, ColliderState::kSyncBytes);
     // The collider's shape fields (after its base), and its object's and parent's transforms.
-    prefetchSpan(reads[0], {64, 64});
+    prefetchSpan(reads[0], Collider::kFieldsSpan);
     prefetchSpan(reads[1], GameObject::kTransformSpan);
     prefetchSpan(reads[2], GameObject::kTransformSpan);
 }
@@ -667,10 +663,7 @@ void PhysicsWorld::writeBack(BodyState& b) {
     rb.transform().setPositionAndRotation(p, q);
     b.written = poseOf(rb.transform());
     for (ColliderState* m : b.members) {
-        m->pose = poseOf(m->owner->transform());
-        const WorldShape placed = m->placed();
-        m->setPlaced(placed);
-        index(*m, placed);
+        index(*m, m->applyPose(poseOf(m->owner->transform())));
     }
     for (ColliderState* f : b.followers) syncCollider(*f);
 }

@@ -91,12 +91,15 @@ struct ColliderState {
     Quaternion bulletRotation;
     const void* moveLines() const { return &placedCenter; }
 
-    /// The shape in the world at `pose` (for the exact query tests); placed() at the pose applied.
-    WorldShape placedAt(const Pose& at) const;
-    WorldShape placed() const { return placedAt(pose); }
-    void setPlaced(const WorldShape& w) {
+    /// The shape in the world at the pose applied (for the exact query tests).
+    WorldShape placed() const;
+    /// Applies `at` as the pose: where the placed shape stands follows; returns the shape.
+    WorldShape applyPose(const Pose& at) {
+        pose = at;
+        const WorldShape w = placed();
         placedCenter = w.center;
         placedRotation = w.rotation;
+        return w;
     }
     /// Bullet's copy follows the placed shape.
     void followPlaced() {
