@@ -1,6 +1,5 @@
 #include "platform/animation/animator.h"
 
-#include <bit>
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
@@ -149,9 +148,15 @@ void Animator::bindController() {
     params_.clear();
     behaviours_.clear();
     behaviourStart_.clear();
+    hasBehaviours_ = false;
     if (!controller_) return;
     const AnimatorController& c = *controller_;
-    for (auto& p : c.parameters) params_.push_back({p.defaultFloat, p.defaultInt});
+    for (auto& p : c.parameters) {
+        ParamValue v;
+        if (p.type == PT::Float) v.setF(p.defaultFloat);
+        else v.i = p.defaultInt;
+        params_.push_back(v);
+    }
     layers_.resize(c.layers.size());
     for (size_t i = 0; i < c.layers.size(); ++i) layers_[i].weight = c.layers[i].weight;
     for (auto& layer : c.layers)
@@ -166,6 +171,7 @@ void Animator::bindController() {
             }
         }
     behaviourStart_.push_back(static_cast<uint32_t>(behaviours_.size()));
+    hasBehaviours_ = !behaviours_.empty();
     pendingEvents_.reserve(8);
 }
 
@@ -261,7 +267,7 @@ void Animator::SetInteger(int id, int value) {
 }
 void Animator::SetFloat(int id, float value) {
     if (!std::isfinite(value)) return;
-    if (int i = parameterIndex(id, PT::Float, true); i >= 0) params_[i].f = value;
+    if (int i = parameterIndex(id, PT::Float, true); i >= 0) params_[i].setF(value);
 }
 void Animator::SetTrigger(int id) {
     if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) params_[i].i = 1;
@@ -279,7 +285,7 @@ int Animator::GetInteger(int id) const {
 }
 float Animator::GetFloat(int id) const {
     int i = parameterIndex(id, PT::Float, false);
-    return i >= 0 ? params_[i].f : 0.0f;
+    return i >= 0 ? params_[i].f() : 0.0f;
 }
 bool Animator::HasParameter(std::string_view name) const {
     if (!bound_) const_cast<Animator*>(this)->bindController();
@@ -314,7 +320,10 @@ void Animator::SetLayerWeight(int layer, float weight) {
                          controller_->source);
         return;
     }
-    if (std::isfinite(weight)) layers_[layer].weight = Mathf::Clamp01(weight);
+    if (!std::isfinite(weight)) return;
+    const float w = Mathf::Clamp01(weight);
+    if (std::bit_cast<uint32_t>(w) != std::bit_cast<uint32_t>(layers_[layer].weight)) keepPosedLayers();
+    layers_[layer].weight = w;
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -413,7 +422,7 @@ float advanced(float time, float by) {
 void Animator::updateLayer(int li, float dt) {
     const ControllerLayer& cl = controller_->layers[li];
     auto rate = [&](const ControllerState& s) {
-        return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f : s.rate;
+        return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f() : s.rate;
     };
     if (layers_[li].state < 0) {
         layers_[li].state = cl.defaultState;
@@ -460,7 +469,7 @@ void Animator::updateLayer(int li, float dt) {
             bool pass = true;
             for (const ControllerCondition& c : t.conditions) {
                 const ParamValue& p = params_[c.parameter];
-                float v = controller_->parameters[c.parameter].type == PT::Float ? p.f : static_cast<float>(p.i);
+                float v = controller_->parameters[c.parameter].type == PT::Float ? p.f() : static_cast<float>(p.i);
                 switch (c.op) {
                 case ControllerCondition::Op::If: pass = p.i != 0; break;
                 case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
@@ -569,7 +578,8 @@ void Animator::flushPose() {
     pose.hips = Vector3::zero();
     pose.touched = 0;
     pose.hipsMoved = false;
-    for (size_t i = 0; i < posedLayers_.size(); ++i) poseLayer(static_cast<int>(i), posedLayers_[i], pose);
+    const InlineVector<Layer, 2>& layers = posedFromLayers_ ? layers_ : posedLayers_;
+    for (size_t i = 0; i < layers.size(); ++i) poseLayer(static_cast<int>(i), layers[i], pose);
     writePose(pose);
 }
 
@@ -606,15 +616,19 @@ void Animator::evaluate(float dt) {
     float step = std::isfinite(speed) ? dt * speed : 0.0f;
     pendingEvents_.clear();
 
+    // A pose still pending is replaced below. Only behaviours (game code) could read a bone
+    // while the layers advance, and they must find the pose as it was; so must a pose that
+    // this evaluation does not replace.
+    if (hasBehaviours_ || !(mapped_ && rigDocument_)) keepPosedLayers();
     for (size_t i = 0; i < layers_.size(); ++i) {
         updateLayer(static_cast<int>(i), step);
-        if (!behaviours_.empty() && !self) return;
+        if (hasBehaviours_ && !self) return;
     }
 
     // The pose of these layers is written when a bone is next read or written (at once for a
     // rig that shares bones with another animator).
     if (mapped_ && rigDocument_) {
-        posedLayers_ = layers_;
+        posedFromLayers_ = true;
         bonePose_.pending = true;
         // The bones count as moved now (ObjectTable::touch), not when written: what keeps copies
         // of poses (a collider on a bone) looks at them and so has the pose written. Only bones
@@ -789,7 +803,7 @@ void Animator::dumpExtra(Value& out) const {
     for (size_t i = 0; i < controller_->parameters.size(); ++i) {
         const ControllerParameter& p = controller_->parameters[i];
         switch (p.type) {
-        case PT::Float: params.set(p.name, params_[i].f); break;
+        case PT::Float: params.set(p.name, params_[i].f()); break;
         case PT::Int: params.set(p.name, params_[i].i); break;
         default: params.set(p.name, params_[i].i != 0); break;
         }

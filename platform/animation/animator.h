@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,9 +48,9 @@ class Animator : public Component {
 public:
     /// How much of an animator a frame reads: its fields are ordered so that these bytes come
     /// first (what passes over many animators ask for ahead).
-    static constexpr size_t kFrameBytes = 576;
+    static constexpr size_t kFrameBytes = 384;
     /// What an owner's update reads and sets (binding, layers, parameters) lies here.
-    static constexpr Span kOwnerSpan{64, 256};
+    static constexpr Span kOwnerSpan{64, 192};
     Animator();
     ~Animator() override;
 
@@ -176,7 +177,7 @@ private:
     void startTransition(int layerIndex, int transition);
     void enterState(int layerIndex, int state);
     void callBehaviours(int layerIndex, int state, float time, int which) {
-        if (!behaviours_.empty()) runBehaviours(layerIndex, state, time, which);  // most have none
+        if (hasBehaviours_) runBehaviours(layerIndex, state, time, which);  // most have none
     }
     void runBehaviours(int layerIndex, int state, float time, int which);
     AnimatorStateInfo stateInfo(int layerIndex, int state, float time) const;
@@ -184,6 +185,13 @@ private:
     Vector3 baseRootVelocity() const;
     /// Builds the pose of the layers as the last evaluation left them and writes it to the bones.
     void flushPose();
+    /// Keeps the pending pose's layers apart before layers_ change.
+    void keepPosedLayers() {
+        if (bonePose_.pending && posedFromLayers_) {
+            posedLayers_ = layers_;
+            posedFromLayers_ = false;
+        }
+    }
     void writePose(const Pose& pose);
     /// Lets go of the bones' deferred pose (this animator's), writing it first if asked.
     void releaseBones(bool write);
@@ -205,17 +213,18 @@ private:
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
     bool hasPendingController_ = false;
-    friend class AnimationSystem;
-    int32_t systemIndex_ = -1;
+    bool hasBehaviours_ = false;  // behaviours_ is not empty
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator.
     InlineVector<Layer, 2> layers_;
+    // One value per parameter: a float's bits, or an int, bool or trigger (a parameter has
+    // one type, and documents cannot compare it as another).
     struct ParamValue {
-        float f = 0;
         int32_t i = 0;
+        float f() const { return std::bit_cast<float>(i); }
+        void setF(float v) { i = std::bit_cast<int32_t>(v); }
     };
     InlineVector<ParamValue, 8> params_;
-    std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
     std::vector<const std::string*> pendingEvents_;
 
     Ref<HumanoidRig> rig_;
@@ -235,13 +244,19 @@ private:
         Animator* animator = nullptr;
         void flush() override { animator->flushPose(); }
     } bonePose_;
-    InlineVector<Layer, 2> posedLayers_;
-    bool eagerPose_ = false;  // some bone already defers another animator's pose: write at once
+    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
+    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
     bool inIKPass_ = false;
     bool warnedIK_ = false;
     Vector3 rootDelta_;  // in the object's own axes
 
     std::string boundPath_;  // the `controller` that was read
+    // The pending pose's layers, kept only once layers_ change before it is written (a weight
+    // set between evaluations, behaviours run while the layers advance).
+    InlineVector<Layer, 2> posedLayers_;
+    std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
+    friend class AnimationSystem;
+    int32_t systemIndex_ = -1;
     std::shared_ptr<const AnimatorController> pendingController_;
     std::vector<uint32_t> behaviourStart_;  // per state (all layers), into behaviours_; one extra at the end
     std::array<Handle, kHumanBoneCount> boneHandles_{};

@@ -368,6 +368,24 @@ TEST(AnimatorPose, BonesHoldThePoseWheneverTheyAreReadAndGameWritesComeAfterIt) 
               bone(watched, HumanBodyBones::LeftUpperLeg)->localRotation());
 }
 
+// A bone read after a layer's weight changed still shows the pose of the last evaluation, as one
+// read before the change does; the new weight shows from the next evaluation on.
+TEST(AnimatorPose, AWeightSetBetweenEvaluationsWaitsForTheNextOne) {
+    SceneFixture f;
+    auto layered = parse(R"({"layers":[{"name":"Base","states":[{"name":"Walk","clip":"walk"}]},
+        {"name":"Arms","weight":0,"mask":"BothArms","states":[{"name":"Attack","clip":"attack"}]}]})");
+    Animator* early = actor(f, layered, "Early");
+    Animator* late = actor(f, layered, "Late");
+    auto arm = [](Animator* a) { return a->GetBoneTransform(HumanBodyBones::RightUpperArm)->localRotation(); };
+    f.frames(3);
+    const Quaternion before = arm(early);
+    for (Animator* a : {early, late}) a->SetLayerWeight(1, 1);
+    EXPECT_EQ(arm(late), before);
+    f.frames(1);
+    EXPECT_EQ(arm(late), arm(early));
+    EXPECT_GT(Quaternion::Angle(arm(late), before), 1.0f) << "the arms now attack";
+}
+
 // A collider on a bone follows the pose though nothing else reads the bone: the frame's physics
 // sync sees the posed bone as moved.
 TEST(AnimatorPose, AColliderOnABoneFollowsThePoseNobodyElseReads) {
