@@ -99,8 +99,9 @@ private:
 
     // Where the agent is on the mesh.
     Vector3 position_;
-    // What the owner's update sets every frame (the destination, stopping), in the line after
-    // the public fields: a crowd's updates touch two lines of their agents.
+    // What the owner's update sets every frame (the destination, stopping) and what a moved
+    // destination reads and sets (the snapped target and how the path stands), in the line
+    // after the public fields: a crowd's updates touch two lines of their agents.
     Vector3 requested_;  // the destination as set
     bool stopped_ = false;
     bool pushed_ = false;
@@ -108,27 +109,25 @@ private:
     bool destinationDirty_ = false;
     bool pending_ = false;
     uint8_t warned_ = 0;  // one warning per kind until the input is good again
+    bool hasPath_ = false;
+    bool refreshWanted_ = false;
+    bool cornersReachEnd_ = false;  // the last corner is the destination
+    Vector3 target_;                // the destination snapped to the mesh
+    int32_t targetPoly_ = -1;       // dense index of the polygon holding target_
+    int32_t pathPoly_ = -1;         // target polygon the corners below lead to
+    Vector3 velocity_;
 
+    Vector3 pushVelocity_;
     Vector3 writtenPosition_;  // the object's position as the agent last set it
     uint32_t polyRef_ = 0;
     int32_t poly_ = -1;  // dense polygon index
     bool placed_ = false;
 
-    // Motion.
-    Vector3 velocity_;
-    Vector3 pushVelocity_;
-
     // Path.
-    Vector3 target_;           // the destination snapped to the mesh
-    int32_t targetPoly_ = -1;  // dense index of the polygon holding target_
-    int32_t pathPoly_ = -1;    // target polygon the corners below lead to
-    bool hasPath_ = false;
-    bool refreshWanted_ = false;
     static constexpr int kCorners = 4;
     Vector3 corners_[kCorners];
     int cornerCount_ = 0;
-    bool cornersReachEnd_ = false;  // the last corner is the destination
-    float beyondCorners_ = 0;       // metres from the last corner to the destination
+    float beyondCorners_ = 0;  // metres from the last corner to the destination
     float remaining_ = Mathf::Infinity;
     std::shared_ptr<FlowField> field_;  // the shared search the path follows
 };
