@@ -17,13 +17,22 @@ constexpr int kRefreshPeriod = 32;         // frames between an agent's routine 
 constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
 }  // namespace
 
-void NavigationSystem::placeAgents() {
-    for (size_t i = 0; i < agents_.size(); ++i) {
+// Each agent once, in list order: put back on the mesh when others moved its object, its
+// destination snapped again when that is due, and now and then a routine path refresh marked.
+// Each step reads and writes its own agent alone (and the mesh), so going agent by agent is the
+// same as going step by step, and a crowd is walked once instead of three times.
+void NavigationSystem::prepareAgents() {
+    const size_t n = agents_.size();
+    wants_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
         prefetchAgents(i);
-        NavMeshAgent* a = agents_[i];
-        Vector3 p = a->transform().position();
-        if (!a->placed_ || !((p - a->writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
-            place(*a, p);
+        NavMeshAgent& a = *agents_[i];
+        const Vector3 p = a.transform().position();
+        if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
+            place(a, p);
+        if (a.destinationDirty_) resolveDestination(a);
+        if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
+        wants_[i] = refreshWants(a);
     }
 }
 
@@ -84,11 +93,6 @@ void NavigationSystem::dropPath(NavMeshAgent& a) {
     a.remaining_ = Mathf::Infinity;
 }
 
-void NavigationSystem::resolveDestinations() {
-    for (NavMeshAgent* a : agents_)
-        if (a->destinationDirty_) resolveDestination(*a);
-}
-
 void NavigationSystem::resolveDestination(NavMeshAgent& a) {
     a.destinationDirty_ = false;
     if (!a.hasDestination_) return;
@@ -134,18 +138,17 @@ std::shared_ptr<FlowField> NavigationSystem::fieldTo(int poly, Vector3 seed) {
 
 void NavigationSystem::refreshPaths() {
     size_t n = agents_.size();
-    for (size_t i = 0; i < n; ++i)  // routine refreshes, spread over the frames
-        if (agents_[i]->hasPath_ && (i + frame_) % kRefreshPeriod == 0) agents_[i]->refreshWanted_ = true;
-    // Waiting paths first, then the routine refreshes, each round-robin, within the budget.
+    // Waiting paths first, then the routine refreshes, each round-robin, within the budget. A
+    // refresh changes its own agent alone, whose wants are noted again after it.
     int budget = kRefreshBudget;
-    for (bool pendingPass : {true, false}) {
+    for (uint8_t wanted : {kWantsPath, kWantsRefresh}) {
         if (n == 0) return;
         size_t start = refreshCursor_ % n;
         for (size_t k = 0; k < n && budget > 0; ++k) {
             size_t i = (start + k) % n;
-            NavMeshAgent& a = *agents_[i];
-            if (pendingPass ? !a.pending_ : !a.refreshWanted_) continue;
-            refreshPath(a);
+            if (!(wants_[i] & wanted)) continue;
+            refreshPath(*agents_[i]);
+            wants_[i] = refreshWants(*agents_[i]);
             --budget;
             refreshCursor_ = i + 1;
         }

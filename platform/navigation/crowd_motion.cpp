@@ -40,70 +40,73 @@ Vector3 tieBreak(int i, int j) {
 void NavigationSystem::steer(float dt) {
     size_t n = agents_.size();
     motion_.resize(n);
+    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
+    // before it, and steering sets the velocity they take.
+    bodies_.clear();
+    maxRadius_ = 0;
     for (size_t i = 0; i < n; ++i) {
         prefetchAgents(i);
         NavMeshAgent& a = *agents_[i];
         Motion& m = motion_[i];
-        m = Motion{};
-        m.speed = nonNegative(a.speed);
-        m.acceleration = nonNegative(a.acceleration);
-        m.radius = nonNegative(a.radius);
-        m.height = nonNegative(a.height);
-        m.velocity = flat(a.velocity_);
-        bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius ||
-                   m.height != a.height || !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
-        if (bad && !(a.warned_ & WarnedBadSettings))
-            report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
-        a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
-        m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
-        if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
-        if (!a.polyRef_ || a.cornerCount_ == 0) {
-            a.remaining_ = Mathf::Infinity;
-            continue;
-        }
-        // The destination moved within the polygon the path ends in: the last corner follows it.
-        if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
-        float reached = std::max(kCornerReached, m.speed * dt);  // a fast step may pass a corner
-        while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
-            std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
-            --a.cornerCount_;
-        }
-        if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
-            a.refreshWanted_ = true;
-
-        float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
-        for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
-        a.remaining_ = a.hasPath_ && !a.pending_ ? left : Mathf::Infinity;
-        if (m.mode != Motion::Steered) continue;
-
-        // The stop lies just inside the stopping distance, so that an agent that has stopped
-        // reads remainingDistance() <= stoppingDistance.
-        float stopAt = std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance - kArrived) : 0.0f;
-        float toStop = left - stopAt;
-        float s = m.speed;
-        bool lastLeg = a.cornersReachEnd_ && a.cornerCount_ == 1;
-        if (toStop <= kArrived) {
-            s = 0;
-            if (a.cornersReachEnd_) m.stepCap = 0;
-        } else if (dt > 0) {
-            if (a.autoBraking && m.acceleration > 0) s = std::min(s, std::sqrt(2.0f * m.acceleration * toStop));
-            if (lastLeg) m.stepCap = toStop / dt;  // never step past the stop
-        }
-        m.want = flat(a.corners_[0] - a.position_).normalized() * s;
+        steerAgent(a, m, dt);
+        if (m.mode == Motion::Off) continue;  // off the mesh it meets nobody
+        bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
+        maxRadius_ = std::max(maxRadius_, m.radius);
     }
+}
+
+void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
+    m = Motion{};
+    m.speed = nonNegative(a.speed);
+    m.acceleration = nonNegative(a.acceleration);
+    m.radius = nonNegative(a.radius);
+    m.height = nonNegative(a.height);
+    m.velocity = flat(a.velocity_);
+    bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius || m.height != a.height ||
+               !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
+    if (bad && !(a.warned_ & WarnedBadSettings))
+        report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+    a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
+    m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
+    if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+    if (!a.polyRef_ || a.cornerCount_ == 0) {
+        a.remaining_ = Mathf::Infinity;
+        return;
+    }
+    // The destination moved within the polygon the path ends in: the last corner follows it.
+    if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
+    float reached = std::max(kCornerReached, m.speed * dt);  // a fast step may pass a corner
+    while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
+        std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
+        --a.cornerCount_;
+    }
+    if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
+        a.refreshWanted_ = true;
+
+    float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
+    for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
+    a.remaining_ = a.hasPath_ && !a.pending_ ? left : Mathf::Infinity;
+    if (m.mode != Motion::Steered) return;
+
+    // The stop lies just inside the stopping distance, so that an agent that has stopped
+    // reads remainingDistance() <= stoppingDistance.
+    float stopAt = std::isfinite(a.stoppingDistance) ? std::max(0.0f, a.stoppingDistance - kArrived) : 0.0f;
+    float toStop = left - stopAt;
+    float s = m.speed;
+    bool lastLeg = a.cornersReachEnd_ && a.cornerCount_ == 1;
+    if (toStop <= kArrived) {
+        s = 0;
+        if (a.cornersReachEnd_) m.stepCap = 0;
+    } else if (dt > 0) {
+        if (a.autoBraking && m.acceleration > 0) s = std::min(s, std::sqrt(2.0f * m.acceleration * toStop));
+        if (lastLeg) m.stepCap = toStop / dt;  // never step past the stop
+    }
+    m.want = flat(a.corners_[0] - a.position_).normalized() * s;
 }
 
 void NavigationSystem::separateAndMove(float dt) {
     size_t n = agents_.size();
-    bodies_.clear();
-    float maxRadius = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Motion& m = motion_[i];
-        if (m.mode == Motion::Off) continue;  // off the mesh it meets nobody
-        bodies_.push_back({agents_[i]->position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-        maxRadius = std::max(maxRadius, m.radius);
-    }
-    grid_.build(bodies_, std::max(0.25f, 2.0f * maxRadius * kSeparationRange));
+    grid_.build(bodies_, std::max(0.25f, 2.0f * maxRadius_ * kSeparationRange));
 
     // One pass over each agent's neighbours (in table order, for the cache; each agent reads
     // only the others' positions from before the step, so the order changes nothing): steer
@@ -155,11 +158,6 @@ void NavigationSystem::separateAndMove(float dt) {
         m.velocity = v;
         final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, m.radius * kMaxPartingStep);
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (motion_[i].mode == Motion::Off) continue;
-        agents_[i]->velocity_ = motion_[i].velocity;
-        moveOnSurface(*agents_[i], final_[i], dt);
-    }
 }
 
 // Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
@@ -200,30 +198,41 @@ void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
     a.position_ = result;
 }
 
-void NavigationSystem::writeTransforms(float dt) {
+// Each agent once: it moves over the mesh to where the crowd let it, and its object follows.
+// Moving reads the agent and the mesh alone, so going agent by agent is the same as moving them
+// all and then writing them all, and a crowd is walked once instead of twice.
+void NavigationSystem::moveAgents(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
         prefetchAgents(i);
-        NavMeshAgent* a = agents_[i];
-        bool pushed = a->pushed_;
-        a->pushed_ = false;
-        if (!a->polyRef_) continue;
-        Transform& t = a->transform();
-        t.setPosition(a->position_);
-        a->writtenPosition_ = t.position();
-        // Face the way the agent walks, turning about the vertical only; a push from outside (a
-        // knock-back) does not turn it.
-        Vector3 v = flat(a->velocity_);
-        if (!a->updateRotation || pushed || v.sqrMagnitude() < 0.01f || !std::isfinite(a->angularSpeed)) continue;
-        Quaternion q = t.rotation();
-        Vector3 facing(2 * (q.x * q.z + q.w * q.y), 0, 1 - 2 * (q.x * q.x + q.y * q.y));  // forward, flattened
-        bool upright = std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
-        if (upright && Vector3::Dot(facing, v) > 0.9999999f * v.magnitude()) continue;  // already facing it
-        float yaw = std::atan2(facing.x, facing.z) * Mathf::Rad2Deg;
-        float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
-        float step = std::max(0.0f, a->angularSpeed) * dt;
-        float half = (yaw + Mathf::Clamp(turn, -step, step)) * 0.5f * Mathf::Deg2Rad;
-        t.setRotation(Quaternion(0, std::sin(half), 0, std::cos(half)));
+        NavMeshAgent& a = *agents_[i];
+        if (motion_[i].mode != Motion::Off) {
+            a.velocity_ = motion_[i].velocity;
+            moveOnSurface(a, final_[i], dt);
+        }
+        writeTransform(a, dt);
     }
+}
+
+void NavigationSystem::writeTransform(NavMeshAgent& a, float dt) {
+    bool pushed = a.pushed_;
+    a.pushed_ = false;
+    if (!a.polyRef_) return;
+    Transform& t = a.transform();
+    t.setPosition(a.position_);
+    a.writtenPosition_ = t.position();
+    // Face the way the agent walks, turning about the vertical only; a push from outside (a
+    // knock-back) does not turn it.
+    Vector3 v = flat(a.velocity_);
+    if (!a.updateRotation || pushed || v.sqrMagnitude() < 0.01f || !std::isfinite(a.angularSpeed)) return;
+    Quaternion q = t.rotation();
+    Vector3 facing(2 * (q.x * q.z + q.w * q.y), 0, 1 - 2 * (q.x * q.x + q.y * q.y));  // forward, flattened
+    bool upright = std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
+    if (upright && Vector3::Dot(facing, v) > 0.9999999f * v.magnitude()) return;  // already facing it
+    float yaw = std::atan2(facing.x, facing.z) * Mathf::Rad2Deg;
+    float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
+    float step = std::max(0.0f, a.angularSpeed) * dt;
+    float half = (yaw + Mathf::Clamp(turn, -step, step)) * 0.5f * Mathf::Deg2Rad;
+    t.setRotation(Quaternion(0, std::sin(half), 0, std::cos(half)));
 }
 
 }  // namespace horde

@@ -157,13 +157,12 @@ void NavigationSystem::postUpdate() {
         return;
     }
     float dt = Time::deltaTime();
-    placeAgents();
-    resolveDestinations();
+    prepareAgents();
     refreshPaths();
     steer(dt);  // also brings remaining distances up to date
     if (dt > 0) {
         separateAndMove(dt);
-        writeTransforms(dt);
+        moveAgents(dt);
     }
     dropUnusedFields();
     flushReports();

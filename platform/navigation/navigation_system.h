@@ -75,14 +75,19 @@ private:
         if (i + 4 < agents_.size()) prefetchLines(agents_[i + 4], 256);
         if (i + 2 < agents_.size()) prefetchLines(agents_[i + 2]->gameObject(), 128);
     }
-    void placeAgents();
-    void resolveDestinations();
+    void prepareAgents();
     void warnMeshless();
+    /// What the path refreshes look at: a path waited for (pending_), a refresh wanted.
+    static constexpr uint8_t kWantsPath = 1, kWantsRefresh = 2;
+    static uint8_t refreshWants(const NavMeshAgent& a) {
+        return (a.pending_ ? kWantsPath : 0) | (a.refreshWanted_ ? kWantsRefresh : 0);
+    }
     void refreshPaths();
     void refreshPath(NavMeshAgent& a);
     void steer(float dt);
     void separateAndMove(float dt);
-    void writeTransforms(float dt);
+    void moveAgents(float dt);
+    void writeTransform(NavMeshAgent& a, float dt);
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
@@ -134,9 +139,13 @@ private:
         float speed = 0, acceleration = 0, radius = 0, height = 0;
         float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
     };
+    /// What the agent wants this update (steer() for one agent).
+    void steerAgent(NavMeshAgent& a, Motion& m, float dt);
     std::vector<Motion> motion_;
     std::vector<Vector3> final_;
-    std::vector<AgentGrid::Body> bodies_;
+    std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()
+    std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by steer()
+    float maxRadius_ = 0;                  // of those bodies
     AgentGrid grid_;
 };
 
