@@ -1,6 +1,7 @@
 // Many agents: they keep apart, share the search to a common target, and replay exactly.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "navigation/nav_fixture.h"
 
@@ -105,6 +106,35 @@ TEST_F(CrowdTest, AWaveSpawnedOnOneSpotSpreadsOut) {
     // The head of the wave is there; the body queues behind it, well away from the spawn point.
     EXPECT_LT(nearest, 0.5f);
     EXPECT_GT(meanX, -4.0f);
+}
+
+// More agents wanting a path than one update finds paths for: the update goes round the list
+// from where the last one stopped, and the rest get theirs in the next.
+TEST_F(CrowdTest, PathsBeyondAnUpdatesBudgetWaitForTheNext) {
+    ASSERT_TRUE(TriangleSoup().floor(Vector3::zero(), 60, 60).bake());
+    constexpr int kBudget = 1024;  // paths one update finds at most (docs/navigation.md)
+    const int extra = 76, count = kBudget + extra;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < count; ++i) agents.push_back(agent({-27.0f + (i % 36) * 1.5f, 0, -27.0f + (i / 36) * 1.5f}));
+    scene.frames(1);  // placed
+    for (NavMeshAgent* a : agents) a->SetDestination({0, 0, 29});
+    auto waiting = [&] {
+        std::vector<int> left;
+        for (int i = 0; i < count; ++i)
+            if (agents[i]->pathPending()) left.push_back(i);
+        return left;
+    };
+    ASSERT_EQ(waiting().size(), static_cast<size_t>(count));
+    scene.frames(1);
+    // Placing them all wanted a refresh of each in the update before, which went round to agent
+    // kBudget - 1; this one went on from there and stopped short by `extra`.
+    std::vector<int> expected(extra);
+    for (int i = 0; i < extra; ++i) expected[i] = kBudget - extra + i;
+    EXPECT_EQ(waiting(), expected);
+    EXPECT_TRUE(agents[0]->hasPath());
+    scene.frames(1);
+    EXPECT_TRUE(waiting().empty());
+    for (NavMeshAgent* a : agents) EXPECT_TRUE(a->hasPath());
 }
 
 TEST(CrowdDeterminism, SameInputSamePositions) {
