@@ -45,10 +45,7 @@ void CrowdGrid::prefetchRay(Vector3 o, Vector3 d, Vector3 inv) const {
     int cells = 0;
     walkCells(o, d, inv, limit, [&](uint32_t c) {
         const uint32_t begin = start_[c], end = start_[c + 1];
-        if (end > begin) {
-            prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
-            prefetchLines(&items_[begin], (end - begin) * sizeof(uint32_t));
-        }
+        if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
         return ++cells < kCells;
     });
 }
@@ -65,7 +62,7 @@ void CrowdGrid::refile() const {
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
     for (size_t slot = 0; slot < prims_.size(); ++slot) {
         const Prim& p = prims_[slot];
-        byPrim_[slot].box = PrimBox::of(p);
+        byPrim_[slot].box = PrimBox::of(p, static_cast<uint32_t>(slot));
         loX = std::min(loX, p.lo.x);
         loZ = std::min(loZ, p.lo.z);
         hiX = std::max(hiX, p.hi.x);
@@ -100,14 +97,12 @@ void CrowdGrid::refile() const {
     const uint32_t items = start_[cells - 1];
     start_[cells] = items;
     boxes_.resize(items);
-    items_.resize(items);
     for (uint32_t slot = static_cast<uint32_t>(byPrim_.size()); slot-- > 0;) {
         const Filed& f = byPrim_[slot];
         for (int z = f.z0; z <= f.z1; ++z)
             for (int x = f.x0; x <= f.x1; ++x) {
                 uint32_t k = --start_[static_cast<size_t>(z) * width_ + x];
                 boxes_[k] = f.box;
-                items_[k] = slot;
             }
     }
 }

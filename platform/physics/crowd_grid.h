@@ -29,15 +29,15 @@ struct alignas(64) Prim {
     WorldShape shape;
 };
 
-/// What the searches test first: a box, its layer and flags, in 32 bytes.
+/// What the searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
     Vector3 lo;
-    int32_t layer;
+    uint32_t slot;  // in the crowd grid: the prim's, so that a search reads no other array to find it
     Vector3 hi;
     uint8_t trigger, dead;
     uint8_t oneCell;  // in the crowd grid: filed in one cell only, so no search meets it twice
     uint8_t pad;
-    static PrimBox of(const Prim& p) { return {p.lo, p.layer, p.hi, p.trigger, p.dead, 0, 0}; }
+    static PrimBox of(const Prim& p, uint32_t slot = 0) { return {p.lo, slot, p.hi, p.trigger, p.dead, 0, 0}; }
 };
 
 class CrowdGrid {
@@ -57,7 +57,7 @@ public:
     /// cell along the ray; visit may lower `limit`. `inv` is 1 / dir per axis (guarded).
     template <class Visit>
     void ray(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Visit visit) const;
-    /// Asks for the items of the cell the ray starts in (their boxes and slots), and
+    /// Asks for the items of the cell the ray starts in (their boxes), and
     /// files the grid first if it must (as the next search would).
     void prefetchRay(Vector3 origin, Vector3 dir, Vector3 inv) const;
     /// Calls visit(prim) once for every prim whose box lies within `radius` of `center`.
@@ -79,15 +79,15 @@ private:
     void walkCells(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Cell cell) const;
 
     std::vector<Prim> prims_;
-    // The cells, filed lazily at the first search after a change: items_ hold each prim once
-    // for every cell its box (grown by kMargin) covers, cell after cell; start_[c] is where
-    // cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x depth_ of them.
+    // The cells, filed lazily at the first search after a change: boxes_ hold each prim's box
+    // (and slot) once for every cell its box (grown by kMargin) covers, cell after cell;
+    // start_[c] is where cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x
+    // depth_ of them.
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
-    mutable std::vector<PrimBox> boxes_;   // the items' boxes, in item order
-    mutable std::vector<uint32_t> items_;  // slots into prims_
-    mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
-    struct Filed {                         // scratch of file(): a prim's box and the cells it is filed in
+    mutable std::vector<PrimBox> boxes_;
+    mutable std::vector<uint32_t> seen_;  // per slot: the last search that visited it
+    struct Filed {                        // scratch of file(): a prim's box and the cells it is filed in
         PrimBox box;
         int x0, x1, z0, z1;
     };
@@ -170,7 +170,7 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
             const PrimBox& b = boxes_[k];  // never dead: a removal takes the prim out
             float enter;
             if (!detail::rayBox(lanes, b.lo, b.hi, limit, enter)) continue;
-            uint32_t slot = items_[k];
+            const uint32_t slot = b.slot;
             if (!b.oneCell) {
                 if (seen_[slot] == search_) continue;
                 seen_[slot] = search_;
@@ -237,7 +237,7 @@ void CrowdGrid::sphere(Vector3 c, float r, Visit visit) const {
             for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
                 const PrimBox& b = boxes_[k];
                 if (detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
-                uint32_t slot = items_[k];
+                const uint32_t slot = b.slot;
                 if (!b.oneCell) {
                     if (seen_[slot] == search_) continue;
                     seen_[slot] = search_;
