@@ -345,10 +345,10 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask = LayerMask::all()
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 /// Brings the physics world up to date with objects moved since the last step.
 void SyncTransforms();
-/// A hint, changing nothing: asks for the memory a ray from `origin` along `direction` reads in
-/// the crowd cell it starts in, so that a cast a little later finds it at hand
-/// (a zombie hints at its sight ray before the rest of its update).
-void PrefetchRay(Vector3 origin, Vector3 direction);
+/// A hint, changing nothing: asks for the memory a ray from `origin` reads in the crowd cell it
+/// starts in, so that a cast a little later finds it at hand (a zombie hints at its sight ray
+/// before the rest of its update).
+void PrefetchRay(Vector3 origin);
 /// A hint, changing nothing: asks for what a query reads of the shape a hit met (a crowd moves
 /// little in a frame, so a zombie's rays mostly meet what they met the frame before).
 void PrefetchHit(const void* record);

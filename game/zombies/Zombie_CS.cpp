@@ -273,7 +273,7 @@ void Zombie_CS::prefetch() const {
     prefetchSpan(memo_.bar.peek(), Slider::kValueSpan);
     // The rays of this frame start about where the last one did.
     if (Health > 0) {
-        Physics::PrefetchRay(sightFrom_, sightAlong_);
+        Physics::PrefetchRay(sightFrom_);
         Physics::PrefetchHit(lastMet_[0]);
         Physics::PrefetchHit(lastMet_[1]);
     }
@@ -282,7 +282,6 @@ void Zombie_CS::prefetch() const {
 bool Zombie_CS::castSight(Vector3 eye, Vector3 playerPosition, RaycastHit& hit) {
     const Vector3 target = playerPosition + Vector3::up();
     sightFrom_ = eye;
-    sightAlong_ = target - eye;
     Debug::DrawLine(eye, target, kSightLine);
     return Physics::Raycast(Ray(eye, target - eye), hit, kSightRange);
 }

@@ -21,15 +21,15 @@ class ZombieWaveManager;
 class Zombie_CS : public Component {
     HORDE_COMPONENT(Zombie_CS)
     // First, within the lines a pass asks for ahead (see prefetch()): the parts as last resolved
-    // (kept while no object dies), the last sight ray and what the last two rays met, then the
-    // animator layer and health bar as this zombie last saw them.
+    // (kept while no object dies), where the last sight ray started and what the last two rays
+    // met, then the animator layer and health bar as this zombie last saw them.
     struct {
         RefMemo<GameObject> player, pos;
         RefMemo<Slider> bar;
         RefMemo<NavMeshAgent> agent;
         RefMemo<Animator> anim;
     } memo_;
-    Vector3 sightFrom_, sightAlong_;
+    Vector3 sightFrom_;            // where the last sight ray started
     const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;

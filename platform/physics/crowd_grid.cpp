@@ -35,19 +35,16 @@ uint32_t CrowdGrid::remove(uint32_t slot) {
     return moved;
 }
 
-void CrowdGrid::prefetchRay(Vector3 o, Vector3 d, Vector3 inv) const {
+void CrowdGrid::prefetchRay(Vector3 o) const {
     // The cell a ray starts in: walking on to further cells cost more than it saved once the
     // rays' last hits are asked for besides (Physics::PrefetchHit).
-    constexpr int kCells = 1;
     if (prims_.empty()) return;
     file();
-    float limit = INFINITY;
-    int cells = 0;
-    walkCells(o, d, inv, limit, [&](uint32_t c) {
-        const uint32_t begin = start_[c], end = start_[c + 1];
-        if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
-        return ++cells < kCells;
-    });
+    const float x = (o.x - minX_) / cell_, z = (o.z - minZ_) / cell_;
+    if (!(x >= 0 && x < static_cast<float>(width_) && z >= 0 && z < static_cast<float>(depth_))) return;
+    const size_t c = static_cast<size_t>(static_cast<int>(z)) * width_ + static_cast<size_t>(static_cast<int>(x));
+    const uint32_t begin = start_[c], end = start_[c + 1];
+    if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
 }
 
 void CrowdGrid::forgetVisits() const {

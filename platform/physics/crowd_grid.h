@@ -57,9 +57,9 @@ public:
     /// cell along the ray; visit may lower `limit`. `inv` is 1 / dir per axis (guarded).
     template <class Visit>
     void ray(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Visit visit) const;
-    /// Asks for the items of the cell the ray starts in (their boxes), and
-    /// files the grid first if it must (as the next search would).
-    void prefetchRay(Vector3 origin, Vector3 dir, Vector3 inv) const;
+    /// Asks for the boxes of the cell a ray from `origin` starts in (none when it starts outside
+    /// the grid), and files the grid first if it must (as the next search would).
+    void prefetchRay(Vector3 origin) const;
     /// Calls visit(prim) once for every prim whose box lies within `radius` of `center`.
     template <class Visit>
     void sphere(Vector3 center, float radius, Visit visit) const;

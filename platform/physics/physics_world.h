@@ -184,7 +184,7 @@ public:
                     std::vector<RaycastHit>& out);
     void overlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
                        std::vector<Collider*>& out, bool firstOnly = false);
-    void prefetchRay(Vector3 origin, Vector3 dir) const { index_.prefetchRay(origin, dir); }
+    void prefetchRay(Vector3 origin) const { index_.prefetchRay(origin); }
     /// A collider's shape as the query index has it (its state's placed()); it must be filed.
     const WorldShape& indexedShape(const ColliderState& s) const { return index_.shapeOf(s.queryId); }
     /// Whether triggers count for a query.

@@ -217,7 +217,7 @@ bool CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInter
 }
 
 void SyncTransforms() { PhysicsWorld::current().syncTransforms(false); }
-void PrefetchRay(Vector3 origin, Vector3 direction) { PhysicsWorld::current().prefetchRay(origin, direction); }
+void PrefetchRay(Vector3 origin) { PhysicsWorld::current().prefetchRay(origin); }
 
 void PrefetchHit(const void* record) {
     if (record) prefetchLines(record, sizeof(physics::Prim));  // a stale record only wastes the request

@@ -39,8 +39,8 @@ public:
     /// first; visit may lower `limit` (the best hit so far) to cut the search short.
     template <class Visit>
     void ray(Vector3 origin, Vector3 dir, float& limit, Visit visit) const;
-    /// Asks for the memory of the crowd cells a ray crosses first (CrowdGrid::prefetchRay).
-    void prefetchRay(Vector3 origin, Vector3 dir) const;
+    /// Asks for the memory of the crowd cell a ray starts in (CrowdGrid::prefetchRay).
+    void prefetchRay(Vector3 origin) const { crowd_.prefetchRay(origin); }
     /// Calls visit(prim) for every shape whose box lies within `radius` of `center`.
     template <class Visit>
     void sphere(Vector3 center, float radius, Visit visit) const;
@@ -125,13 +125,6 @@ void QueryIndex::ray(Vector3 o, Vector3 d, float& limit, Visit visit) const {
             stack[top++] = {b, tb};
         }
     }
-}
-
-inline void QueryIndex::prefetchRay(Vector3 o, Vector3 d) const {
-    if (!o.isFinite() || !d.isFinite()) return;
-    Vector3 inv;
-    for (int i = 0; i < 3; ++i) inv[i] = 1.0f / (std::fabs(d[i]) < 1e-20f ? 1e-20f : d[i]);
-    crowd_.prefetchRay(o, d, inv);
 }
 
 template <class Visit>
