@@ -146,6 +146,7 @@ void Animator::bindController() {
     }
     layers_.clear();
     params_.clear();
+    paramsChanged_ = true;
     behaviours_.clear();
     behaviourStart_.clear();
     hasBehaviours_ = false;
@@ -260,20 +261,20 @@ int Animator::parameterIndex(int id, PT wanted, bool set) const {
 }
 
 void Animator::SetBool(int id, bool value) {
-    if (int i = parameterIndex(id, PT::Bool, true); i >= 0) params_[i].i = value ? 1 : 0;
+    if (int i = parameterIndex(id, PT::Bool, true); i >= 0) setParam(i, value ? 1 : 0);
 }
 void Animator::SetInteger(int id, int value) {
-    if (int i = parameterIndex(id, PT::Int, true); i >= 0) params_[i].i = value;
+    if (int i = parameterIndex(id, PT::Int, true); i >= 0) setParam(i, value);
 }
 void Animator::SetFloat(int id, float value) {
     if (!std::isfinite(value)) return;
-    if (int i = parameterIndex(id, PT::Float, true); i >= 0) params_[i].setF(value);
+    if (int i = parameterIndex(id, PT::Float, true); i >= 0) setParam(i, std::bit_cast<int32_t>(value));
 }
 void Animator::SetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) params_[i].i = 1;
+    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 1);
 }
 void Animator::ResetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) params_[i].i = 0;
+    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 0);
 }
 bool Animator::GetBool(int id) const {
     int i = parameterIndex(id, PT::Bool, false);
@@ -381,13 +382,14 @@ void Animator::runBehaviours(int layerIndex, int state, float time, int which) {
 
 void Animator::enterState(int layerIndex, int state) {
     layers_[layerIndex].fresh = true;
+    layers_[layerIndex].quiet = false;
     callBehaviours(layerIndex, state, layers_[layerIndex].time, OnEnter);
 }
 
 void Animator::startTransition(int layerIndex, int transition) {
     const ControllerTransition& t = controller_->layers[layerIndex].transitions[transition];
     for (const ControllerCondition& c : t.conditions)
-        if (controller_->parameters[c.parameter].type == PT::Trigger) params_[c.parameter].i = 0;
+        if (controller_->parameters[c.parameter].type == PT::Trigger) setParam(c.parameter, 0);
     Layer& l = layers_[layerIndex];
     int from = l.state;
     float fromTime = l.time;
@@ -419,7 +421,7 @@ float advanced(float time, float by) {
 
 }  // namespace
 
-void Animator::updateLayer(int li, float dt) {
+void Animator::updateLayer(int li, float dt, bool paramsSteady) {
     const ControllerLayer& cl = controller_->layers[li];
     auto rate = [&](const ControllerState& s) {
         return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f() : s.rate;
@@ -460,11 +462,15 @@ void Animator::updateLayer(int li, float dt) {
             }
         }
     }
-    // A blend runs to its end before the next transition is considered.
-    if (layers_[li].source < 0) {
+    // A blend runs to its end before the next transition is considered. Conditions read the
+    // parameters alone, so a state found quiet stays so while they stand.
+    if (layers_[li].source < 0 && !(layers_[li].quiet && paramsSteady && !paramsChanged_)) {
         const Layer& l = layers_[li];
+        bool timed = false;  // a transition waits for an exit time
+        int due = -1;
         for (int ti : cl.states[l.state].transitions) {
             const ControllerTransition& t = cl.transitions[ti];
+            timed = timed || t.exitTime >= 0;
             if (t.exitTime >= 0 && l.time < t.exitTime) continue;
             bool pass = true;
             for (const ControllerCondition& c : t.conditions) {
@@ -481,9 +487,11 @@ void Animator::updateLayer(int li, float dt) {
                 if (!pass) break;
             }
             if (!pass) continue;
-            startTransition(li, ti);
+            due = ti;
             break;
         }
+        if (due >= 0) startTransition(li, due);
+        else layers_[li].quiet = !timed;
     }
     Layer& l = layers_[li];
     int state = l.state, source = l.source;
@@ -620,10 +628,16 @@ void Animator::evaluate(float dt) {
     // while the layers advance, and they must find the pose as it was; so must a pose that
     // this evaluation does not replace.
     if (hasBehaviours_ || !(mapped_ && rigDocument_)) keepPosedLayers();
+    const bool paramsSteady = !paramsChanged_;
+    paramsChanged_ = false;
     for (size_t i = 0; i < layers_.size(); ++i) {
-        updateLayer(static_cast<int>(i), step);
+        updateLayer(static_cast<int>(i), step, paramsSteady);
         if (hasBehaviours_ && !self) return;
     }
+    // Changed while the layers looked (a trigger taken, a behaviour): each looks again next time.
+    if (paramsChanged_)
+        for (Layer& l : layers_) l.quiet = false;
+    paramsChanged_ = false;
 
     // The pose of these layers is written when a bone is next read or written (at once for a
     // rig that shares bones with another animator).

@@ -155,6 +155,9 @@ private:
         float elapsed = 0, duration = 0;
         float weight = 1;
         bool fresh = false;  // the current state has not advanced yet
+        // The last look at the state's transitions found none due and none that time alone
+        // could make due: while no parameter changes, none is.
+        bool quiet = false;
         /// How far the transition from `source` has come, 0..1 (1 without one).
         float blend() const { return source >= 0 ? Mathf::Clamp01(duration > 0 ? elapsed / duration : 1.0f) : 1.0f; }
     };
@@ -173,8 +176,14 @@ private:
     void applyPendingController();
     void bindRig();
     int parameterIndex(int id, AnimatorControllerParameterType wanted, bool set) const;
-    void updateLayer(int layerIndex, float dt);
+    /// `paramsSteady`: no parameter changed since the layers last looked at their transitions.
+    void updateLayer(int layerIndex, float dt, bool paramsSteady);
     void startTransition(int layerIndex, int transition);
+    /// Stores a parameter's value, noting whether it changed.
+    void setParam(int i, int32_t bits) {
+        paramsChanged_ |= params_[i].i != bits;
+        params_[i].i = bits;
+    }
     void enterState(int layerIndex, int state);
     void callBehaviours(int layerIndex, int state, float time, int which) {
         if (hasBehaviours_) runBehaviours(layerIndex, state, time, which);  // most have none
@@ -214,6 +223,7 @@ private:
     bool evaluating_ = false;
     bool hasPendingController_ = false;
     bool hasBehaviours_ = false;  // behaviours_ is not empty
+    bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator.
     InlineVector<Layer, 2> layers_;

@@ -196,20 +196,24 @@ TEST(AnimatorController, TransitionsFireOnTheirConditions) {
         // The wrong kind of setter changes nothing.
         {R"("Flag")", [](Animator& a) { a.SetInteger("Flag", 1); }, false},
     };
-    for (const Case& c : cases) {
-        SceneFixture f;
-        auto controller =
-            parse(R"({"parameters":[{"name":"Flag","type":"bool"},{"name":"Speed","type":"float","default":1},
+    // Set before the first frame, or after the state has waited a while.
+    for (int waited : {0, 5})
+        for (const Case& c : cases) {
+            SceneFixture f;
+            auto controller =
+                parse(R"({"parameters":[{"name":"Flag","type":"bool"},{"name":"Speed","type":"float","default":1},
             {"name":"Count","type":"int"},{"name":"Go","type":"trigger"}],
             "layers":[{"name":"Base","states":[{"name":"Idle","clip":"idle"},{"name":"Target","clip":"walk"}],
             "transitions":[{"from":"Idle","to":"Target","conditions":[)" +
-                  c.conditions + "]}]}]}");
-        Animator* a = actor(f, controller);
-        c.setup(*a);
-        f.frames(2);
-        EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Target"), c.fires) << c.conditions;
-        EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Base.Target"), c.fires) << c.conditions;
-    }
+                      c.conditions + "]}]}]}");
+            Animator* a = actor(f, controller);
+            f.frames(waited);
+            c.setup(*a);
+            f.frames(2);
+            EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Target"), c.fires) << c.conditions << ", " << waited;
+            EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).IsName("Base.Target"), c.fires)
+                << c.conditions << ", " << waited;
+        }
 }
 
 TEST(AnimatorController, ExtremeSpeedsKeepStateTimesFiniteAndPosesSampled) {
