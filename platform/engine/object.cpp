@@ -76,23 +76,6 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    settle();
-    Vector3 p = localPosition_;
-    Quaternion q = localRotation_;
-    Vector3 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->parent()) {
-        const Transform& t = o->transform_;
-        t.settle();
-        p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
-        q = t.localRotation_ * q;
-        s = Vector3::Scale(t.localScale_, s);
-    }
-    position = p;
-    rotation = q;
-    scale = s;
-}
-
 void Transform::setPosition(Vector3 p) {
     settle();
     touch();

@@ -430,6 +430,26 @@ inline Vector3 Transform::position() const {
     return p ? p->transform_.TransformPoint(localPosition_) : localPosition_;
 }
 
+// Inline as well, so that the pose stays in registers: a caller that copies it on whole (a sync
+// of moved colliders) would otherwise read it back from memory just written field by field,
+// which waits until those writes are done.
+[[gnu::always_inline]] inline void Transform::worldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    settle();
+    Vector3 p = localPosition_;
+    Quaternion q = localRotation_;
+    Vector3 s = localScale_;
+    for (const GameObject* o = parent_; o; o = o->parent()) {
+        const Transform& t = o->transform_;
+        t.settle();
+        p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
+        q = t.localRotation_ * q;
+        s = Vector3::Scale(t.localScale_, s);
+    }
+    position = p;
+    rotation = q;
+    scale = s;
+}
+
 class RoutineHandle;
 class Routine;
 

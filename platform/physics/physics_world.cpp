@@ -60,13 +60,13 @@ LocalShape shapeFields(const Collider& c, ColliderState::Fields fields) {
     }
 }
 
-bool sameShape(const LocalShape& a, const LocalShape& b) {
+[[gnu::always_inline]] inline bool sameShape(const LocalShape& a, const LocalShape& b) {
     return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
            a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
            a.height == b.height && a.direction == b.direction;
 }
 
-bool finitePose(const Pose& p) {
+[[gnu::always_inline]] inline bool finitePose(const Pose& p) {
     return p.position.isFinite() && p.scale.isFinite() && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
            std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
 }
@@ -151,15 +151,6 @@ void PhysicsWorld::warnOnce(const std::string& text) {
 
 // --- Colliders -------------------------------------------------------------------------------
 
-WorldShape ColliderState::placed() const {
-    WorldShape w = placeShape(shape, pose);
-    if (character) {
-        w.rotation = Quaternion::identity();
-        w.axis = Vector3::up();
-    }
-    return w;
-}
-
 void PhysicsWorld::addCollider(Collider& c) {
     ColliderState& s = *c.state();
     if (s.index != SIZE_MAX) return;
@@ -243,7 +234,7 @@ void PhysicsWorld::attach(ColliderState& s) {
     index(s);
 }
 
-void PhysicsWorld::index(ColliderState& s, const WorldShape& placed) {
+[[gnu::always_inline]] inline void PhysicsWorld::index(ColliderState& s, const WorldShape& placed) {
     Vector3 lo, hi;
     if (s.shape.kind == ShapeKind::Mesh) {
         btVector3 a, b;

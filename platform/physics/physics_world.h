@@ -92,11 +92,20 @@ struct ColliderState {
     const void* moveLines() const { return &placedCenter; }
 
     /// The shape in the world at the pose applied (for the exact query tests).
-    WorldShape placed() const;
+    WorldShape placed() const { return placedAt(pose); }
+    /// The shape placed at `at` (inline: a sync hands it on in registers).
+    [[gnu::always_inline]] WorldShape placedAt(const Pose& at) const {
+        WorldShape w = placeShape(shape, at);
+        if (character) {
+            w.rotation = Quaternion::identity();
+            w.axis = Vector3::up();
+        }
+        return w;
+    }
     /// Applies `at` as the pose: where the placed shape stands follows; returns the shape.
-    WorldShape applyPose(const Pose& at) {
+    [[gnu::always_inline]] WorldShape applyPose(const Pose& at) {
         pose = at;
-        const WorldShape w = placed();
+        const WorldShape w = placedAt(at);
         placedCenter = w.center;
         placedRotation = w.rotation;
         return w;

@@ -73,17 +73,8 @@ void QueryIndex::remove(uint32_t id) {
     --live_;
 }
 
-void QueryIndex::update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+void QueryIndex::updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
     uint32_t w = where_[id];
-    if (w & kCrowd) {  // refiled at the next search
-        Prim& p = crowd_.at(w & kPlace);
-        p.lo = lo;
-        p.hi = hi;
-        p.shape = shape;
-        p.trigger = trigger;
-        p.layer = layer;
-        return;
-    }
     if (!(w & kLoose) && !batch_) {
         // Moved alone: take it out of the tree rather than refit the whole tree for it.
         Prim p = packed_[w];

@@ -23,7 +23,18 @@ public:
     void remove(uint32_t id);
     /// New pose or shape. In a batch the shape is refitted in place at endBatch(); alone it is
     /// moved to the loose list.
-    void update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
+    [[gnu::always_inline]] void update(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger,
+                                       int layer) {
+        // A crowd's shapes, thousands a frame, inline: refiled at the next search.
+        const uint32_t w = where_[id];
+        if (!(w & kCrowd)) return updateTree(id, shape, lo, hi, trigger, layer);
+        Prim& p = crowd_.at(w & kPlace);
+        p.lo = lo;
+        p.hi = hi;
+        p.shape = shape;
+        p.trigger = trigger;
+        p.layer = layer;
+    }
     /// The shape filed under `id`.
     const WorldShape& shapeOf(uint32_t id) const {
         const uint32_t w = where_[id];
@@ -46,6 +57,7 @@ public:
     void sphere(Vector3 center, float radius, Visit visit) const;
 
 private:
+    void updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
     struct Node {
         Vector3 lo;
         int32_t first;  // leaf: first prim; inner: index of the right child (the left is next)

@@ -5,9 +5,9 @@
 
 namespace horde::physics {
 
-namespace {
+using namespace shape_math;
 
-constexpr float kMinSize = 0.001f;
+namespace {
 
 // One size: not finite → fallback, negative → its magnitude, zero → a millimetre.
 bool fixSize(float& v, float fallback) {
@@ -15,26 +15,6 @@ bool fixSize(float& v, float fallback) {
     if (v < 0) v = -v;
     if (v < kMinSize) return v = kMinSize, true;
     return false;
-}
-
-// Rotates v by q (inline: queries call it in their inner loops), skipping the work for the
-// common zero offsets and unturned objects.
-inline Vector3 turn(Quaternion q, Vector3 v) {
-    if ((v.x == 0 && v.y == 0 && v.z == 0) || (q.x == 0 && q.y == 0 && q.z == 0)) return v;
-    Vector3 u{q.x, q.y, q.z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * q.w + Vector3::Cross(u, t);
-}
-inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z, q.w}, v); }
-
-// Axis i (0 x, 1 y, 2 z) of rotation q, a column of its matrix.
-Vector3 axisOf(Quaternion q, int i) {
-    float x = q.x, y = q.y, z = q.z, w = q.w;
-    switch (i) {
-    case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
-    case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
-    default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
-    }
 }
 
 std::string text(Vector3 v) {
@@ -161,64 +141,6 @@ std::string sanitize(LocalShape& s) {
     }
     if (problem.size() >= 2) problem.resize(problem.size() - 2);
     return problem;
-}
-
-Pose poseOf(const Transform& t) {
-    Pose p;
-    t.worldPose(p.position, p.rotation, p.scale);
-    return p;
-}
-
-WorldShape placeShape(const LocalShape& s, const Pose& pose) {
-    WorldShape w;
-    w.kind = s.kind;
-    w.rotation = pose.rotation;
-    Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
-    w.center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
-    // A zero scale still leaves a thin shape, never an empty one.
-    constexpr float kMinHalf = kMinSize * 0.5f;
-    switch (s.kind) {
-    case ShapeKind::Box:
-        w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
-        break;
-    case ShapeKind::Sphere: w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z})); break;
-    case ShapeKind::Capsule: {
-        int d = s.direction;
-        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-        w.radius = std::max(kMinHalf, s.radius * across);
-        float height = s.height * scale[d];
-        w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-        w.axis = axisOf(pose.rotation, d);
-        break;
-    }
-    case ShapeKind::Mesh:
-        w.center = pose.position;
-        w.halfExtents = pose.scale;
-        break;
-    default: break;
-    }
-    return w;
-}
-
-Bounds boundsOf(const WorldShape& s) {
-    switch (s.kind) {
-    case ShapeKind::Box: {
-        Vector3 ex;
-        for (int i = 0; i < 3; ++i) {
-            Vector3 col = axisOf(s.rotation, i);  // the box axis i in world space
-            ex.x += std::fabs(col.x) * s.halfExtents[i];
-            ex.y += std::fabs(col.y) * s.halfExtents[i];
-            ex.z += std::fabs(col.z) * s.halfExtents[i];
-        }
-        return {s.center, ex};
-    }
-    case ShapeKind::Sphere: return {s.center, Vector3::one() * s.radius};
-    case ShapeKind::Capsule: {
-        Vector3 a = s.axis * s.halfSegment;
-        return {s.center, Vector3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) + Vector3::one() * s.radius};
-    }
-    default: return {s.center, Vector3::zero()};
-    }
 }
 
 void appendTriangles(const WorldShape& s, std::vector<Vector3>& vertices, std::vector<int>& indices) {

@@ -2,6 +2,8 @@
 // and the exact ray and sphere tests that queries run on boxes, spheres and capsules.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,12 @@ struct Pose {
         return position == o.position && rotation == o.rotation && scale == o.scale;
     }
 };
-Pose poseOf(const Transform& t);
+/// The transform's world pose (inline: see Transform::worldPose).
+[[gnu::always_inline]] inline Pose poseOf(const Transform& t) {
+    Pose p;
+    t.worldPose(p.position, p.rotation, p.scale);
+    return p;
+}
 
 /// A shape in world space. Boxes: centre, rotation and half extents; spheres: centre and radius;
 /// capsules: centre, unit axis, half the distance between the cap centres, radius. Meshes keep
@@ -35,9 +42,89 @@ struct WorldShape {
     float halfSegment = 0;
     Vector3 axis{0, 1, 0};
 };
-/// `s` must be sanitized.
-WorldShape placeShape(const LocalShape& s, const Pose& pose);
-Bounds boundsOf(const WorldShape& s);
+/// Shape arithmetic shared by the tests below and placing shapes.
+namespace shape_math {
+
+inline constexpr float kMinSize = 0.001f;
+
+// Rotates v by q (inline: queries call it in their inner loops), skipping the work for the
+// common zero offsets and unturned objects.
+[[gnu::always_inline]] inline Vector3 turn(Quaternion q, Vector3 v) {
+    if ((v.x == 0 && v.y == 0 && v.z == 0) || (q.x == 0 && q.y == 0 && q.z == 0)) return v;
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
+}
+inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z, q.w}, v); }
+
+// Axis i (0 x, 1 y, 2 z) of rotation q, a column of its matrix.
+[[gnu::always_inline]] inline Vector3 axisOf(Quaternion q, int i) {
+    float x = q.x, y = q.y, z = q.z, w = q.w;
+    switch (i) {
+    case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+    }
+}
+
+}  // namespace shape_math
+
+/// `s` must be sanitized. Inline, as is boundsOf, so that a sync of moved colliders hands the
+/// result on in registers: a struct written field by field and read back whole is read only
+/// once the writes are done, and in a crowd's sync those wait behind its cache misses.
+[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+    using namespace shape_math;
+    WorldShape w;
+    w.kind = s.kind;
+    w.rotation = pose.rotation;
+    Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
+    w.center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+    // A zero scale still leaves a thin shape, never an empty one.
+    constexpr float kMinHalf = kMinSize * 0.5f;
+    switch (s.kind) {
+    case ShapeKind::Box:
+        w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
+        break;
+    case ShapeKind::Sphere: w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z})); break;
+    case ShapeKind::Capsule: {
+        int d = s.direction;
+        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+        w.radius = std::max(kMinHalf, s.radius * across);
+        float height = s.height * scale[d];
+        w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
+        w.axis = axisOf(pose.rotation, d);
+        break;
+    }
+    case ShapeKind::Mesh:
+        w.center = pose.position;
+        w.halfExtents = pose.scale;
+        break;
+    default: break;
+    }
+    return w;
+}
+
+[[gnu::always_inline]] inline Bounds boundsOf(const WorldShape& s) {
+    using shape_math::axisOf;
+    switch (s.kind) {
+    case ShapeKind::Box: {
+        Vector3 ex;
+        for (int i = 0; i < 3; ++i) {
+            Vector3 col = axisOf(s.rotation, i);  // the box axis i in world space
+            ex.x += std::fabs(col.x) * s.halfExtents[i];
+            ex.y += std::fabs(col.y) * s.halfExtents[i];
+            ex.z += std::fabs(col.z) * s.halfExtents[i];
+        }
+        return {s.center, ex};
+    }
+    case ShapeKind::Sphere: return {s.center, Vector3::one() * s.radius};
+    case ShapeKind::Capsule: {
+        Vector3 a = s.axis * s.halfSegment;
+        return {s.center, Vector3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) + Vector3::one() * s.radius};
+    }
+    default: return {s.center, Vector3::zero()};
+    }
+}
 
 /// Appends the shape's surface as triangles (boxes, spheres, capsules).
 void appendTriangles(const WorldShape& s, std::vector<Vector3>& vertices, std::vector<int>& indices);
