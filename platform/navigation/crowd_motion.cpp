@@ -112,10 +112,23 @@ void NavigationSystem::separateAndMove(float dt) {
     // only the others' positions from before the step, so the order changes nothing): steer
     // away from those close by, do not move into those touching, part those overlapping.
     final_.resize(n);
-    for (const AgentGrid::Body& self : grid_.bodies()) {
+    // The bodies come in cell order, their agents' motions and results in list order: those are
+    // asked for a few bodies ahead.
+    constexpr size_t kAhead = 8;
+    const std::vector<AgentGrid::Body>& bodies = grid_.bodies();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + kAhead < bodies.size()) {
+            const uint32_t next = bodies[i + kAhead].index;
+            prefetchLines(&motion_[next], sizeof(Motion));
+            __builtin_prefetch(&final_[next], 1);
+        }
+        const AgentGrid::Body& self = bodies[i];
         Motion& m = motion_[self.index];
         Vector3 p = self.position, away, push, sidestep;
-        Vector3 contacts[kMaxContacts];  // directions to neighbours touching it
+        // Directions to neighbours touching it: plain floats, which need no clearing per agent.
+        struct Contact {
+            float x, y, z;
+        } contacts[kMaxContacts];
         int contactCount = 0;
         Vector3 heading = m.want.normalized(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
@@ -137,7 +150,10 @@ void NavigationSystem::separateAndMove(float dt) {
                 if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0)
                     sidestep += right * closeness;
                 if (d < touch) push += dir * (0.5f * (touch - d));
-                if (d < touch + touching && contactCount < kMaxContacts) contacts[contactCount++] = -dir;
+                if (d < touch + touching && contactCount < kMaxContacts) {
+                    const Vector3 c = -dir;
+                    contacts[contactCount++] = {c.x, c.y, c.z};
+                }
             }
 
         // The path's wish, bent away from neighbours, within the acceleration; then nothing of
@@ -152,8 +168,9 @@ void NavigationSystem::separateAndMove(float dt) {
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
         }
         for (int k = 0; k < contactCount; ++k) {
-            float into = Vector3::Dot(v, contacts[k]);
-            if (into > 0) v -= contacts[k] * into;
+            const Vector3 c(contacts[k].x, contacts[k].y, contacts[k].z);
+            float into = Vector3::Dot(v, c);
+            if (into > 0) v -= c * into;
         }
         m.velocity = v;
         final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, m.radius * kMaxPartingStep);

@@ -57,7 +57,10 @@ void CrowdGrid::refile() const {
     // The prims are read once, into their boxes; the passes below read the boxes alone.
     byPrim_.resize(prims_.size());
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
+    // Only the first line of each prim is read: a stride the hardware does not follow at once.
+    constexpr size_t kPrimsAhead = 8;
     for (size_t slot = 0; slot < prims_.size(); ++slot) {
+        if (slot + kPrimsAhead < prims_.size()) __builtin_prefetch(&prims_[slot + kPrimsAhead]);
         const Prim& p = prims_[slot];
         byPrim_[slot].box = PrimBox::of(p, static_cast<uint32_t>(slot));
         loX = std::min(loX, p.lo.x);
