@@ -57,10 +57,11 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
-    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (two
-    // cache lines), which the sync asks for ahead; then, in the third line, what moving
-    // Bullet's copy reads and writes (kMoveBytes from moveLines()).
-    static constexpr size_t kSyncBytes = 128;
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
+    // cache lines), which the sync asks for ahead: a write to a line not at hand holds up every
+    // later one. The third line, where the sync writes where the placed shape stands, also holds
+    // what moving Bullet's copy reads and writes (kMoveBytes from moveLines()).
+    static constexpr size_t kSyncBytes = 192;
     static constexpr size_t kMoveBytes = 56;
     Collider* owner = nullptr;
     GameObject* host = nullptr;     // the collider's object (a component never changes it)
