@@ -263,7 +263,9 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
 }
 
 void Zombie_CS::prefetch() const {
-    prefetchLines(this, sizeof(*this));
+    // Its own members up to the player's name: what follows only start-up, a blow and death read.
+    prefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&PlayerName + 1) -
+                                            reinterpret_cast<const char*>(this)));
     prefetchLines(gameObject(), GameObject::kFrameBytes);
     // Of its parts, only the lines this update reads: the rest would be gone again before the
     // passes that read it.

@@ -47,8 +47,8 @@ public:
     enum class DestroyED { Enable = 0, Disable = 1 };
     enum class AttackActivation { Enable = 0, Disable = 1 };
 
-    // What an update reads comes first (in the lines after the memos above); then what start-up,
-    // a blow and death read.
+    // What an update reads comes first (in the lines after the memos above), through PlayerName,
+    // where prefetch() stops; then what start-up, a blow and death read.
     Ref<NavMeshAgent> ZombieNavMesh;
     Ref<GameObject> Player;
     Ref<Animator> Anim;
