@@ -72,8 +72,8 @@ private:
     /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
     /// memory more than they compute).
     void prefetchAgents(size_t i) const {
-        if (i + 8 < agents_.size()) prefetchLines(agents_[i + 8], 256);
-        if (i + 4 < agents_.size()) prefetchLines(agents_[i + 4]->gameObject(), 128);
+        if (i + 16 < agents_.size()) prefetchLines(agents_[i + 16], 256);
+        if (i + 8 < agents_.size()) prefetchLines(agents_[i + 8]->gameObject(), 128);
     }
     void prepareAgents();
     void warnMeshless();
