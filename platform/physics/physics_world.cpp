@@ -251,10 +251,8 @@ void PhysicsWorld::attach(ColliderState& s) {
     lo -= slack;
     hi += slack;
     s.layer = static_cast<uint8_t>(s.host->layer());
-    if (s.queryId == UINT32_MAX) {
-        const WorldShape copy = placed;  // its own: `placed` can stay in registers in a sync
-        s.queryId = index_.add(s.owner, copy, lo, hi, s.trigger, s.layer);
-    } else index_.update(s.queryId, placed, lo, hi, s.trigger, s.layer);
+    if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, placed, lo, hi, s.trigger, s.layer);
+    else index_.update(s.queryId, placed, lo, hi, s.trigger, s.layer);
 }
 
 void PhysicsWorld::unindex(ColliderState& s) {

@@ -27,22 +27,11 @@ public:
                                        int layer) {
         // A crowd's shapes, thousands a frame, inline: refiled at the next search.
         const uint32_t w = where_[id];
-        if (!(w & kCrowd)) {
-            const WorldShape copy = shape;  // its own: the caller's shape can stay in registers
-            return updateTree(id, copy, lo, hi, trigger, layer);
-        }
+        if (!(w & kCrowd)) return updateTree(id, shape, lo, hi, trigger, layer);
         Prim& p = crowd_.rewrite(w & kPlace);
         p.lo = lo;
         p.hi = hi;
-        // Field by field, so that the caller's shape can stay in registers (a copy whole reads
-        // it from memory).
-        p.shape.kind = shape.kind;
-        p.shape.center = shape.center;
-        p.shape.rotation = shape.rotation;
-        p.shape.halfExtents = shape.halfExtents;
-        p.shape.radius = shape.radius;
-        p.shape.halfSegment = shape.halfSegment;
-        p.shape.axis = shape.axis;
+        p.shape = shape;
         p.trigger = trigger;
         p.layer = layer;
     }
