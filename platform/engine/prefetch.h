@@ -7,20 +7,28 @@
 
 namespace horde {
 
-/// Asks for every cache line that holds a byte of the `bytes` from p (nothing for null); never
-/// faults.
-inline void prefetchLines(const void* p, size_t bytes) {
+namespace detail {
+template <int kForWriting>
+inline void prefetchEachLine(const void* p, size_t bytes) {
     if (!p || bytes == 0) return;
     constexpr uintptr_t kLine = 64;
     const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1);
     const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes - 1) & ~(kLine - 1);
     for (uintptr_t line = first; line <= last; line += kLine) {
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+        __builtin_prefetch(reinterpret_cast<const void*>(line), kForWriting);
         // A loop of prefetches alone has no effect the compiler must keep, and GCC deletes it
         // whole; this empty statement, which it must keep, keeps the loop and costs nothing.
         asm volatile("" : : "r"(line));
     }
 }
+}  // namespace detail
+
+/// Asks for every cache line that holds a byte of the `bytes` from p (nothing for null); never
+/// faults.
+inline void prefetchLines(const void* p, size_t bytes) { detail::prefetchEachLine<0>(p, bytes); }
+/// The same for lines about to be written: a write to a line not at hand holds up every later
+/// write, and each read that must wait for one.
+inline void prefetchLinesToWrite(const void* p, size_t bytes) { detail::prefetchEachLine<1>(p, bytes); }
 
 /// Part of an object: `bytes` from `from` (what some caller reads of it).
 struct Span {

@@ -120,7 +120,7 @@ void NavigationSystem::separateAndMove(float dt) {
         if (i + kAhead < bodies.size()) {
             const uint32_t next = bodies[i + kAhead].index;
             prefetchLines(&motion_[next], sizeof(Motion));
-            __builtin_prefetch(&final_[next], 1);
+            prefetchLinesToWrite(&final_[next], sizeof(Vector3));
         }
         const AgentGrid::Body& self = bodies[i];
         Motion& m = motion_[self.index];
@@ -150,10 +150,8 @@ void NavigationSystem::separateAndMove(float dt) {
                 if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0)
                     sidestep += right * closeness;
                 if (d < touch) push += dir * (0.5f * (touch - d));
-                if (d < touch + touching && contactCount < kMaxContacts) {
-                    const Vector3 c = -dir;
-                    contacts[contactCount++] = {c.x, c.y, c.z};
-                }
+                if (d < touch + touching && contactCount < kMaxContacts)
+                    contacts[contactCount++] = {-dir.x, -dir.y, -dir.z};
             }
 
         // The path's wish, bent away from neighbours, within the acceleration; then nothing of

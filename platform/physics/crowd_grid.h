@@ -11,6 +11,7 @@
 #endif
 #include <vector>
 
+#include "platform/engine/prefetch.h"
 #include "platform/physics/shapes.h"
 
 namespace horde::physics {
@@ -51,14 +52,10 @@ public:
         return prims_[slot];
     }
     /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
-    /// prims a few slots on, so that the writes find their lines (a write that misses holds up
-    /// every later one).
+    /// prims a few slots on, so that the writes find their lines.
     Prim& rewrite(uint32_t slot) {
         constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) {
-            __builtin_prefetch(&prims_[slot + kAhead], 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(&prims_[slot + kAhead]) + 64, 1);
-        }
+        if (slot + kAhead < prims_.size()) prefetchLinesToWrite(&prims_[slot + kAhead], sizeof(Prim));
         return at(slot);
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }
