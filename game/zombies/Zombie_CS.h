@@ -20,17 +20,25 @@ class ZombieWaveManager;
 
 class Zombie_CS : public Component {
     HORDE_COMPONENT(Zombie_CS)
-    // First, within the lines a pass asks for ahead (see prefetch()): the parts as last resolved
-    // (kept while no object dies), where the last sight ray started and what the last two rays
-    // met, then the animator layer and health bar as this zombie last saw them.
+    // First, within the component's first lines, which a pass asks for before it calls
+    // prefetch() (Component::kPrefetchLead): what prefetch() reads. Where the last sight ray
+    // started, the health, what the last two rays met and the parts as last resolved (kept while
+    // no object dies; the player's, which prefetch() does not read, last). Then the animator
+    // layer and health bar as this zombie last saw them.
+    Vector3 sightFrom_;
+
+public:
+    float Health = 100;  // dies at 0 or below
+
+private:
+    const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
     struct {
-        RefMemo<GameObject> player, pos;
+        RefMemo<GameObject> pos;
         RefMemo<Slider> bar;
         RefMemo<NavMeshAgent> agent;
         RefMemo<Animator> anim;
+        RefMemo<GameObject> player;
     } memo_;
-    Vector3 sightFrom_;            // where the last sight ray started
-    const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
     const AnimatorController* layerController_ = nullptr;
@@ -63,7 +71,6 @@ public:
     int NumberMovment = 0;  // 0 walks, 1 runs, anything else stands
     int NumberHealth = 0;   // 0 shows the bar while alive, 1 hides it
     float LookAtSpeed = 3;
-    float Health = 100;          // dies at 0 or below
     float DistanceToPlayer = 0;  // m, as of the previous frame
     std::string PlayerName;
 
