@@ -28,6 +28,15 @@ struct alignas(64) Prim {
     Collider* collider = nullptr;
     GameObject* object = nullptr;  // the collider's, so that a hit names it without reading the collider
     WorldShape shape;
+
+    /// Where the collider's shape now stands, and as what.
+    void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
+        lo = boxLo;
+        hi = boxHi;
+        shape = placed;
+        trigger = isTrigger;
+        layer = objectLayer;
+    }
 };
 
 /// What the searches test first: a box and its flags, in 32 bytes.

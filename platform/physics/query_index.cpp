@@ -37,15 +37,11 @@ uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo
         where_.push_back(0);
     }
     Prim p;
-    p.lo = lo;
-    p.hi = hi;
-    p.shape = shape;
+    p.place(shape, lo, hi, trigger, layer);
     p.collider = collider;
     p.object = collider->gameObject();
     p.instanceId = collider->instanceId();
     p.id = id;
-    p.layer = layer;
-    p.trigger = trigger;
     where_[id] = kLoose | static_cast<uint32_t>(loose_.size());
     loose_.push_back(p);
     ++live_;
@@ -87,11 +83,7 @@ void QueryIndex::updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Ve
     }
     Prim& p = (w & kLoose) ? loose_[w & kPlace] : packed_[w];
     p.moves = p.moves || !(p.lo == lo) || !(p.hi == hi);
-    p.lo = lo;
-    p.hi = hi;
-    p.shape = shape;
-    p.trigger = trigger;
-    p.layer = layer;
+    p.place(shape, lo, hi, trigger, layer);
     if (!(w & kLoose)) {
         boxes_[w] = boxOf(p);
         moved_ = true;

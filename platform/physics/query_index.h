@@ -28,12 +28,7 @@ public:
         // A crowd's shapes, thousands a frame, inline: refiled at the next search.
         const uint32_t w = where_[id];
         if (!(w & kCrowd)) return updateTree(id, shape, lo, hi, trigger, layer);
-        Prim& p = crowd_.rewrite(w & kPlace);
-        p.lo = lo;
-        p.hi = hi;
-        p.shape = shape;
-        p.trigger = trigger;
-        p.layer = layer;
+        crowd_.rewrite(w & kPlace).place(shape, lo, hi, trigger, layer);
     }
     /// The shape filed under `id`.
     const WorldShape& shapeOf(uint32_t id) const {
