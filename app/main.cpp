@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/huge_pages.h"
 #include "platform/engine/loggable_text.h"
 
 int runSim(int argc, char** argv);
@@ -16,6 +17,7 @@ static void usage() {
 }
 
 int main(int argc, char** argv) {
+    horde::preferHugePages();
     if (argc < 2) return runPlay(argc - 1, argv + 1);
     std::string_view cmd = argv[1];
     if (cmd == "sim") return runSim(argc - 2, argv + 2);

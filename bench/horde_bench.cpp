@@ -16,6 +16,7 @@
 
 #include "game/zombies/Zombie_CS.h"
 #include "platform/engine.h"
+#include "platform/engine/huge_pages.h"
 #include "platform/engine/object_pool.h"
 #include "platform/rendering.h"
 
@@ -80,6 +81,9 @@ std::string arenaScene() {
     return s.str();
 }
 
+// As the game does (app/main.cpp), before the benchmarks fill the heap.
+const bool kHugePages = (preferHugePages(), true);
+
 struct Horde {
     std::unique_ptr<World> world;
     std::string sceneFile;
@@ -129,10 +133,11 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Heap bytes in use (the general heap's and the object pools'), which freed memory from an
-// earlier benchmark does not blur.
+// Heap bytes in use (the general heap's, blocks mapped apart included, and the object pools'),
+// which freed memory from an earlier benchmark does not blur.
 double heapBytes() {
-    return static_cast<double>(mallinfo2().uordblks) + static_cast<double>(object_pool::bytesInUse());
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) + static_cast<double>(object_pool::bytesInUse());
 }
 
 void BM_HordeFrame(benchmark::State& state) {
