@@ -1,5 +1,9 @@
 #include "platform/navigation/agent_grid.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+
 namespace horde {
 
 void AgentGrid::build(const std::vector<Body>& bodies, float cellSize) {
@@ -8,9 +12,11 @@ void AgentGrid::build(const std::vector<Body>& bodies, float cellSize) {
     // Big enough that the crowd's area does not wrap onto itself, up to about 8 cells an agent;
     // at least 8 x 8, so the three cells of a row never wrap onto each other.
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    // std::min and std::max keep the bound when the position is NaN, as fmin and fmax do, and
+    // differ from them only in the sign of a zero bound, which no span below can tell.
     for (const Body& b : bodies) {
-        lo[0] = std::fmin(lo[0], b.position.x), hi[0] = std::fmax(hi[0], b.position.x);
-        lo[1] = std::fmin(lo[1], b.position.z), hi[1] = std::fmax(hi[1], b.position.z);
+        lo[0] = std::min(lo[0], b.position.x), hi[0] = std::max(hi[0], b.position.x);
+        lo[1] = std::min(lo[1], b.position.z), hi[1] = std::max(hi[1], b.position.z);
     }
     float span = n ? std::fmax(hi[0] - lo[0], hi[1] - lo[1]) * inverseCell_ + 3 : 0;
     bits_ = 3;
@@ -22,7 +28,18 @@ void AgentGrid::build(const std::vector<Body>& bodies, float cellSize) {
     start_.assign(buckets + 1, 0);
     bucket_.resize(n);
     for (size_t i = 0; i < n; ++i) ++start_[bucket_[i] = bucketOf(bodies[i].position)];
-    for (size_t b = 1; b < buckets; ++b) start_[b] += start_[b - 1];
+    // The running sums four buckets at a time (a table has at least 64): most buckets are empty,
+    // and this pass over all of them costs as much as the bodies.
+    uint32_t* counts = start_.data();
+    __m128i total = _mm_setzero_si128();  // the sum so far, in each lane
+    for (size_t b = 0; b < buckets; b += 4) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + b));
+        c = _mm_add_epi32(c, _mm_slli_si128(c, 4));
+        c = _mm_add_epi32(c, _mm_slli_si128(c, 8));
+        c = _mm_add_epi32(c, total);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + b), c);
+        total = _mm_shuffle_epi32(c, 0xff);
+    }
     start_[buckets] = static_cast<uint32_t>(n);
     sorted_.resize(n);
     for (size_t i = n; i-- > 0;) sorted_[--start_[bucket_[i]]] = bodies[i];

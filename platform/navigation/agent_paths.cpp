@@ -96,7 +96,7 @@ void NavigationSystem::dropPath(NavMeshAgent& a) {
 void NavigationSystem::resolveDestination(NavMeshAgent& a) {
     a.destinationDirty_ = false;
     if (!a.hasDestination_) return;
-    Snap s = snapDestination(a.requested_);
+    const Snap& s = snapDestination(a.requested_);
     if (s.poly < 0) {
         if (!(a.warned_ & WarnedDestinationOff))
             report(DestinationOff, a, "destination " + describe(a.requested_) + " is not near the nav mesh; no path");

@@ -76,12 +76,14 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
     // The destination moved within the polygon the path ends in: the last corner follows it.
     if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
     float reached = std::max(kCornerReached, m.speed * dt);  // a fast step may pass a corner
-    while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
+    // The flat distance to the next corner, which also scales the wish towards it below.
+    float toCorner = flatDistance(a.position_, a.corners_[0]);
+    while (a.cornerCount_ > 1 && toCorner < reached) {
         std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
         --a.cornerCount_;
+        toCorner = flatDistance(a.position_, a.corners_[0]);
     }
-    if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
-        a.refreshWanted_ = true;
+    if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && toCorner < reached) a.refreshWanted_ = true;
 
     float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
     for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
@@ -101,7 +103,9 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
         if (a.autoBraking && m.acceleration > 0) s = std::min(s, std::sqrt(2.0f * m.acceleration * toStop));
         if (lastLeg) m.stepCap = toStop / dt;  // never step past the stop
     }
-    m.want = flat(a.corners_[0] - a.position_).normalized() * s;
+    // flat(corner - position).normalized(): its length is toCorner to the bit (the same squares).
+    const Vector3 toward = flat(a.corners_[0] - a.position_);
+    m.want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
 }
 
 void NavigationSystem::separateAndMove(float dt) {
@@ -130,11 +134,13 @@ void NavigationSystem::separateAndMove(float dt) {
             float x, y, z;
         } contacts[kMaxContacts];
         int contactCount = 0;
-        Vector3 heading = m.want.normalized(), right(heading.z, 0, -heading.x);
+        // m.want.normalized() and its length, with one square root.
+        const float wantSpeed = m.want.magnitude();
+        Vector3 heading = wantSpeed > 1e-5f ? m.want / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
-        for (int r = 0, runs = grid_.near(p, spans); r < runs; ++r)
+        for (int r = 0, runs = grid_.near(p, spans); r < runs && visits > 0; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
                 if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height)
@@ -160,7 +166,6 @@ void NavigationSystem::separateAndMove(float dt) {
         if (m.mode == Motion::Held) v = Vector3::zero();
         if (m.mode == Motion::Steered) {
             Vector3 want = m.want;
-            float wantSpeed = want.magnitude();
             if (wantSpeed > 0)
                 want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
@@ -180,15 +185,10 @@ void NavigationSystem::separateAndMove(float dt) {
 void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
     Vector3 from = a.position_;
     if (flat(to - from).sqrMagnitude() < 1e-12f) return;
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    mesh_->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int k = 0; k < poly->vertCount; ++k) dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
     Vector3 result = to;
     dtPolyRef ref = a.polyRef_;
     float h = graph_.flatHeight(a.poly_);
-    if (!dtPointInPolygon(&to.x, verts, poly->vertCount)) {
+    if (!graph_.contains(a.poly_, to)) {
         h = NAN;
         dtPolyRef visited[16];
         int visitedCount = 0;

@@ -108,7 +108,7 @@ NavigationSystem::Snap NavigationSystem::snap(Vector3 p) const {
     return out;
 }
 
-NavigationSystem::Snap NavigationSystem::snapDestination(Vector3 p) {
+const NavigationSystem::Snap& NavigationSystem::snapDestination(Vector3 p) {
     uint32_t bits[3];
     static_assert(sizeof bits == sizeof(Vector3));
     std::memcpy(bits, &p, sizeof bits);

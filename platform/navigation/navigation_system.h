@@ -65,15 +65,29 @@ private:
     };
     // Nearest point on the mesh: first close by, then within a wide box.
     Snap snap(Vector3 p) const;
-    Snap snapDestination(Vector3 p);
+    /// The memo's entry: it stands until the next snapDestination.
+    const Snap& snapDestination(Vector3 p);
     void clearMesh();
 
     // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
     /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
     /// memory more than they compute).
     void prefetchAgents(size_t i) const {
-        if (i + 16 < agents_.size()) prefetchLines(agents_[i + 16], 256);
-        if (i + 8 < agents_.size()) prefetchLines(agents_[i + 8]->gameObject(), 128);
+        if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
+        if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
+    }
+    /// prefetchLines(p, kBytes) unrolled: the lines of kBytes from p are those of p, p + 64, ...
+    /// and of p + kBytes - 1, asked for without a loop (these run three times an agent).
+    template <size_t kBytes>
+    static void prefetchBytes(const void* p) {
+        static_assert(kBytes % 64 == 0 && kBytes <= 256);
+        const char* c = static_cast<const char*>(p);
+        __builtin_prefetch(c);
+        if constexpr (kBytes > 64) __builtin_prefetch(c + 64);
+        if constexpr (kBytes > 128) __builtin_prefetch(c + 128);
+        if constexpr (kBytes > 192) __builtin_prefetch(c + 192);
+        __builtin_prefetch(c + kBytes - 1);
+        asm volatile("" : : "r"(c));  // as in prefetchLines: else GCC drops the prefetches
     }
     void prepareAgents();
     void warnMeshless();
