@@ -43,10 +43,12 @@ public:
         const Body* const base = sorted_.data();
         const uint32_t* const start = start_.data();
         if (x0 + 2 <= mask_) {  // the usual case: each row's three cells lie side by side
-            for (int r = 0; r < 3; ++r) {
-                const uint32_t b = ((rows[r] & mask_) << bits_) + x0;
-                out[r] = {base + start[b], base + start[b + 3]};
-            }
+            const uint32_t* const r0 = start + ((rows[0] & mask_) << bits_) + x0;
+            const uint32_t* const r1 = start + ((rows[1] & mask_) << bits_) + x0;
+            const uint32_t* const r2 = start + ((rows[2] & mask_) << bits_) + x0;
+            out[0] = {base + r0[0], base + r0[3]};
+            out[1] = {base + r1[0], base + r1[3]};
+            out[2] = {base + r2[0], base + r2[3]};
             return 3;
         }
         int n = 0;  // the three cells wrap round the table's edge

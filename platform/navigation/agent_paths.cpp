@@ -3,6 +3,8 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/navigation/nav_util.h"
 #include "platform/navigation/navigation_system.h"
@@ -18,12 +20,20 @@ constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from w
 }  // namespace
 
 // Each agent once, in list order: put back on the mesh when others moved its object, its
-// destination snapped again when that is due, and now and then a routine path refresh marked.
-// Each step reads and writes its own agent alone (and the mesh), so going agent by agent is the
-// same as going step by step, and a crowd is walked once instead of three times.
-void NavigationSystem::prepareAgents() {
+// destination snapped again when that is due, now and then a routine path refresh marked; then
+// its settings read and, unless it waits for a refresh, its steering done. Each step reads and
+// writes its own agent alone (and the mesh; the log lines they may report are of different
+// kinds, each in list order), and a refresh changes its own agent alone, so going agent by agent
+// is the same as going step by step, and a crowd is walked once instead of four times.
+void NavigationSystem::prepareAgents(float dt) {
     const size_t n = agents_.size();
     wants_.resize(n);
+    motion_.resize(n);
+    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
+    // before it, and neither steering nor a refresh changes the position or velocity they take.
+    bodies_.clear();
+    maxRadius_ = 0;
+    waiting_.clear();
     for (size_t i = 0; i < n; ++i) {
         prefetchAgents(i);
         NavMeshAgent& a = *agents_[i];
@@ -33,6 +43,14 @@ void NavigationSystem::prepareAgents() {
         if (a.destinationDirty_) resolveDestination(a);
         if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
         wants_[i] = refreshWants(a);
+        Motion& m = motion_[i];
+        steerSettings(a, m);
+        if (m.mode != Motion::Off) {  // off the mesh it meets nobody
+            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
+            maxRadius_ = std::max(maxRadius_, m.radius);
+        }
+        if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
+        else steerPath(a, m, dt);
     }
 }
 
@@ -140,17 +158,24 @@ void NavigationSystem::refreshPaths() {
     size_t n = agents_.size();
     // Waiting paths first, then the routine refreshes, each round-robin, within the budget. A
     // refresh changes its own agent alone, whose wants are noted again after it.
+    // Few agents want anything in an update: the wants are skipped eight at a time.
     int budget = kRefreshBudget;
     for (uint8_t wanted : {kWantsPath, kWantsRefresh}) {
         if (n == 0) return;
-        size_t start = refreshCursor_ % n;
-        for (size_t k = 0; k < n && budget > 0; ++k) {
-            size_t i = (start + k) % n;
-            if (!(wants_[i] & wanted)) continue;
-            refreshPath(*agents_[i]);
-            wants_[i] = refreshWants(*agents_[i]);
-            --budget;
-            refreshCursor_ = i + 1;
+        const size_t start = refreshCursor_ % n;
+        const uint64_t any = 0x0101010101010101ull * wanted;
+        // From the cursor to the end of the list, then from its start up to the cursor.
+        for (auto [from, to] : {std::pair{start, n}, std::pair{size_t{0}, start}}) {
+            for (size_t i = from; i < to && budget > 0; ++i) {
+                uint64_t eight;
+                while (i + 8 <= to && (std::memcpy(&eight, &wants_[i], 8), (eight & any) == 0)) i += 8;
+                if (i == to) break;
+                if (!(wants_[i] & wanted)) continue;  // also where fewer than eight are left
+                refreshPath(*agents_[i]);
+                wants_[i] = refreshWants(*agents_[i]);
+                --budget;
+                refreshCursor_ = i + 1;
+            }
         }
     }
 }

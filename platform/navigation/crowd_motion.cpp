@@ -35,27 +35,10 @@ Vector3 tieBreak(int i, int j) {
 }
 }  // namespace
 
-// What the agent wants this update: its settings (bad values read as 0, with one warning) and
-// the velocity its path asks for.
-void NavigationSystem::steer(float dt) {
-    size_t n = agents_.size();
-    motion_.resize(n);
-    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
-    // before it, and steering sets the velocity they take.
-    bodies_.clear();
-    maxRadius_ = 0;
-    for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
-        NavMeshAgent& a = *agents_[i];
-        Motion& m = motion_[i];
-        steerAgent(a, m, dt);
-        if (m.mode == Motion::Off) continue;  // off the mesh it meets nobody
-        bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-        maxRadius_ = std::max(maxRadius_, m.radius);
-    }
-}
-
-void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
+// What the agent wants this update, in two parts: its settings (bad values read as 0, with one
+// warning), which a path refresh does not change, and the velocity its path asks for, which must
+// wait for the agent's refresh if it has one (steerPath).
+void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m) {
     m = Motion{};
     m.speed = nonNegative(a.speed);
     m.acceleration = nonNegative(a.acceleration);
@@ -69,6 +52,16 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
     m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
     if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+}
+
+// The agents whose paths were refreshed (prepareAgents steered the others).
+void NavigationSystem::steerWaiting(float dt) {
+    for (uint32_t i : waiting_) steerPath(*agents_[i], motion_[i], dt);
+}
+
+// Follows the corners and sets the velocity the path asks for; also brings the remaining
+// distance up to date.
+void NavigationSystem::steerPath(NavMeshAgent& a, Motion& m, float dt) {
     if (!a.polyRef_ || a.cornerCount_ == 0) {
         a.remaining_ = Mathf::Infinity;
         return;
@@ -140,13 +133,14 @@ void NavigationSystem::separateAndMove(float dt) {
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
+        const float height = m.height, radius = m.radius;  // in registers through the loop
         for (int r = 0, runs = grid_.near(p, spans); r < runs && visits > 0; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
-                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height)
+                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= height + b.height)
                     continue;  // another floor
                 float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
-                float touch = m.radius + b.radius, range = touch * kSeparationRange;
+                float touch = radius + b.radius, range = touch * kSeparationRange;
                 if (d2 >= range * range) continue;
                 float d = std::sqrt(d2);
                 Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);

@@ -157,9 +157,9 @@ void NavigationSystem::postUpdate() {
         return;
     }
     float dt = Time::deltaTime();
-    prepareAgents();
+    prepareAgents(dt);  // also steers the agents that want no new path
     refreshPaths();
-    steer(dt);  // also brings remaining distances up to date
+    steerWaiting(dt);
     if (dt > 0) {
         separateAndMove(dt);
         moveAgents(dt);

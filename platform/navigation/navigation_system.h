@@ -89,7 +89,7 @@ private:
         __builtin_prefetch(c + kBytes - 1);
         asm volatile("" : : "r"(c));  // as in prefetchLines: else GCC drops the prefetches
     }
-    void prepareAgents();
+    void prepareAgents(float dt);
     void warnMeshless();
     /// What the path refreshes look at: a path waited for (pending_), a refresh wanted.
     static constexpr uint8_t kWantsPath = 1, kWantsRefresh = 2;
@@ -98,7 +98,7 @@ private:
     }
     void refreshPaths();
     void refreshPath(NavMeshAgent& a);
-    void steer(float dt);
+    void steerWaiting(float dt);
     void separateAndMove(float dt);
     void moveAgents(float dt);
     void writeTransform(NavMeshAgent& a, float dt);
@@ -153,12 +153,14 @@ private:
         float speed = 0, acceleration = 0, radius = 0, height = 0;
         float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
     };
-    /// What the agent wants this update (steer() for one agent).
-    void steerAgent(NavMeshAgent& a, Motion& m, float dt);
+    /// What the agent wants this update: its settings, then its path's wish.
+    void steerSettings(NavMeshAgent& a, Motion& m);
+    void steerPath(NavMeshAgent& a, Motion& m, float dt);
     std::vector<Motion> motion_;
     std::vector<Vector3> final_;
     std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()
-    std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by steer()
+    std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by prepareAgents()
+    std::vector<uint32_t> waiting_;        // agents that wanted a refresh: steered after refreshPaths()
     float maxRadius_ = 0;                  // of those bodies
     AgentGrid grid_;
 };
