@@ -14,45 +14,8 @@ namespace horde {
 using nav::describe;
 
 namespace {
-constexpr int kChainPolys = 16;            // polygons of the shared search one refresh strings a path through
-constexpr int kRefreshPeriod = 32;         // frames between an agent's routine path refreshes
-constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
+constexpr int kChainPolys = 16;  // polygons of the shared search one refresh strings a path through
 }  // namespace
-
-// Each agent once, in list order: put back on the mesh when others moved its object, its
-// destination snapped again when that is due, now and then a routine path refresh marked; then
-// its settings read and, unless it waits for a refresh, its steering done. Each step reads and
-// writes its own agent alone (and the mesh; the log lines they may report are of different
-// kinds, each in list order), and a refresh changes its own agent alone, so going agent by agent
-// is the same as going step by step, and a crowd is walked once instead of four times.
-void NavigationSystem::prepareAgents(float dt) {
-    const size_t n = agents_.size();
-    wants_.resize(n);
-    motion_.resize(n);
-    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
-    // before it, and neither steering nor a refresh changes the position or velocity they take.
-    bodies_.clear();
-    maxRadius_ = 0;
-    waiting_.clear();
-    for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
-        NavMeshAgent& a = *agents_[i];
-        const Vector3 p = a.transform().position();
-        if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
-            place(a, p);
-        if (a.destinationDirty_) resolveDestination(a);
-        if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
-        wants_[i] = refreshWants(a);
-        Motion& m = motion_[i];
-        steerSettings(a, m);
-        if (m.mode != Motion::Off) {  // off the mesh it meets nobody
-            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-            maxRadius_ = std::max(maxRadius_, m.radius);
-        }
-        if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
-        else steerPath(a, m, dt);
-    }
-}
 
 // Puts the agent on the mesh at the point nearest `p` (its object was placed or moved by others).
 void NavigationSystem::place(NavMeshAgent& a, Vector3 p) {

@@ -23,8 +23,10 @@ constexpr float kSeparationRange = 1.25f;  // agents closer than this times thei
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
 constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
-constexpr int kMaxVisits = 64;            // neighbours looked at, at most (a dense pack has about 30)
-constexpr float kMaxPartingStep = 0.25f;  // times the radius: the most one update parts overlaps
+constexpr int kMaxVisits = 64;             // neighbours looked at, at most (a dense pack has about 30)
+constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
+constexpr int kRefreshPeriod = 32;         // frames between an agent's routine path refreshes
+constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
 
 // A fixed direction for two agents on the very same spot; opposite for the other of the pair.
 Vector3 tieBreak(int i, int j) {
@@ -47,11 +49,14 @@ void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m) {
     m.velocity = flat(a.velocity_);
     bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius || m.height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
-    if (bad && !(a.warned_ & WarnedBadSettings))
-        report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+    if (bad && !(a.warned_ & WarnedBadSettings)) reportBadSettings(a);
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
     m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
     if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+}
+
+void NavigationSystem::reportBadSettings(NavMeshAgent& a) {
+    report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
 }
 
 // The agents whose paths were refreshed (prepareAgents steered the others).
@@ -101,6 +106,42 @@ void NavigationSystem::steerPath(NavMeshAgent& a, Motion& m, float dt) {
     m.want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
 }
 
+// Each agent once, in list order (here, with the steering it calls, rather than with the
+// paths): put back on the mesh when others moved its object, its
+// destination snapped again when that is due, now and then a routine path refresh marked; then
+// its settings read and, unless it waits for a refresh, its steering done. Each step reads and
+// writes its own agent alone (and the mesh; the log lines they may report are of different
+// kinds, each in list order), and a refresh changes its own agent alone, so going agent by agent
+// is the same as going step by step, and a crowd is walked once instead of four times.
+void NavigationSystem::prepareAgents(float dt) {
+    const size_t n = agents_.size();
+    wants_.resize(n);
+    motion_.resize(n);
+    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
+    // before it, and neither steering nor a refresh changes the position or velocity they take.
+    bodies_.clear();
+    maxRadius_ = 0;
+    waiting_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        prefetchAgents(i);
+        NavMeshAgent& a = *agents_[i];
+        const Vector3 p = a.transform().position();
+        if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
+            place(a, p);
+        if (a.destinationDirty_) resolveDestination(a);
+        if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
+        wants_[i] = refreshWants(a);
+        Motion& m = motion_[i];
+        steerSettings(a, m);
+        if (m.mode != Motion::Off) {  // off the mesh it meets nobody
+            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
+            maxRadius_ = std::max(maxRadius_, m.radius);
+        }
+        if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
+        else steerPath(a, m, dt);
+    }
+}
+
 void NavigationSystem::separateAndMove(float dt) {
     size_t n = agents_.size();
     grid_.build(bodies_, std::max(0.25f, 2.0f * maxRadius_ * kSeparationRange));
@@ -116,8 +157,8 @@ void NavigationSystem::separateAndMove(float dt) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (i + kAhead < bodies.size()) {
             const uint32_t next = bodies[i + kAhead].index;
-            prefetchLines(&motion_[next], sizeof(Motion));
-            prefetchLinesToWrite(&final_[next], sizeof(Vector3));
+            prefetchBytes<sizeof(Motion)>(&motion_[next]);
+            prefetchBytes<sizeof(Vector3), 1>(&final_[next]);
         }
         const AgentGrid::Body& self = bodies[i];
         Motion& m = motion_[self.index];

@@ -76,17 +76,18 @@ private:
         if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
         if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
     }
-    /// prefetchLines(p, kBytes) unrolled: the lines of kBytes from p are those of p, p + 64, ...
-    /// and of p + kBytes - 1, asked for without a loop (these run three times an agent).
-    template <size_t kBytes>
+    /// prefetchLines(p, kBytes) (or prefetchLinesToWrite) unrolled: the lines of kBytes from p
+    /// are those of p, p + 64, ... and of p + kBytes - 1, asked for without a loop (these run a
+    /// few times an agent).
+    template <size_t kBytes, int kForWriting = 0>
     static void prefetchBytes(const void* p) {
-        static_assert(kBytes % 64 == 0 && kBytes <= 256);
+        static_assert(kBytes > 0 && kBytes <= 256);
         const char* c = static_cast<const char*>(p);
-        __builtin_prefetch(c);
-        if constexpr (kBytes > 64) __builtin_prefetch(c + 64);
-        if constexpr (kBytes > 128) __builtin_prefetch(c + 128);
-        if constexpr (kBytes > 192) __builtin_prefetch(c + 192);
-        __builtin_prefetch(c + kBytes - 1);
+        __builtin_prefetch(c, kForWriting);
+        if constexpr (kBytes > 64) __builtin_prefetch(c + 64, kForWriting);
+        if constexpr (kBytes > 128) __builtin_prefetch(c + 128, kForWriting);
+        if constexpr (kBytes > 192) __builtin_prefetch(c + 192, kForWriting);
+        __builtin_prefetch(c + kBytes - 1, kForWriting);
         asm volatile("" : : "r"(c));  // as in prefetchLines: else GCC drops the prefetches
     }
     void prepareAgents(float dt);
@@ -143,6 +144,7 @@ private:
         bool valid = false;
     };
     std::vector<SnapMemo> snapMemo_;
+    const SnapMemo* lastSnap_ = nullptr;  // the entry snapDestination found last
 
     // Scratch for one update.
     // One agent's share of an update, in the agent list's order.
@@ -153,9 +155,11 @@ private:
         float speed = 0, acceleration = 0, radius = 0, height = 0;
         float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
     };
-    /// What the agent wants this update: its settings, then its path's wish.
-    void steerSettings(NavMeshAgent& a, Motion& m);
-    void steerPath(NavMeshAgent& a, Motion& m, float dt);
+    /// What the agent wants this update: its settings, then its path's wish (inline in
+    /// crowd_motion.cpp's per-agent passes, the only callers).
+    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m);
+    [[gnu::always_inline]] inline void steerPath(NavMeshAgent& a, Motion& m, float dt);
+    [[gnu::noinline, gnu::cold]] void reportBadSettings(NavMeshAgent& a);
     std::vector<Motion> motion_;
     std::vector<Vector3> final_;
     std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "navigation/nav_geometry.h"
+#include "platform/navigation/agent_grid.h"
 #include "platform/navigation/nav_graph.h"
 #include "platform/navigation/nav_mesh_builder.h"
 #include "platform/navigation/nav_util.h"
@@ -87,6 +89,48 @@ TEST(NavFastPaths, PolygonContainsAnswersAsDetoursCrossingTest) {
     }
     EXPECT_GT(inside, graph.polygonCount());  // both answers came up
     EXPECT_LT(inside, checked / 2);
+}
+
+TEST(NavFastPaths, GridFindsEveryNeighbourOnceInListOrder) {
+    // Up to 65535 bodies the table is 16 bits a bucket, beyond it 32: both are searched alike.
+    // Bodies bunch on a few spots (many to a cell) and scatter over a wide square (sums that
+    // run over many empty buckets), some on cell borders and at negative coordinates.
+    constexpr float kCell = 1.25f;
+    const auto cell = [](float v) { return std::floor(v * (1.0f / kCell)); };  // as the grid files
+    for (int count : {1, 700, 70000}) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> wide(-150.0f, 150.0f), close(-0.3f, 0.3f);
+        std::vector<AgentGrid::Body> bodies;
+        for (int i = 0; i < count; ++i) {
+            Vector3 p =
+                i % 3 == 0 ? Vector3(kCell * (i % 7 - 3), 0, close(random)) : Vector3(wide(random), 0, wide(random));
+            bodies.push_back({p, Vector3::zero(), 0.5f, 2.0f, i});
+        }
+        AgentGrid grid;
+        grid.build(bodies, kCell);
+        ASSERT_EQ(grid.bodies().size(), bodies.size());
+        for (int q = 0; q < count; q += std::max(1, count / 300)) {
+            const Vector3 p = bodies[q].position;
+            AgentGrid::Span spans[9];
+            std::vector<int> seen(count, 0);
+            for (int r = 0, runs = grid.near(p, spans); r < runs; ++r)
+                for (const AgentGrid::Body* b = spans[r].begin; b != spans[r].end; ++b) {
+                    ++seen[b->index];
+                    // Within a cell the bodies keep list order.
+                    if (b + 1 != spans[r].end && cell(b[1].position.x) == cell(b->position.x) &&
+                        cell(b[1].position.z) == cell(b->position.z)) {
+                        EXPECT_LT(b->index, b[1].index);
+                    }
+                }
+            for (int i = 0; i < count; ++i) {
+                const float dx = bodies[i].position.x - p.x, dz = bodies[i].position.z - p.z;
+                if (dx * dx + dz * dz < kCell * kCell) {
+                    EXPECT_EQ(seen[i], 1) << count << " bodies, " << i << " near " << q;
+                }
+                EXPECT_LE(seen[i], 1) << count << " bodies, " << i << " near " << q;
+            }
+        }
+    }
 }
 
 }  // namespace
