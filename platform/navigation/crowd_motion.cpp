@@ -218,8 +218,18 @@ void NavigationSystem::separateAndMove(float dt) {
 // Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
 // sliding along the mesh edge (walls) that stops it.
 void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
-    Vector3 from = a.position_;
+    const Vector3 from = a.position_;
     if (flat(to - from).sqrMagnitude() < 1e-12f) return;
+    // The usual step, within a flat polygon: what the general case below gives for it.
+    const float flatHeight = graph_.flatHeight(a.poly_);
+    if (!std::isnan(flatHeight) && graph_.contains(a.poly_, to)) {
+        a.position_ = Vector3(to.x, flatHeight, to.z);
+        return;
+    }
+    moveOverMesh(a, from, to, dt);
+}
+
+void NavigationSystem::moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, float dt) {
     Vector3 result = to;
     dtPolyRef ref = a.polyRef_;
     float h = graph_.flatHeight(a.poly_);

@@ -102,11 +102,12 @@ private:
     void steerWaiting(float dt);
     void separateAndMove(float dt);
     void moveAgents(float dt);
-    void writeTransform(NavMeshAgent& a, float dt);
+    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, float dt);  // in moveAgents
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
-    void moveOnSurface(NavMeshAgent& a, Vector3 to, float dt);
+    [[gnu::always_inline]] inline void moveOnSurface(NavMeshAgent& a, Vector3 to, float dt);  // in moveAgents
+    void moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, float dt);
     std::shared_ptr<FlowField> fieldTo(int poly, Vector3 seed);
 
     // Log lines gathered over an update: one line per kind, naming the first agent.
