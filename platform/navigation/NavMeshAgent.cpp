@@ -40,16 +40,22 @@ void NavMeshAgent::OnDisable() {
 }
 
 // One log line for a bad argument until a good one comes.
-static bool acceptFinite(NavMeshAgent& a, uint8_t& warned, AgentWarning kind, Vector3 v, const char* what) {
-    if (v.isFinite()) {
-        if (warned & kind) warned &= ~kind;  // called every frame: leave the agent's memory clean
-        return true;
-    }
+[[gnu::noinline, gnu::cold]] static bool rejectNotFinite(NavMeshAgent& a, uint8_t& warned, AgentWarning kind, Vector3 v,
+                                                         const char* what) {
     if (!(warned & kind))
         Log::Warning("NavMeshAgent on '" + a.gameObject()->path() + "': " + what + " got " + describe(v) +
                      ", which is not a finite vector; ignored");
     warned |= kind;
     return false;
+}
+
+// Called every frame by every agent's owner: the finite case alone stays inline.
+static bool acceptFinite(NavMeshAgent& a, uint8_t& warned, AgentWarning kind, Vector3 v, const char* what) {
+    if (v.isFinite()) [[likely]] {
+        if (warned & kind) warned &= ~kind;  // leave the agent's memory clean
+        return true;
+    }
+    return rejectNotFinite(a, warned, kind, v, what);
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/navigation/nav_util.h"
 
 namespace horde {
 
@@ -37,33 +38,47 @@ public:
     /// most 9 runs, the middle row first; returns how many. With cells at least as large as the
     /// query range, every body within range of `p` is in them.
     int near(Vector3 p, Span (&out)[9]) const {
-        int cx = cellOf(p.x), cz = cellOf(p.z), n = 0;
-        for (int dz : {0, -1, 1}) {
-            uint32_t row = (static_cast<uint32_t>(cz + dz) & mask_) << bits_;
-            uint32_t x0 = static_cast<uint32_t>(cx - 1) & mask_;
-            if (x0 + 2 <= mask_) {
-                out[n++] = span(row + x0, row + x0 + 3);
-            } else {  // the three cells wrap round the table's edge
-                for (int dx = -1; dx <= 1; ++dx) {
-                    uint32_t b = row + (static_cast<uint32_t>(cx + dx) & mask_);
-                    out[n++] = span(b, b + 1);
-                }
+        return narrow_ ? nearIn(start16_.data(), p, out) : nearIn(start32_.data(), p, out);
+    }
+
+private:
+    template <class Index>
+    int nearIn(const Index* const start, Vector3 p, Span (&out)[9]) const {
+        const uint32_t cx = static_cast<uint32_t>(cellOf(p.x)), cz = static_cast<uint32_t>(cellOf(p.z));
+        const uint32_t x0 = (cx - 1) & mask_, rows[3] = {cz, cz - 1, cz + 1};
+        const Body* const base = sorted_.data();
+        if (x0 + 2 <= mask_) {  // the usual case: each row's three cells lie side by side
+            const Index* const r0 = start + ((rows[0] & mask_) << bits_) + x0;
+            const Index* const r1 = start + ((rows[1] & mask_) << bits_) + x0;
+            const Index* const r2 = start + ((rows[2] & mask_) << bits_) + x0;
+            out[0] = {base + r0[0], base + r0[3]};
+            out[1] = {base + r1[0], base + r1[3]};
+            out[2] = {base + r2[0], base + r2[3]};
+            return 3;
+        }
+        int n = 0;  // the three cells wrap round the table's edge
+        for (uint32_t z : rows) {
+            const uint32_t row = (z & mask_) << bits_;
+            for (uint32_t dx = 0; dx < 3; ++dx) {
+                const uint32_t b = row + ((cx - 1 + dx) & mask_);
+                out[n++] = {base + start[b], base + start[b + 1]};
             }
         }
         return n;
     }
-
-private:
-    Span span(uint32_t firstBucket, uint32_t endBucket) const {
-        return {sorted_.data() + start_[firstBucket], sorted_.data() + start_[endBucket]};
-    }
-    int cellOf(float v) const { return static_cast<int>(std::floor(v * inverseCell_)); }
+    template <class Index>
+    void file(std::vector<Index>& start, const std::vector<Body>& bodies, size_t buckets);
+    int cellOf(float v) const { return nav::floorToInt(v * inverseCell_); }
     uint32_t bucketOf(Vector3 p) const {
         return ((static_cast<uint32_t>(cellOf(p.z)) & mask_) << bits_) | (static_cast<uint32_t>(cellOf(p.x)) & mask_);
     }
     float inverseCell_ = 1;
     uint32_t bits_ = 0, mask_ = 0;  // the table is (mask_ + 1) cells a side
-    std::vector<uint32_t> start_;   // bucket b holds sorted_[start_[b] .. start_[b + 1])
+    // Bucket b holds sorted_[start[b] .. start[b + 1]), in 16 bits for up to 65535 bodies: the
+    // table is mostly empty buckets, and half the lines are written and read.
+    bool narrow_ = true;
+    std::vector<uint16_t> start16_;
+    std::vector<uint32_t> start32_;
     std::vector<Body> sorted_;
     std::vector<uint32_t> bucket_;
 };

@@ -3,6 +3,8 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/navigation/nav_util.h"
 #include "platform/navigation/navigation_system.h"
@@ -12,29 +14,8 @@ namespace horde {
 using nav::describe;
 
 namespace {
-constexpr int kChainPolys = 16;            // polygons of the shared search one refresh strings a path through
-constexpr int kRefreshPeriod = 32;         // frames between an agent's routine path refreshes
-constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
+constexpr int kChainPolys = 16;  // polygons of the shared search one refresh strings a path through
 }  // namespace
-
-// Each agent once, in list order: put back on the mesh when others moved its object, its
-// destination snapped again when that is due, and now and then a routine path refresh marked.
-// Each step reads and writes its own agent alone (and the mesh), so going agent by agent is the
-// same as going step by step, and a crowd is walked once instead of three times.
-void NavigationSystem::prepareAgents() {
-    const size_t n = agents_.size();
-    wants_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
-        NavMeshAgent& a = *agents_[i];
-        const Vector3 p = a.transform().position();
-        if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
-            place(a, p);
-        if (a.destinationDirty_) resolveDestination(a);
-        if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
-        wants_[i] = refreshWants(a);
-    }
-}
 
 // Puts the agent on the mesh at the point nearest `p` (its object was placed or moved by others).
 void NavigationSystem::place(NavMeshAgent& a, Vector3 p) {
@@ -96,7 +77,7 @@ void NavigationSystem::dropPath(NavMeshAgent& a) {
 void NavigationSystem::resolveDestination(NavMeshAgent& a) {
     a.destinationDirty_ = false;
     if (!a.hasDestination_) return;
-    Snap s = snapDestination(a.requested_);
+    const Snap& s = snapDestination(a.requested_);
     if (s.poly < 0) {
         if (!(a.warned_ & WarnedDestinationOff))
             report(DestinationOff, a, "destination " + describe(a.requested_) + " is not near the nav mesh; no path");
@@ -140,17 +121,24 @@ void NavigationSystem::refreshPaths() {
     size_t n = agents_.size();
     // Waiting paths first, then the routine refreshes, each round-robin, within the budget. A
     // refresh changes its own agent alone, whose wants are noted again after it.
+    // Few agents want anything in an update: the wants are skipped eight at a time.
     int budget = kRefreshBudget;
     for (uint8_t wanted : {kWantsPath, kWantsRefresh}) {
         if (n == 0) return;
-        size_t start = refreshCursor_ % n;
-        for (size_t k = 0; k < n && budget > 0; ++k) {
-            size_t i = (start + k) % n;
-            if (!(wants_[i] & wanted)) continue;
-            refreshPath(*agents_[i]);
-            wants_[i] = refreshWants(*agents_[i]);
-            --budget;
-            refreshCursor_ = i + 1;
+        const size_t start = refreshCursor_ % n;
+        const uint64_t any = 0x0101010101010101ull * wanted;
+        // From the cursor to the end of the list, then from its start up to the cursor.
+        for (auto [from, to] : {std::pair{start, n}, std::pair{size_t{0}, start}}) {
+            for (size_t i = from; i < to && budget > 0; ++i) {
+                uint64_t eight;
+                while (i + 8 <= to && (std::memcpy(&eight, &wants_[i], 8), (eight & any) == 0)) i += 8;
+                if (i == to) break;
+                if (!(wants_[i] & wanted)) continue;  // also where fewer than eight are left
+                refreshPath(*agents_[i]);
+                wants_[i] = refreshWants(*agents_[i]);
+                --budget;
+                refreshCursor_ = i + 1;
+            }
         }
     }
 }

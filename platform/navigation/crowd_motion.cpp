@@ -23,8 +23,10 @@ constexpr float kSeparationRange = 1.25f;  // agents closer than this times thei
 constexpr float kSeparationWeight = 1.0f;  // strength of that steering, relative to the agent's speed
 constexpr float kContact = 0.02f;          // metres of gap between agents that still count as touching
 constexpr int kMaxContacts = 8;
-constexpr int kMaxVisits = 64;            // neighbours looked at, at most (a dense pack has about 30)
-constexpr float kMaxPartingStep = 0.25f;  // times the radius: the most one update parts overlaps
+constexpr int kMaxVisits = 64;             // neighbours looked at, at most (a dense pack has about 30)
+constexpr float kMaxPartingStep = 0.25f;   // times the radius: the most one update parts overlaps
+constexpr int kRefreshPeriod = 32;         // frames between an agent's routine path refreshes
+constexpr float kMovedExternally = 1e-4f;  // metres the object may drift from where the agent put it
 
 // A fixed direction for two agents on the very same spot; opposite for the other of the pair.
 Vector3 tieBreak(int i, int j) {
@@ -35,27 +37,10 @@ Vector3 tieBreak(int i, int j) {
 }
 }  // namespace
 
-// What the agent wants this update: its settings (bad values read as 0, with one warning) and
-// the velocity its path asks for.
-void NavigationSystem::steer(float dt) {
-    size_t n = agents_.size();
-    motion_.resize(n);
-    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
-    // before it, and steering sets the velocity they take.
-    bodies_.clear();
-    maxRadius_ = 0;
-    for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
-        NavMeshAgent& a = *agents_[i];
-        Motion& m = motion_[i];
-        steerAgent(a, m, dt);
-        if (m.mode == Motion::Off) continue;  // off the mesh it meets nobody
-        bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-        maxRadius_ = std::max(maxRadius_, m.radius);
-    }
-}
-
-void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
+// What the agent wants this update, in two parts: its settings (bad values read as 0, with one
+// warning), which a path refresh does not change, and the velocity its path asks for, which must
+// wait for the agent's refresh if it has one (steerPath).
+void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m) {
     m = Motion{};
     m.speed = nonNegative(a.speed);
     m.acceleration = nonNegative(a.acceleration);
@@ -64,11 +49,24 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
     m.velocity = flat(a.velocity_);
     bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius || m.height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
-    if (bad && !(a.warned_ & WarnedBadSettings))
-        report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+    if (bad && !(a.warned_ & WarnedBadSettings)) reportBadSettings(a);
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
     m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
     if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+}
+
+void NavigationSystem::reportBadSettings(NavMeshAgent& a) {
+    report(BadSettings, a, "speed, acceleration, radius and height must be finite and not negative; read as 0");
+}
+
+// The agents whose paths were refreshed (prepareAgents steered the others).
+void NavigationSystem::steerWaiting(float dt) {
+    for (uint32_t i : waiting_) steerPath(*agents_[i], motion_[i], dt);
+}
+
+// Follows the corners and sets the velocity the path asks for; also brings the remaining
+// distance up to date.
+void NavigationSystem::steerPath(NavMeshAgent& a, Motion& m, float dt) {
     if (!a.polyRef_ || a.cornerCount_ == 0) {
         a.remaining_ = Mathf::Infinity;
         return;
@@ -76,12 +74,14 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
     // The destination moved within the polygon the path ends in: the last corner follows it.
     if (a.cornersReachEnd_ && a.targetPoly_ == a.pathPoly_) a.corners_[a.cornerCount_ - 1] = a.target_;
     float reached = std::max(kCornerReached, m.speed * dt);  // a fast step may pass a corner
-    while (a.cornerCount_ > 1 && flatDistance(a.position_, a.corners_[0]) < reached) {
+    // The flat distance to the next corner, which also scales the wish towards it below.
+    float toCorner = flatDistance(a.position_, a.corners_[0]);
+    while (a.cornerCount_ > 1 && toCorner < reached) {
         std::copy(a.corners_ + 1, a.corners_ + a.cornerCount_, a.corners_);
         --a.cornerCount_;
+        toCorner = flatDistance(a.position_, a.corners_[0]);
     }
-    if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && flatDistance(a.position_, a.corners_[0]) < reached)
-        a.refreshWanted_ = true;
+    if (!a.cornersReachEnd_ && a.cornerCount_ == 1 && toCorner < reached) a.refreshWanted_ = true;
 
     float left = Vector3::Distance(a.position_, a.corners_[0]) + a.beyondCorners_;
     for (int k = 0; k + 1 < a.cornerCount_; ++k) left += Vector3::Distance(a.corners_[k], a.corners_[k + 1]);
@@ -101,7 +101,45 @@ void NavigationSystem::steerAgent(NavMeshAgent& a, Motion& m, float dt) {
         if (a.autoBraking && m.acceleration > 0) s = std::min(s, std::sqrt(2.0f * m.acceleration * toStop));
         if (lastLeg) m.stepCap = toStop / dt;  // never step past the stop
     }
-    m.want = flat(a.corners_[0] - a.position_).normalized() * s;
+    // flat(corner - position).normalized(): its length is toCorner to the bit (the same squares).
+    const Vector3 toward = flat(a.corners_[0] - a.position_);
+    m.want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
+}
+
+// Each agent once, in list order (here, with the steering it calls, rather than with the
+// paths): put back on the mesh when others moved its object, its
+// destination snapped again when that is due, now and then a routine path refresh marked; then
+// its settings read and, unless it waits for a refresh, its steering done. Each step reads and
+// writes its own agent alone (and the mesh; the log lines they may report are of different
+// kinds, each in list order), and a refresh changes its own agent alone, so going agent by agent
+// is the same as going step by step, and a crowd is walked once instead of four times.
+void NavigationSystem::prepareAgents(float dt) {
+    const size_t n = agents_.size();
+    wants_.resize(n);
+    motion_.resize(n);
+    // The crowd's bodies for separateAndMove are gathered on the way: nothing moves an agent
+    // before it, and neither steering nor a refresh changes the position or velocity they take.
+    bodies_.clear();
+    maxRadius_ = 0;
+    waiting_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        prefetchAgents(i);
+        NavMeshAgent& a = *agents_[i];
+        const Vector3 p = a.transform().position();
+        if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
+            place(a, p);
+        if (a.destinationDirty_) resolveDestination(a);
+        if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
+        wants_[i] = refreshWants(a);
+        Motion& m = motion_[i];
+        steerSettings(a, m);
+        if (m.mode != Motion::Off) {  // off the mesh it meets nobody
+            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
+            maxRadius_ = std::max(maxRadius_, m.radius);
+        }
+        if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
+        else steerPath(a, m, dt);
+    }
 }
 
 void NavigationSystem::separateAndMove(float dt) {
@@ -119,8 +157,8 @@ void NavigationSystem::separateAndMove(float dt) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (i + kAhead < bodies.size()) {
             const uint32_t next = bodies[i + kAhead].index;
-            prefetchLines(&motion_[next], sizeof(Motion));
-            prefetchLinesToWrite(&final_[next], sizeof(Vector3));
+            prefetchBytes<sizeof(Motion)>(&motion_[next]);
+            prefetchBytes<sizeof(Vector3), 1>(&final_[next]);
         }
         const AgentGrid::Body& self = bodies[i];
         Motion& m = motion_[self.index];
@@ -130,17 +168,20 @@ void NavigationSystem::separateAndMove(float dt) {
             float x, y, z;
         } contacts[kMaxContacts];
         int contactCount = 0;
-        Vector3 heading = m.want.normalized(), right(heading.z, 0, -heading.x);
+        // m.want.normalized() and its length, with one square root.
+        const float wantSpeed = m.want.magnitude();
+        Vector3 heading = wantSpeed > 1e-5f ? m.want / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
-        for (int r = 0, runs = grid_.near(p, spans); r < runs; ++r)
+        const float height = m.height, radius = m.radius;  // in registers through the loop
+        for (int r = 0, runs = grid_.near(p, spans); r < runs && visits > 0; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
-                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= m.height + b.height)
+                if (b.index == self.index || std::fabs(p.y - b.position.y) * 2.0f >= height + b.height)
                     continue;  // another floor
                 float dx = p.x - b.position.x, dz = p.z - b.position.z, d2 = dx * dx + dz * dz;
-                float touch = m.radius + b.radius, range = touch * kSeparationRange;
+                float touch = radius + b.radius, range = touch * kSeparationRange;
                 if (d2 >= range * range) continue;
                 float d = std::sqrt(d2);
                 Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
@@ -160,7 +201,6 @@ void NavigationSystem::separateAndMove(float dt) {
         if (m.mode == Motion::Held) v = Vector3::zero();
         if (m.mode == Motion::Steered) {
             Vector3 want = m.want;
-            float wantSpeed = want.magnitude();
             if (wantSpeed > 0)
                 want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
@@ -178,17 +218,22 @@ void NavigationSystem::separateAndMove(float dt) {
 // Moves the agent towards `to` over the mesh: straight when `to` is inside its polygon, else
 // sliding along the mesh edge (walls) that stops it.
 void NavigationSystem::moveOnSurface(NavMeshAgent& a, Vector3 to, float dt) {
-    Vector3 from = a.position_;
+    const Vector3 from = a.position_;
     if (flat(to - from).sqrMagnitude() < 1e-12f) return;
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    mesh_->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int k = 0; k < poly->vertCount; ++k) dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
+    // The usual step, within a flat polygon: what the general case below gives for it.
+    const float flatHeight = graph_.flatHeight(a.poly_);
+    if (!std::isnan(flatHeight) && graph_.contains(a.poly_, to)) {
+        a.position_ = Vector3(to.x, flatHeight, to.z);
+        return;
+    }
+    moveOverMesh(a, from, to, dt);
+}
+
+void NavigationSystem::moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, float dt) {
     Vector3 result = to;
     dtPolyRef ref = a.polyRef_;
     float h = graph_.flatHeight(a.poly_);
-    if (!dtPointInPolygon(&to.x, verts, poly->vertCount)) {
+    if (!graph_.contains(a.poly_, to)) {
         h = NAN;
         dtPolyRef visited[16];
         int visitedCount = 0;

@@ -28,6 +28,8 @@ void NavGraph::build(const dtNavMesh& mesh) {
     refs_.clear();
     first_.clear();
     links_.clear();
+    cornerFirst_.clear();
+    corners_.clear();
     tileBase_.assign(mesh.getMaxTiles(), -1);
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
         const dtMeshTile* tile = mesh.getTile(t);
@@ -37,6 +39,7 @@ void NavGraph::build(const dtNavMesh& mesh) {
         for (int p = 0; p < tile->header->polyCount; ++p) refs_.push_back(base | static_cast<dtPolyRef>(p));
     }
     first_.reserve(refs_.size() + 1);
+    cornerFirst_.reserve(refs_.size() + 1);
     flatHeight_.assign(refs_.size(), NAN);
     for (uint32_t ref : refs_) {
         first_.push_back(static_cast<int32_t>(links_.size()));
@@ -44,6 +47,12 @@ void NavGraph::build(const dtNavMesh& mesh) {
         const dtPoly* poly = nullptr;
         mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
         flatHeight_[first_.size() - 1] = flatHeightOf(*tile, *poly);
+        cornerFirst_.push_back(static_cast<int32_t>(corners_.size()));
+        for (int k = 0, n = poly->vertCount; k < n; ++k) {
+            const float* vi = &tile->verts[poly->verts[k] * 3];
+            const float* vj = &tile->verts[poly->verts[(k + n - 1) % n] * 3];
+            corners_.push_back({vi[0], vi[2], vj[0] - vi[0], vj[2] - vi[2]});
+        }
         if (poly->getType() != DT_POLYTYPE_GROUND) continue;
         for (unsigned int l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
             const dtLink& link = tile->links[l];
@@ -63,6 +72,7 @@ void NavGraph::build(const dtNavMesh& mesh) {
         }
     }
     first_.push_back(static_cast<int32_t>(links_.size()));
+    cornerFirst_.push_back(static_cast<int32_t>(corners_.size()));
 }
 
 int NavGraph::indexOf(uint32_t ref) const {

@@ -34,6 +34,22 @@ public:
             if (l->to == b) return true;
         return false;
     }
+    /// dtPointInPolygon(p, polygon i's vertices) without the tile lookup and the copy of its
+    /// vertices: the same crossing test with the same float operations in the same order (the
+    /// edges' differences, which it takes of fixed vertices, are taken once here), so the same
+    /// answer for every point.
+    bool contains(int i, Vector3 p) const {
+        const Corner* c = corners_.data() + cornerFirst_[i];
+        const Corner* end = corners_.data() + cornerFirst_[i + 1];
+        bool inside = false;
+        if (c == end) return inside;
+        float zj = end[-1].z;  // the edge into corner 0 comes from the last
+        for (; c != end; ++c) {
+            if ((c->z > p.z) != (zj > p.z) && p.x < c->dx * (p.z - c->z) / c->dz + c->x) inside = !inside;
+            zj = c->z;
+        }
+        return inside;
+    }
 
 private:
     const dtNavMesh* mesh_ = nullptr;
@@ -42,6 +58,12 @@ private:
     std::vector<int32_t> first_;
     std::vector<Link> links_;
     std::vector<float> flatHeight_;
+    // Each polygon's outline on the ground plane: a vertex and the step to it from the one before.
+    struct Corner {
+        float x, z, dx, dz;
+    };
+    std::vector<int32_t> cornerFirst_;  // polygon i's corners: corners_[cornerFirst_[i] .. cornerFirst_[i + 1])
+    std::vector<Corner> corners_;
 };
 
 }  // namespace horde

@@ -1,6 +1,7 @@
 // Small helpers shared by the navigation sources.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,13 @@ namespace horde::nav {
 
 inline Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 inline float flatDistance(Vector3 a, Vector3 b) { return flat(a - b).magnitude(); }
+/// static_cast<int>(std::floor(v)) as this build computes it (a truncation, one down for a
+/// negative fraction; INT_MIN, as the truncating conversion gives, for NaN and for values out
+/// of range), without the library floor's long sequence.
+inline int floorToInt(float v) {
+    const int i = static_cast<int>(v);  // cvttss2si: INT_MIN when v is NaN or out of range
+    return v < static_cast<float>(i) && i != INT_MIN ? i - 1 : i;
+}
 /// A setting as used: negative or not finite reads as 0.
 inline float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 /// "(x, y, z)" for log lines.

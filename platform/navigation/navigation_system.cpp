@@ -68,6 +68,7 @@ void NavigationSystem::clearMesh() {
     mesh_.reset();
     graph_ = NavGraph();
     for (auto& m : snapMemo_) m.valid = false;
+    lastSnap_ = nullptr;
 }
 
 bool NavigationSystem::bake(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
@@ -108,12 +109,15 @@ NavigationSystem::Snap NavigationSystem::snap(Vector3 p) const {
     return out;
 }
 
-NavigationSystem::Snap NavigationSystem::snapDestination(Vector3 p) {
+const NavigationSystem::Snap& NavigationSystem::snapDestination(Vector3 p) {
+    // A horde sets one point in a frame: the entry found last is tried first.
+    if (lastSnap_ && std::memcmp(&lastSnap_->point, &p, sizeof p) == 0) return lastSnap_->snap;
     uint32_t bits[3];
     static_assert(sizeof bits == sizeof(Vector3));
     std::memcpy(bits, &p, sizeof bits);
     SnapMemo& m = snapMemo_[(bits[0] * 73856093u ^ bits[1] * 19349663u ^ bits[2] * 83492791u) % kSnapMemoSize];
     if (!m.valid || std::memcmp(&m.point, &p, sizeof p) != 0) m = {p, snap(p), true};
+    lastSnap_ = &m;
     return m.snap;
 }
 
@@ -157,9 +161,9 @@ void NavigationSystem::postUpdate() {
         return;
     }
     float dt = Time::deltaTime();
-    prepareAgents();
+    prepareAgents(dt);  // also steers the agents that want no new path
     refreshPaths();
-    steer(dt);  // also brings remaining distances up to date
+    steerWaiting(dt);
     if (dt > 0) {
         separateAndMove(dt);
         moveAgents(dt);

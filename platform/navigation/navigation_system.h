@@ -65,17 +65,32 @@ private:
     };
     // Nearest point on the mesh: first close by, then within a wide box.
     Snap snap(Vector3 p) const;
-    Snap snapDestination(Vector3 p);
+    /// The memo's entry: it stands until the next snapDestination.
+    const Snap& snapDestination(Vector3 p);
     void clearMesh();
 
     // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
     /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
     /// memory more than they compute).
     void prefetchAgents(size_t i) const {
-        if (i + 16 < agents_.size()) prefetchLines(agents_[i + 16], 256);
-        if (i + 8 < agents_.size()) prefetchLines(agents_[i + 8]->gameObject(), 128);
+        if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
+        if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
     }
-    void prepareAgents();
+    /// prefetchLines(p, kBytes) (or prefetchLinesToWrite) unrolled: the lines of kBytes from p
+    /// are those of p, p + 64, ... and of p + kBytes - 1, asked for without a loop (these run a
+    /// few times an agent).
+    template <size_t kBytes, int kForWriting = 0>
+    static void prefetchBytes(const void* p) {
+        static_assert(kBytes > 0 && kBytes <= 256);
+        const char* c = static_cast<const char*>(p);
+        __builtin_prefetch(c, kForWriting);
+        if constexpr (kBytes > 64) __builtin_prefetch(c + 64, kForWriting);
+        if constexpr (kBytes > 128) __builtin_prefetch(c + 128, kForWriting);
+        if constexpr (kBytes > 192) __builtin_prefetch(c + 192, kForWriting);
+        __builtin_prefetch(c + kBytes - 1, kForWriting);
+        asm volatile("" : : "r"(c));  // as in prefetchLines: else GCC drops the prefetches
+    }
+    void prepareAgents(float dt);
     void warnMeshless();
     /// What the path refreshes look at: a path waited for (pending_), a refresh wanted.
     static constexpr uint8_t kWantsPath = 1, kWantsRefresh = 2;
@@ -84,14 +99,15 @@ private:
     }
     void refreshPaths();
     void refreshPath(NavMeshAgent& a);
-    void steer(float dt);
+    void steerWaiting(float dt);
     void separateAndMove(float dt);
     void moveAgents(float dt);
-    void writeTransform(NavMeshAgent& a, float dt);
+    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, float dt);  // in moveAgents
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
-    void moveOnSurface(NavMeshAgent& a, Vector3 to, float dt);
+    [[gnu::always_inline]] inline void moveOnSurface(NavMeshAgent& a, Vector3 to, float dt);  // in moveAgents
+    void moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, float dt);
     std::shared_ptr<FlowField> fieldTo(int poly, Vector3 seed);
 
     // Log lines gathered over an update: one line per kind, naming the first agent.
@@ -129,6 +145,7 @@ private:
         bool valid = false;
     };
     std::vector<SnapMemo> snapMemo_;
+    const SnapMemo* lastSnap_ = nullptr;  // the entry snapDestination found last
 
     // Scratch for one update.
     // One agent's share of an update, in the agent list's order.
@@ -139,12 +156,16 @@ private:
         float speed = 0, acceleration = 0, radius = 0, height = 0;
         float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
     };
-    /// What the agent wants this update (steer() for one agent).
-    void steerAgent(NavMeshAgent& a, Motion& m, float dt);
+    /// What the agent wants this update: its settings, then its path's wish (inline in
+    /// crowd_motion.cpp's per-agent passes, the only callers).
+    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m);
+    [[gnu::always_inline]] inline void steerPath(NavMeshAgent& a, Motion& m, float dt);
+    [[gnu::noinline, gnu::cold]] void reportBadSettings(NavMeshAgent& a);
     std::vector<Motion> motion_;
     std::vector<Vector3> final_;
     std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()
-    std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by steer()
+    std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by prepareAgents()
+    std::vector<uint32_t> waiting_;        // agents that wanted a refresh: steered after refreshPaths()
     float maxRadius_ = 0;                  // of those bodies
     AgentGrid grid_;
 };
