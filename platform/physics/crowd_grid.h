@@ -33,7 +33,15 @@ struct alignas(64) Prim {
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         lo = boxLo;
         hi = boxHi;
+        // Copied as four 16-byte blocks: GCC copies the struct with `rep movs`, slow to start.
+#if defined(__SSE2__)
+        static_assert(sizeof shape == 64);
+        const auto* from = reinterpret_cast<const __m128i*>(&placed);
+        auto* to = reinterpret_cast<__m128i*>(&shape);
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(to + k, _mm_loadu_si128(from + k));
+#else
         shape = placed;
+#endif
         trigger = isTrigger;
         layer = objectLayer;
     }
@@ -62,9 +70,14 @@ public:
     }
     /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
     /// prims a few slots on, so that the writes find their lines.
-    Prim& rewrite(uint32_t slot) {
+    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
         constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) prefetchLinesToWrite(&prims_[slot + kAhead], sizeof(Prim));
+        static_assert(sizeof(Prim) == 128 && alignof(Prim) == 64);  // two whole lines
+        if (slot + kAhead < prims_.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&prims_[slot + kAhead]);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
         return at(slot);
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }

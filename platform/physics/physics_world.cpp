@@ -50,20 +50,35 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// The collider's shape fields; the plain kinds' read without a virtual call.
-LocalShape shapeFields(const Collider& c, ColliderState::Fields fields) {
-    switch (fields) {
-    case ColliderState::Fields::Box: return static_cast<const BoxCollider&>(c).BoxCollider::localShape();
-    case ColliderState::Fields::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::localShape();
-    case ColliderState::Fields::Capsule: return static_cast<const CapsuleCollider&>(c).CapsuleCollider::localShape();
-    default: return c.localShape();
-    }
-}
-
 [[gnu::always_inline]] inline bool sameShape(const LocalShape& a, const LocalShape& b) {
     return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
            a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
            a.height == b.height && a.direction == b.direction;
+}
+
+// Whether the collider's shape fields still give `ref`, its shape as last read (sameShape of
+// the two). A plain kind's fields are read without a virtual call, and only those it has: its
+// localShape() sets the others to constants, and `ref` came from the same kind (a collider's
+// type never changes) through sanitize(), which leaves them alone, so they always agree.
+[[gnu::always_inline]] inline bool sameShapeFields(const Collider& c, ColliderState::Fields fields,
+                                                   const LocalShape& ref) {
+    auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    switch (fields) {
+    case ColliderState::Fields::Box: {
+        const auto& b = static_cast<const BoxCollider&>(c);
+        return same(b.center, ref.center) && same(b.size, ref.size);
+    }
+    case ColliderState::Fields::Sphere: {
+        const auto& b = static_cast<const SphereCollider&>(c);
+        return same(b.center, ref.center) && b.radius == ref.radius;
+    }
+    case ColliderState::Fields::Capsule: {
+        const auto& b = static_cast<const CapsuleCollider&>(c);
+        return same(b.center, ref.center) && b.radius == ref.radius && b.height == ref.height &&
+               b.direction == ref.direction;
+    }
+    default: return sameShape(c.localShape(), ref);
+    }
 }
 
 [[gnu::always_inline]] inline bool finitePose(const Pose& p) {
@@ -382,7 +397,6 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
 bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
-    LocalShape raw = shapeFields(c, s.fields);
     bool trigger = c.isTrigger && !s.character;
     Pose pose = poseOf(s.host->transform());
     if (!finitePose(pose)) {
@@ -390,8 +404,8 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
                  " has a pose that is not finite; kept its last pose");
         return false;
     }
-    if (!sameShape(raw, s.sane ? s.shape : s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
-        (s.category == 0 && !s.member)) {
+    if (!sameShapeFields(c, s.fields, s.sane ? s.shape : s.raw) || trigger != s.trigger ||
+        !(pose.scale == s.pose.scale) || (s.category == 0 && !s.member)) {
         attach(s);
         return s.category != 0 || s.member;
     }
@@ -425,12 +439,32 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     return true;
 }
 
-void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    prefetchLines(state, ColliderState::kSyncBytes);
+namespace {
+// Asks for the lines of the `bytes` (at most a line's worth) from p: they are the lines of its
+// first and last bytes, so two asks do without prefetchLines' loop.
+[[gnu::always_inline]] inline void prefetchShort(const void* p, size_t bytes) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + bytes - 1);
+    asm volatile("" : : "r"(p));  // or GCC may drop the asks (see prefetchLines)
+}
+}  // namespace
+
+[[gnu::always_inline]] inline void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
+    // The state's three lines (four, should it not start on one).
+    static_assert(ColliderState::kSyncBytes == 192);
+    const char* lines = reinterpret_cast<const char*>(state);
+    __builtin_prefetch(lines);
+    __builtin_prefetch(lines + 64);
+    __builtin_prefetch(lines + 128);
+    __builtin_prefetch(lines + ColliderState::kSyncBytes - 1);
     // The collider's shape fields (after its base), and its object's and parent's transforms.
-    prefetchSpan(reads[0], Collider::kFieldsSpan);
-    prefetchSpan(reads[1], GameObject::kTransformSpan);
-    prefetchSpan(reads[2], GameObject::kTransformSpan);
+    static_assert(Collider::kFieldsSpan.bytes <= 64 && GameObject::kTransformSpan.bytes <= 64);
+    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
+                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
+    constexpr Span span = Collider::kFieldsSpan;
+#pragma GCC unroll 3
+    for (const void* p : reads)
+        if (p) prefetchShort(static_cast<const char*>(p) + span.from, span.bytes);
 }
 
 bool PhysicsWorld::Watch::untouchedSince() const {
@@ -440,14 +474,22 @@ bool PhysicsWorld::Watch::untouchedSince() const {
     return true;
 }
 
-void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
+[[gnu::always_inline]] inline void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
+    Watch& w = watches_[index];
+    if (synced && w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) {
+        w.synced = tick;  // the same chain
+        return;
+    }
+    rewatch(index, synced, tick);
+}
+
+void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
     if (!synced) {
         w.depth = 0;
         return;
     }
     w.synced = tick;
-    if (w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) return;  // the same chain
     w.depth = 0;
     w.hierarchy = GameObject::hierarchyEpoch();
     const Collider* c = colliders_[index]->owner;
@@ -478,7 +520,12 @@ void PhysicsWorld::catchUpBullet() {
     constexpr size_t kAhead = 8;
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead]->moveLines(), ColliderState::kMoveBytes);
+        if (i + kAhead < n) {
+            // The flags and object the move reads lie in the state's first line.
+            const ColliderState* ahead = bulletBehind_[i + kAhead];
+            __builtin_prefetch(ahead);
+            prefetchLines(ahead->moveLines(), ColliderState::kMoveBytes);
+        }
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
         if (s->object) moveObject(*s);
@@ -702,6 +749,11 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
     lastPassTick_ = tick;
     const size_t n = nothingTouched ? 0 : colliders_.size();
     size_t unwatched = 0;
+    // Whether the colliders up to kReadsAhead places on are passed over, as found when their
+    // lines were asked for (by index modulo 8): no sync writes a pose, so no stamp changes
+    // within the pass, and a collider's watch changes only at its own sync.
+    static_assert(kReadsAhead < 8);
+    bool passOver[8];
     for (size_t i = 0; i < n; ++i) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
@@ -710,9 +762,11 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         }
         if (i + kReadsAhead < n) {
             const Watch& w = watches_[i + kReadsAhead];
-            if (!onlyTouched || !w.untouchedSince()) w.prefetch(colliders_[i + kReadsAhead]);
+            const bool over = onlyTouched && w.untouchedSince();
+            passOver[(i + kReadsAhead) % 8] = over;
+            if (!over) w.prefetch(colliders_[i + kReadsAhead]);
         }
-        if (onlyTouched && watches_[i].untouchedSince()) continue;
+        if (i < kReadsAhead ? onlyTouched && watches_[i].untouchedSince() : passOver[i % 8]) continue;
         watch(i, syncCollider(*colliders_[i]), tick);
         unwatched += watches_[i].depth == 0;
     }

@@ -291,6 +291,7 @@ private:
     };
     std::vector<Watch> watches_;
     void watch(size_t index, bool synced, uint32_t tick);
+    void rewatch(size_t index, bool synced, uint32_t tick);  // watch() when the chain may have changed
     // When every collider has a chain and no watched slot was touched since the last pass, a
     // pass over touched colliders has nothing to do and reads none of them.
     bool allWatched_ = false;

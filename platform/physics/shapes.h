@@ -74,34 +74,42 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
 /// once the writes are done, and in a crowd's sync those wait behind its cache misses.
 [[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     using namespace shape_math;
-    WorldShape w;
-    w.kind = s.kind;
-    w.rotation = pose.rotation;
+    // Worked out in locals and put together at the end: a WorldShape made first and filled in
+    // is zeroed with `rep stos`, slow to start.
     Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
-    w.center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+    Vector3 center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+    Vector3 halfExtents;
+    float radius = 0, halfSegment = 0;
+    Vector3 axis{0, 1, 0};
     // A zero scale still leaves a thin shape, never an empty one.
     constexpr float kMinHalf = kMinSize * 0.5f;
     switch (s.kind) {
     case ShapeKind::Box:
-        w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
+        halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
         break;
-    case ShapeKind::Sphere: w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z})); break;
+    case ShapeKind::Sphere:
+        // std::max({x, y, z}) without the list in memory: the same first largest.
+        radius = std::max(kMinHalf, s.radius * std::max(std::max(scale.x, scale.y), scale.z));
+        break;
     case ShapeKind::Capsule: {
         int d = s.direction;
-        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-        w.radius = std::max(kMinHalf, s.radius * across);
+        // The other two axes, (d + 1) % 3 and (d + 2) % 3, without dividing for the usual d.
+        const int next = d == 0 ? 1 : d == 1 ? 2 : d == 2 ? 0 : (d + 1) % 3;
+        const int last = d == 0 ? 2 : d == 1 ? 0 : d == 2 ? 1 : (d + 2) % 3;
+        float across = std::max(scale[next], scale[last]);
+        radius = std::max(kMinHalf, s.radius * across);
         float height = s.height * scale[d];
-        w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-        w.axis = axisOf(pose.rotation, d);
+        halfSegment = std::max(0.0f, height * 0.5f - radius);
+        axis = axisOf(pose.rotation, d);
         break;
     }
     case ShapeKind::Mesh:
-        w.center = pose.position;
-        w.halfExtents = pose.scale;
+        center = pose.position;
+        halfExtents = pose.scale;
         break;
     default: break;
     }
-    return w;
+    return {s.kind, center, pose.rotation, halfExtents, radius, halfSegment, axis};
 }
 
 [[gnu::always_inline]] inline Bounds boundsOf(const WorldShape& s) {

@@ -101,3 +101,47 @@ TEST(Colliders, TheDumpShowsPhysicsFieldsAndState) {
     EXPECT_NE(comps[1].find("velocity"), nullptr);
     EXPECT_NE(dump.find("physics"), nullptr);
 }
+
+// A shape field changed in place reaches queries at the next sync, whichever field of whichever
+// plain kind it is: the sync compares only the fields each kind has.
+TEST(Colliders, ShapeFieldsChangedInPlaceAreSeenByTheNextSync) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[]})")) << f.lastError();
+    enum Kind { kBox, kSphere, kCapsule };
+    struct Case {
+        const char* what;
+        Kind kind;
+        void (*change)(Collider&);
+    } cases[] = {
+        {"box center", kBox, [](Collider& c) { static_cast<BoxCollider&>(c).center.x = 0.25f; }},
+        {"box size", kBox, [](Collider& c) { static_cast<BoxCollider&>(c).size.y = 3; }},
+        {"sphere center", kSphere, [](Collider& c) { static_cast<SphereCollider&>(c).center.z = -1; }},
+        {"sphere radius", kSphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }},
+        {"capsule center", kCapsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).center.y = 1; }},
+        {"capsule radius", kCapsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.2f; }},
+        {"capsule height", kCapsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 5; }},
+        {"capsule direction", kCapsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = f.world().CreateGameObject(c.what);
+        o->transform().setPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(10, 30, 0));
+        Collider* col = c.kind == kBox      ? static_cast<Collider*>(o->AddComponent<BoxCollider>())
+                        : c.kind == kSphere ? static_cast<Collider*>(o->AddComponent<SphereCollider>())
+                                            : static_cast<Collider*>(o->AddComponent<CapsuleCollider>());
+        Physics::SyncTransforms();
+        const Bounds before = col->bounds();
+        c.change(*col);
+        Physics::SyncTransforms();
+        const Bounds seen = col->bounds();  // as the physics world has it
+        col->setEnabled(false);
+        const Bounds now = col->bounds();  // from the fields as they are
+        EXPECT_FALSE(seen.center == before.center && seen.extents == before.extents);
+        EXPECT_EQ(seen.center.x, now.center.x);
+        EXPECT_EQ(seen.center.y, now.center.y);
+        EXPECT_EQ(seen.center.z, now.center.z);
+        EXPECT_EQ(seen.extents.x, now.extents.x);
+        EXPECT_EQ(seen.extents.y, now.extents.y);
+        EXPECT_EQ(seen.extents.z, now.extents.z);
+    }
+}
