@@ -33,15 +33,7 @@ struct alignas(64) Prim {
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         lo = boxLo;
         hi = boxHi;
-        // Copied as four 16-byte blocks: GCC copies the struct with `rep movs`, slow to start.
-#if defined(__SSE2__)
-        static_assert(sizeof shape == 64);
-        const auto* from = reinterpret_cast<const __m128i*>(&placed);
-        auto* to = reinterpret_cast<__m128i*>(&shape);
-        for (int k = 0; k < 4; ++k) _mm_storeu_si128(to + k, _mm_loadu_si128(from + k));
-#else
-        shape = placed;
-#endif
+        copyShape(shape, placed);
         trigger = isTrigger;
         layer = objectLayer;
     }

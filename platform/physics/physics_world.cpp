@@ -3,6 +3,7 @@
 #include "platform/engine/prefetch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace horde::physics {
@@ -79,6 +80,17 @@ struct PairFilter : btOverlapFilterCallback {
     }
     default: return sameShape(c.localShape(), ref);
     }
+}
+
+// Whether a and b hold the same bits (not merely equal values: -0 is not 0).
+[[gnu::always_inline]] inline bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+[[gnu::always_inline]] inline bool sameBits(Vector3 a, Vector3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+[[gnu::always_inline]] inline bool sameBits(Quaternion a, Quaternion b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
 }
 
 [[gnu::always_inline]] inline bool finitePose(const Pose& p) {
@@ -181,6 +193,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.index = colliders_.size();
     colliders_.push_back(&s);
     watches_.emplace_back();
+    offsets_.emplace_back();
     allWatched_ = false;
     s.character = dynamic_cast<CharacterController*>(&c) != nullptr;
     auto* wheel = dynamic_cast<WheelCollider*>(&c);
@@ -196,6 +209,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (s.index < watches_.size()) {
         watches_[s.index] = watches_.back();
         watches_.pop_back();
+        offsets_[s.index] = offsets_.back();
+        offsets_.pop_back();
     }
     swapRemove(colliders_, &s, s.index);
     if (auto* w = dynamic_cast<WheelCollider*>(&c))
@@ -394,7 +409,7 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
     s.category = 0;
 }
 
-bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
+bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
     bool trigger = c.isTrigger && !s.character;
@@ -413,7 +428,26 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         if (s.host->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
         return true;
     }
-    const WorldShape placed = s.applyPose(pose);
+    if (s.offsetKept && s.queryId != UINT32_MAX && sameBits(pose.rotation, s.pose.rotation) &&
+        sameBits(pose.scale, s.pose.scale)) {
+        // Turned and scaled as when it was last filed: only the centre moves, by the offset kept
+        // then, and the shape as filed is otherwise what placedAt() would make again.
+        s.pose.position = pose.position;
+        union Filed {  // not zeroed first, as `WorldShape placed;` would be: every byte is copied in
+            WorldShape shape;
+            Filed() {}
+        } placed;
+        copyShape(placed.shape, index_.shapeOf(s.queryId));
+        placed.shape.center = pose.position + offsets_[at];
+        s.placedCenter = placed.shape.center;
+        return filePlaced(s, placed.shape);
+    }
+    const Vector3 offset = shapeOffset(s.shape, pose);
+    offsets_[at] = offset;
+    return filePlaced(s, s.applyPose(pose, offset));
+}
+
+[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, const WorldShape& placed) {
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
@@ -428,6 +462,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return true;
     index(s, placed);
+    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
     if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
         roam(s);
     if (!deferBullet_ || s.category != kStatic) {
@@ -767,7 +802,7 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
             if (!over) w.prefetch(colliders_[i + kReadsAhead]);
         }
         if (i < kReadsAhead ? onlyTouched && watches_[i].untouchedSince() : passOver[i % 8]) continue;
-        watch(i, syncCollider(*colliders_[i]), tick);
+        watch(i, syncAt(*colliders_[i], i, false), tick);
         unwatched += watches_[i].depth == 0;
     }
     if (!nothingTouched) allWatched_ = unwatched == 0;

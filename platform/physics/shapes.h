@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -42,6 +45,18 @@ struct WorldShape {
     float halfSegment = 0;
     Vector3 axis{0, 1, 0};
 };
+/// to = from, as four 16-byte blocks: GCC copies the struct with `rep movs`, slow to start.
+[[gnu::always_inline]] inline void copyShape(WorldShape& to, const WorldShape& from) {
+#if defined(__SSE2__)
+    static_assert(sizeof(WorldShape) == 64);
+    const auto* in = reinterpret_cast<const __m128i*>(&from);
+    auto* out = reinterpret_cast<__m128i*>(&to);
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, _mm_loadu_si128(in + k));
+#else
+    to = from;
+#endif
+}
+
 /// Shape arithmetic shared by the tests below and placing shapes.
 namespace shape_math {
 
@@ -72,12 +87,17 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
 /// `s` must be sanitized. Inline, as is boundsOf, so that a sync of moved colliders hands the
 /// result on in registers: a struct written field by field and read back whole is read only
 /// once the writes are done, and in a crowd's sync those wait behind its cache misses.
-[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+/// Where the shape's centre sits off the object's position (placeShape adds it to the position).
+[[gnu::always_inline]] inline Vector3 shapeOffset(const LocalShape& s, const Pose& pose) {
+    return shape_math::turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+}
+/// placeShape with its offset worked out already (shapeOffset(s, pose)).
+[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose, Vector3 offset) {
     using namespace shape_math;
     // Worked out in locals and put together at the end: a WorldShape made first and filled in
     // is zeroed with `rep stos`, slow to start.
     Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
-    Vector3 center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+    Vector3 center = pose.position + offset;
     Vector3 halfExtents;
     float radius = 0, halfSegment = 0;
     Vector3 axis{0, 1, 0};
@@ -110,6 +130,9 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
     default: break;
     }
     return {s.kind, center, pose.rotation, halfExtents, radius, halfSegment, axis};
+}
+[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+    return placeShape(s, pose, shapeOffset(s, pose));
 }
 
 [[gnu::always_inline]] inline Bounds boundsOf(const WorldShape& s) {
