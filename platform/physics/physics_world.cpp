@@ -409,18 +409,52 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
     s.category = 0;
 }
 
+// The pose of a collider's object, as poseOf() gives it. An object that sits on a root parent
+// unmoved, to the bit (a zero offset, no turn, a unit scale: a zombie's locator), has its parent's
+// pose with +0 added to the position, whenever the parent's rotation is finite without a -0 and its
+// scale finite without a sign: worldPose's step through the parent then turns and scales the zero
+// offset to +0 exactly, and its products with the identity rotation and the unit scale give back
+// the parent's very bits (x * 0 is a signed zero, and adding or taking signed zeros from a
+// number that is not -0 leaves it as it is). So that step is skipped.
+[[gnu::always_inline]] inline Pose syncedPose(const GameObject& host) {
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    constexpr uint32_t kOne = 0x3f800000, kNegativeZero = 0x80000000, kInfinity = 0x7f800000;
+    const GameObject* parent = host.parent();
+    if (parent && !parent->parent()) {
+        const Transform& t = host.transform();
+        const Vector3 p = t.localPosition(), s = t.localScale();
+        const Quaternion q = t.localRotation();
+        if ((bits(p.x) | bits(p.y) | bits(p.z) | bits(q.x) | bits(q.y) | bits(q.z)) == 0 && bits(q.w) == kOne &&
+            bits(s.x) == kOne && bits(s.y) == kOne && bits(s.z) == kOne) {
+            const Transform& up = parent->transform();
+            const Vector3 position = up.localPosition(), scale = up.localScale();
+            const Quaternion rotation = up.localRotation();
+            auto plainTurn = [&](float v) {
+                return (bits(v) & ~kNegativeZero) < kInfinity && bits(v) != kNegativeZero;
+            };
+            auto plainScale = [&](float v) { return bits(v) < kInfinity; };  // finite, sign clear
+            if (plainTurn(rotation.x) && plainTurn(rotation.y) && plainTurn(rotation.z) && plainTurn(rotation.w) &&
+                plainScale(scale.x) && plainScale(scale.y) && plainScale(scale.z))
+                return {position + Vector3::zero(), rotation, scale};
+        }
+    }
+    return poseOf(host.transform());
+}
+
 bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
     bool trigger = c.isTrigger && !s.character;
-    Pose pose = poseOf(s.host->transform());
+    Pose pose = syncedPose(*s.host);
     if (!finitePose(pose)) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
                  " has a pose that is not finite; kept its last pose");
         return false;
     }
+    // The same scale bits are an equal scale (the pose is finite), without the sum of squares.
+    const bool sameScale = sameBits(pose.scale, s.pose.scale);
     if (!sameShapeFields(c, s.fields, s.sane ? s.shape : s.raw) || trigger != s.trigger ||
-        !(pose.scale == s.pose.scale) || (s.category == 0 && !s.member)) {
+        !(sameScale || pose.scale == s.pose.scale) || (s.category == 0 && !s.member)) {
         attach(s);
         return s.category != 0 || s.member;
     }
@@ -428,8 +462,7 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
         if (s.host->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
         return true;
     }
-    if (s.offsetKept && s.queryId != UINT32_MAX && sameBits(pose.rotation, s.pose.rotation) &&
-        sameBits(pose.scale, s.pose.scale)) {
+    if (s.offsetKept && s.queryId != UINT32_MAX && sameScale && sameBits(pose.rotation, s.pose.rotation)) {
         // Turned and scaled as when it was last filed: only the centre moves, by the offset kept
         // then, and the shape as filed is otherwise what placedAt() would make again.
         s.pose.position = pose.position;
