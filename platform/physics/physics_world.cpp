@@ -415,8 +415,10 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
 // scale finite without a sign: worldPose's step through the parent then turns and scales the zero
 // offset to +0 exactly, and its products with the identity rotation and the unit scale give back
 // the parent's very bits (x * 0 is a signed zero, and adding or taking signed zeros from a
-// number that is not -0 leaves it as it is). So that step is skipped.
-[[gnu::always_inline]] inline Pose syncedPose(const GameObject& host) {
+// number that is not -0 leaves it as it is). So that step is skipped. `turnAndScaleFinite` tells
+// whether it was, when finitePose() need only look at the position.
+[[gnu::always_inline]] inline Pose syncedPose(const GameObject& host, bool& turnAndScaleFinite) {
+    turnAndScaleFinite = false;
     auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     constexpr uint32_t kOne = 0x3f800000, kNegativeZero = 0x80000000, kInfinity = 0x7f800000;
     const GameObject* parent = host.parent();
@@ -434,8 +436,10 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
             };
             auto plainScale = [&](float v) { return bits(v) < kInfinity; };  // finite, sign clear
             if (plainTurn(rotation.x) && plainTurn(rotation.y) && plainTurn(rotation.z) && plainTurn(rotation.w) &&
-                plainScale(scale.x) && plainScale(scale.y) && plainScale(scale.z))
+                plainScale(scale.x) && plainScale(scale.y) && plainScale(scale.z)) {
+                turnAndScaleFinite = true;
                 return {position + Vector3::zero(), rotation, scale};
+            }
         }
     }
     return poseOf(host.transform());
@@ -445,8 +449,9 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
     bool trigger = c.isTrigger && !s.character;
-    Pose pose = syncedPose(*s.host);
-    if (!finitePose(pose)) {
+    bool turnAndScaleFinite;
+    Pose pose = syncedPose(*s.host, turnAndScaleFinite);
+    if (!(turnAndScaleFinite ? pose.position.isFinite() : finitePose(pose))) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
                  " has a pose that is not finite; kept its last pose");
         return false;
