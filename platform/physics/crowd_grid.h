@@ -33,7 +33,7 @@ struct alignas(64) Prim {
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         lo = boxLo;
         hi = boxHi;
-        shape = placed;
+        copyShape(shape, placed);
         trigger = isTrigger;
         layer = objectLayer;
     }
@@ -62,9 +62,14 @@ public:
     }
     /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
     /// prims a few slots on, so that the writes find their lines.
-    Prim& rewrite(uint32_t slot) {
+    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
         constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) prefetchLinesToWrite(&prims_[slot + kAhead], sizeof(Prim));
+        static_assert(sizeof(Prim) == 128 && alignof(Prim) == 64);  // two whole lines
+        if (slot + kAhead < prims_.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&prims_[slot + kAhead]);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
         return at(slot);
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }

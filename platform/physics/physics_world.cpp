@@ -3,6 +3,7 @@
 #include "platform/engine/prefetch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace horde::physics {
@@ -50,20 +51,46 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// The collider's shape fields; the plain kinds' read without a virtual call.
-LocalShape shapeFields(const Collider& c, ColliderState::Fields fields) {
-    switch (fields) {
-    case ColliderState::Fields::Box: return static_cast<const BoxCollider&>(c).BoxCollider::localShape();
-    case ColliderState::Fields::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::localShape();
-    case ColliderState::Fields::Capsule: return static_cast<const CapsuleCollider&>(c).CapsuleCollider::localShape();
-    default: return c.localShape();
-    }
-}
-
 [[gnu::always_inline]] inline bool sameShape(const LocalShape& a, const LocalShape& b) {
     return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
            a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
            a.height == b.height && a.direction == b.direction;
+}
+
+// Whether the collider's shape fields still give `ref`, its shape as last read (sameShape of
+// the two). A plain kind's fields are read without a virtual call, and only those it has: its
+// localShape() sets the others to constants, and `ref` came from the same kind (a collider's
+// type never changes) through sanitize(), which leaves them alone, so they always agree.
+[[gnu::always_inline]] inline bool sameShapeFields(const Collider& c, ColliderState::Fields fields,
+                                                   const LocalShape& ref) {
+    auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    switch (fields) {
+    case ColliderState::Fields::Box: {
+        const auto& b = static_cast<const BoxCollider&>(c);
+        return same(b.center, ref.center) && same(b.size, ref.size);
+    }
+    case ColliderState::Fields::Sphere: {
+        const auto& b = static_cast<const SphereCollider&>(c);
+        return same(b.center, ref.center) && b.radius == ref.radius;
+    }
+    case ColliderState::Fields::Capsule: {
+        const auto& b = static_cast<const CapsuleCollider&>(c);
+        return same(b.center, ref.center) && b.radius == ref.radius && b.height == ref.height &&
+               b.direction == ref.direction;
+    }
+    default: return sameShape(c.localShape(), ref);
+    }
+}
+
+// Whether a and b hold the same bits (not merely equal values: -0 is not 0).
+[[gnu::always_inline]] inline bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+[[gnu::always_inline]] inline bool sameBits(Vector3 a, Vector3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+[[gnu::always_inline]] inline bool sameBits(Quaternion a, Quaternion b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
 }
 
 [[gnu::always_inline]] inline bool finitePose(const Pose& p) {
@@ -166,6 +193,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.index = colliders_.size();
     colliders_.push_back(&s);
     watches_.emplace_back();
+    offsets_.emplace_back();
     allWatched_ = false;
     s.character = dynamic_cast<CharacterController*>(&c) != nullptr;
     auto* wheel = dynamic_cast<WheelCollider*>(&c);
@@ -181,6 +209,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (s.index < watches_.size()) {
         watches_[s.index] = watches_.back();
         watches_.pop_back();
+        offsets_[s.index] = offsets_.back();
+        offsets_.pop_back();
     }
     swapRemove(colliders_, &s, s.index);
     if (auto* w = dynamic_cast<WheelCollider*>(&c))
@@ -379,19 +409,57 @@ void PhysicsWorld::removeOwnObject(ColliderState& s) {
     s.category = 0;
 }
 
-bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
+// The pose of a collider's object, as poseOf() gives it. An object that sits on a root parent
+// unmoved, to the bit (a zero offset, no turn, a unit scale: a zombie's locator), has its parent's
+// pose with +0 added to the position, whenever the parent's rotation is finite without a -0 and its
+// scale finite without a sign: worldPose's step through the parent then turns and scales the zero
+// offset to +0 exactly, and its products with the identity rotation and the unit scale give back
+// the parent's very bits (x * 0 is a signed zero, and adding or taking signed zeros from a
+// number that is not -0 leaves it as it is). So that step is skipped. `turnAndScaleFinite` tells
+// whether it was, when finitePose() need only look at the position.
+[[gnu::always_inline]] inline Pose syncedPose(const GameObject& host, bool& turnAndScaleFinite) {
+    turnAndScaleFinite = false;
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    constexpr uint32_t kOne = 0x3f800000, kNegativeZero = 0x80000000, kInfinity = 0x7f800000;
+    const GameObject* parent = host.parent();
+    if (parent && !parent->parent()) {
+        const Transform& t = host.transform();
+        const Vector3 p = t.localPosition(), s = t.localScale();
+        const Quaternion q = t.localRotation();
+        if ((bits(p.x) | bits(p.y) | bits(p.z) | bits(q.x) | bits(q.y) | bits(q.z)) == 0 && bits(q.w) == kOne &&
+            bits(s.x) == kOne && bits(s.y) == kOne && bits(s.z) == kOne) {
+            const Transform& up = parent->transform();
+            const Vector3 position = up.localPosition(), scale = up.localScale();
+            const Quaternion rotation = up.localRotation();
+            auto plainTurn = [&](float v) {
+                return (bits(v) & ~kNegativeZero) < kInfinity && bits(v) != kNegativeZero;
+            };
+            auto plainScale = [&](float v) { return bits(v) < kInfinity; };  // finite, sign clear
+            if (plainTurn(rotation.x) && plainTurn(rotation.y) && plainTurn(rotation.z) && plainTurn(rotation.w) &&
+                plainScale(scale.x) && plainScale(scale.y) && plainScale(scale.z)) {
+                turnAndScaleFinite = true;
+                return {position + Vector3::zero(), rotation, scale};
+            }
+        }
+    }
+    return poseOf(host.transform());
+}
+
+bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     Collider& c = *s.owner;
     if (s.wheel) return true;
-    LocalShape raw = shapeFields(c, s.fields);
     bool trigger = c.isTrigger && !s.character;
-    Pose pose = poseOf(s.host->transform());
-    if (!finitePose(pose)) {
+    bool turnAndScaleFinite;
+    Pose pose = syncedPose(*s.host, turnAndScaleFinite);
+    if (!(turnAndScaleFinite ? pose.position.isFinite() : finitePose(pose))) {
         warnOnce(c.typeInfo().name + " on " + c.gameObject()->path() +
                  " has a pose that is not finite; kept its last pose");
         return false;
     }
-    if (!sameShape(raw, s.sane ? s.shape : s.raw) || trigger != s.trigger || !(pose.scale == s.pose.scale) ||
-        (s.category == 0 && !s.member)) {
+    // The same scale bits are an equal scale (the pose is finite), without the sum of squares.
+    const bool sameScale = sameBits(pose.scale, s.pose.scale);
+    if (!sameShapeFields(c, s.fields, s.sane ? s.shape : s.raw) || trigger != s.trigger ||
+        !(sameScale || pose.scale == s.pose.scale) || (s.category == 0 && !s.member)) {
         attach(s);
         return s.category != 0 || s.member;
     }
@@ -399,7 +467,25 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
         if (s.host->layer() != s.layer && s.queryId != UINT32_MAX) index(s);  // seen by queries
         return true;
     }
-    const WorldShape placed = s.applyPose(pose);
+    if (s.offsetKept && s.queryId != UINT32_MAX && sameScale && sameBits(pose.rotation, s.pose.rotation)) {
+        // Turned and scaled as when it was last filed: only the centre moves, by the offset kept
+        // then, and the shape as filed is otherwise what placedAt() would make again.
+        s.pose.position = pose.position;
+        union Filed {  // not zeroed first, as `WorldShape placed;` would be: every byte is copied in
+            WorldShape shape;
+            Filed() {}
+        } placed;
+        copyShape(placed.shape, index_.shapeOf(s.queryId));
+        placed.shape.center = pose.position + offsets_[at];
+        s.placedCenter = placed.shape.center;
+        return filePlaced(s, placed.shape);
+    }
+    const Vector3 offset = shapeOffset(s.shape, pose);
+    offsets_[at] = offset;
+    return filePlaced(s, s.applyPose(pose, offset));
+}
+
+[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, const WorldShape& placed) {
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
@@ -414,6 +500,7 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     }
     if (!s.object) return true;
     index(s, placed);
+    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
     if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
         roam(s);
     if (!deferBullet_ || s.category != kStatic) {
@@ -425,12 +512,32 @@ bool PhysicsWorld::syncCollider(ColliderState& s, bool force) {
     return true;
 }
 
-void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    prefetchLines(state, ColliderState::kSyncBytes);
+namespace {
+// Asks for the lines of the `bytes` (at most a line's worth) from p: they are the lines of its
+// first and last bytes, so two asks do without prefetchLines' loop.
+[[gnu::always_inline]] inline void prefetchShort(const void* p, size_t bytes) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + bytes - 1);
+    asm volatile("" : : "r"(p));  // or GCC may drop the asks (see prefetchLines)
+}
+}  // namespace
+
+[[gnu::always_inline]] inline void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
+    // The state's three lines (four, should it not start on one).
+    static_assert(ColliderState::kSyncBytes == 192);
+    const char* lines = reinterpret_cast<const char*>(state);
+    __builtin_prefetch(lines);
+    __builtin_prefetch(lines + 64);
+    __builtin_prefetch(lines + 128);
+    __builtin_prefetch(lines + ColliderState::kSyncBytes - 1);
     // The collider's shape fields (after its base), and its object's and parent's transforms.
-    prefetchSpan(reads[0], Collider::kFieldsSpan);
-    prefetchSpan(reads[1], GameObject::kTransformSpan);
-    prefetchSpan(reads[2], GameObject::kTransformSpan);
+    static_assert(Collider::kFieldsSpan.bytes <= 64 && GameObject::kTransformSpan.bytes <= 64);
+    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
+                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
+    constexpr Span span = Collider::kFieldsSpan;
+#pragma GCC unroll 3
+    for (const void* p : reads)
+        if (p) prefetchShort(static_cast<const char*>(p) + span.from, span.bytes);
 }
 
 bool PhysicsWorld::Watch::untouchedSince() const {
@@ -440,14 +547,22 @@ bool PhysicsWorld::Watch::untouchedSince() const {
     return true;
 }
 
-void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
+[[gnu::always_inline]] inline void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
+    Watch& w = watches_[index];
+    if (synced && w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) {
+        w.synced = tick;  // the same chain
+        return;
+    }
+    rewatch(index, synced, tick);
+}
+
+void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
     if (!synced) {
         w.depth = 0;
         return;
     }
     w.synced = tick;
-    if (w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) return;  // the same chain
     w.depth = 0;
     w.hierarchy = GameObject::hierarchyEpoch();
     const Collider* c = colliders_[index]->owner;
@@ -478,7 +593,12 @@ void PhysicsWorld::catchUpBullet() {
     constexpr size_t kAhead = 8;
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchLines(bulletBehind_[i + kAhead]->moveLines(), ColliderState::kMoveBytes);
+        if (i + kAhead < n) {
+            // The flags and object the move reads lie in the state's first line.
+            const ColliderState* ahead = bulletBehind_[i + kAhead];
+            __builtin_prefetch(ahead);
+            prefetchLines(ahead->moveLines(), ColliderState::kMoveBytes);
+        }
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
         if (s->object) moveObject(*s);
@@ -702,6 +822,11 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
     lastPassTick_ = tick;
     const size_t n = nothingTouched ? 0 : colliders_.size();
     size_t unwatched = 0;
+    // Whether the colliders up to kReadsAhead places on are passed over, as found when their
+    // lines were asked for (by index modulo 8): no sync writes a pose, so no stamp changes
+    // within the pass, and a collider's watch changes only at its own sync.
+    static_assert(kReadsAhead < 8);
+    bool passOver[8];
     for (size_t i = 0; i < n; ++i) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
@@ -710,10 +835,12 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         }
         if (i + kReadsAhead < n) {
             const Watch& w = watches_[i + kReadsAhead];
-            if (!onlyTouched || !w.untouchedSince()) w.prefetch(colliders_[i + kReadsAhead]);
+            const bool over = onlyTouched && w.untouchedSince();
+            passOver[(i + kReadsAhead) % 8] = over;
+            if (!over) w.prefetch(colliders_[i + kReadsAhead]);
         }
-        if (onlyTouched && watches_[i].untouchedSince()) continue;
-        watch(i, syncCollider(*colliders_[i]), tick);
+        if (i < kReadsAhead ? onlyTouched && watches_[i].untouchedSince() : passOver[i % 8]) continue;
+        watch(i, syncAt(*colliders_[i], i, false), tick);
         unwatched += watches_[i].depth == 0;
     }
     if (!nothingTouched) allWatched_ = unwatched == 0;

@@ -78,6 +78,7 @@ struct ColliderState {
     bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
     bool away = false;                    // roaming, and out of Bullet's world for now
     bool sane = false;                    // the fields gave the shape as applied: `raw` equals `shape`
+    bool offsetKept = false;              // filed at the pose applied, its offset kept (PhysicsWorld::offsets_)
     BodyState* member = nullptr;          // set when part of a dynamic body's compound
     std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
     LocalShape shape;                     // as applied (sanitized)
@@ -95,8 +96,10 @@ struct ColliderState {
     /// The shape in the world at the pose applied (for the exact query tests).
     WorldShape placed() const { return placedAt(pose); }
     /// The shape placed at `at` (inline: a sync hands it on in registers).
-    [[gnu::always_inline]] WorldShape placedAt(const Pose& at) const {
-        WorldShape w = placeShape(shape, at);
+    [[gnu::always_inline]] WorldShape placedAt(const Pose& at) const { return placedAt(at, shapeOffset(shape, at)); }
+    /// The same, with the offset given (shapeOffset(shape, at)).
+    [[gnu::always_inline]] WorldShape placedAt(const Pose& at, Vector3 offset) const {
+        WorldShape w = placeShape(shape, at, offset);
         if (character) {
             w.rotation = Quaternion::identity();
             w.axis = Vector3::up();
@@ -104,9 +107,11 @@ struct ColliderState {
         return w;
     }
     /// Applies `at` as the pose: where the placed shape stands follows; returns the shape.
-    [[gnu::always_inline]] WorldShape applyPose(const Pose& at) {
+    [[gnu::always_inline]] WorldShape applyPose(const Pose& at) { return applyPose(at, shapeOffset(shape, at)); }
+    [[gnu::always_inline]] WorldShape applyPose(const Pose& at, Vector3 offset) {
         pose = at;
-        const WorldShape w = placedAt(at);
+        offsetKept = false;
+        const WorldShape w = placedAt(at, offset);
         placedCenter = w.center;
         placedRotation = w.rotation;
         return w;
@@ -214,7 +219,7 @@ public:
     void warnOnce(const std::string& text);
     /// Moves a collider's own Bullet object to its current pose and shape; false when it could
     /// not (a pose that is not finite, a shape Bullet did not take): it is to be tried again.
-    bool syncCollider(ColliderState& s, bool force = false);
+    bool syncCollider(ColliderState& s, bool force = false) { return syncAt(s, s.index, force); }
     /// The collider's shape at `pose`, as queries and Bullet see it.
     /// Places a registered collider again from scratch (its body, category and shape).
     void attach(ColliderState& s);
@@ -241,6 +246,10 @@ private:
     void index(ColliderState& s, const WorldShape& placed);
     void index(ColliderState& s) { index(s, s.placed()); }
     void moveObject(ColliderState& s);
+    /// syncCollider of the collider at `at` in colliders_.
+    bool syncAt(ColliderState& s, size_t at, bool force);
+    /// The rest of a sync of a moved collider, placed at `placed` (as applyPose gave it).
+    bool filePlaced(ColliderState& s, const WorldShape& placed);
     void catchUpBullet();
     void unindex(ColliderState& s);
     // Roaming static shapes (roaming.cpp).
@@ -290,7 +299,12 @@ private:
         void prefetch(const ColliderState* state) const;
     };
     std::vector<Watch> watches_;
+    // Beside colliders_ too: where each shape's centre sat off its object's position when it was
+    // last filed (shapeOffset; kept when its state's offsetKept says so). While an object only
+    // moves, neither turning nor scaling, the sync moves the filed shape by it.
+    std::vector<Vector3> offsets_;
     void watch(size_t index, bool synced, uint32_t tick);
+    void rewatch(size_t index, bool synced, uint32_t tick);  // watch() when the chain may have changed
     // When every collider has a chain and no watched slot was touched since the last pass, a
     // pass over touched colliders has nothing to do and reads none of them.
     bool allWatched_ = false;

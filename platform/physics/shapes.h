@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -42,6 +45,18 @@ struct WorldShape {
     float halfSegment = 0;
     Vector3 axis{0, 1, 0};
 };
+/// to = from, as four 16-byte blocks: GCC copies the struct with `rep movs`, slow to start.
+[[gnu::always_inline]] inline void copyShape(WorldShape& to, const WorldShape& from) {
+#if defined(__SSE2__)
+    static_assert(sizeof(WorldShape) == 64);
+    const auto* in = reinterpret_cast<const __m128i*>(&from);
+    auto* out = reinterpret_cast<__m128i*>(&to);
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, _mm_loadu_si128(in + k));
+#else
+    to = from;
+#endif
+}
+
 /// Shape arithmetic shared by the tests below and placing shapes.
 namespace shape_math {
 
@@ -72,36 +87,52 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
 /// `s` must be sanitized. Inline, as is boundsOf, so that a sync of moved colliders hands the
 /// result on in registers: a struct written field by field and read back whole is read only
 /// once the writes are done, and in a crowd's sync those wait behind its cache misses.
-[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+/// Where the shape's centre sits off the object's position (placeShape adds it to the position).
+[[gnu::always_inline]] inline Vector3 shapeOffset(const LocalShape& s, const Pose& pose) {
+    return shape_math::turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+}
+/// placeShape with its offset worked out already (shapeOffset(s, pose)).
+[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose, Vector3 offset) {
     using namespace shape_math;
-    WorldShape w;
-    w.kind = s.kind;
-    w.rotation = pose.rotation;
+    // Worked out in locals and put together at the end: a WorldShape made first and filled in
+    // is zeroed with `rep stos`, slow to start.
     Vector3 scale(std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z));
-    w.center = pose.position + turn(pose.rotation, Vector3::Scale(pose.scale, s.center));
+    Vector3 center = pose.position + offset;
+    Vector3 halfExtents;
+    float radius = 0, halfSegment = 0;
+    Vector3 axis{0, 1, 0};
     // A zero scale still leaves a thin shape, never an empty one.
     constexpr float kMinHalf = kMinSize * 0.5f;
     switch (s.kind) {
     case ShapeKind::Box:
-        w.halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
+        halfExtents = Vector3::Max(Vector3::Scale(scale, s.size) * 0.5f, Vector3::one() * kMinHalf);
         break;
-    case ShapeKind::Sphere: w.radius = std::max(kMinHalf, s.radius * std::max({scale.x, scale.y, scale.z})); break;
+    case ShapeKind::Sphere:
+        // std::max({x, y, z}) without the list in memory: the same first largest.
+        radius = std::max(kMinHalf, s.radius * std::max(std::max(scale.x, scale.y), scale.z));
+        break;
     case ShapeKind::Capsule: {
         int d = s.direction;
-        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-        w.radius = std::max(kMinHalf, s.radius * across);
+        // The other two axes, (d + 1) % 3 and (d + 2) % 3, without dividing for the usual d.
+        const int next = d == 0 ? 1 : d == 1 ? 2 : d == 2 ? 0 : (d + 1) % 3;
+        const int last = d == 0 ? 2 : d == 1 ? 0 : d == 2 ? 1 : (d + 2) % 3;
+        float across = std::max(scale[next], scale[last]);
+        radius = std::max(kMinHalf, s.radius * across);
         float height = s.height * scale[d];
-        w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-        w.axis = axisOf(pose.rotation, d);
+        halfSegment = std::max(0.0f, height * 0.5f - radius);
+        axis = axisOf(pose.rotation, d);
         break;
     }
     case ShapeKind::Mesh:
-        w.center = pose.position;
-        w.halfExtents = pose.scale;
+        center = pose.position;
+        halfExtents = pose.scale;
         break;
     default: break;
     }
-    return w;
+    return {s.kind, center, pose.rotation, halfExtents, radius, halfSegment, axis};
+}
+[[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
+    return placeShape(s, pose, shapeOffset(s, pose));
 }
 
 [[gnu::always_inline]] inline Bounds boundsOf(const WorldShape& s) {

@@ -273,3 +273,97 @@ TEST(CrowdQueries, RaysThroughAMovingCrowdMatchEveryColliderTestedAlone) {
     }
     EXPECT_GT(hitCount, 200);
 }
+
+// A collider that only moves (neither turning nor scaling) is filed anew from the shape filed
+// before, moved by the offset kept then: rays must meet it exactly where placing it from scratch
+// puts it, for awkward turns and scales, far out and near zero, and under a turned parent.
+TEST(CrowdQueries, CollidersThatOnlyMoveAreHitWherePlacingThemAfreshPutsThem) {
+    test::SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[]})")) << f.lastError();
+    enum Kind { kBox, kSphere, kCapsule };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool underParent;
+        Vector3 step;
+    } cases[] = {
+        {"capsule turned about y",
+         kCapsule,
+         {3, 0, 4},
+         Quaternion::Euler(0, 37, 0),
+         {1, 1, 1},
+         false,
+         {0.03f, 0, -0.02f}},
+        {"box turned and scaled",
+         kBox,
+         {-2, 1, 0},
+         Quaternion::Euler(20, 50, 10),
+         {2, 0.5f, 1.5f},
+         false,
+         {0.01f, 0.02f, 0}},
+        {"sphere mirrored", kSphere, {0, 0, 0}, Quaternion::identity(), {-1, 1, 1}, false, {0, 0, 0.05f}},
+        {"capsule with negative zeros",
+         kCapsule,
+         {-0.0f, 0, 2},
+         Quaternion(-0.0f, 0.6f, -0.0f, 0.8f),
+         {1, 1, 1},
+         false,
+         {-0.0f, 0, 0.04f}},
+        {"sphere far out", kSphere, {1e6f, 0, -1e6f}, Quaternion::Euler(0, 90, 0), {1, 1, 1}, false, {0.5f, 0, 0.5f}},
+        {"box near zero", kBox, {1e-39f, 0, -1e-39f}, Quaternion::Euler(0, 180, 0), {1, 1, 1}, false, {1e-38f, 0, 0}},
+        {"sphere under a turned parent",
+         kSphere,
+         {5, 0, -5},
+         Quaternion::Euler(0, -70, 0),
+         {1, 2, 1},
+         true,
+         {0.02f, 0, 0.02f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* root = f.world().CreateGameObject(c.what);
+        root->transform().setPositionAndRotation(c.position, c.rotation);
+        root->transform().setLocalScale(c.scale);
+        GameObject* holder = root;
+        if (c.underParent) {
+            holder = f.world().CreateGameObject("Child", &root->transform());
+            holder->transform().setLocalPosition(Vector3(0, 0.3f, 0.2f));
+        }
+        Collider* col = nullptr;
+        if (c.kind == kBox) {
+            auto* box = holder->AddComponent<BoxCollider>();
+            box->center = Vector3(0.3f, -0.2f, 0.1f);
+            box->size = Vector3(1, 2, 0.5f);
+            col = box;
+        } else if (c.kind == kSphere) {
+            auto* sphere = holder->AddComponent<SphereCollider>();
+            sphere->center = Vector3(0, 1.6f, 0);
+            sphere->radius = 0.3f;
+            col = sphere;
+        } else {
+            auto* capsule = holder->AddComponent<CapsuleCollider>();
+            capsule->center = Vector3(0, 0.9f, 0.1f);
+            capsule->direction = 0;
+            col = capsule;
+        }
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            f.frames(1);
+            const Vector3 target = col->bounds().center;
+            const Ray ray(target + Vector3(2, 0.1f, 1.5f), (Vector3(-2, -0.1f, -1.5f)).normalized());
+            RaycastHit filed, alone;
+            ASSERT_TRUE(Physics::Raycast(ray, filed, 10));
+            ASSERT_TRUE(col->Raycast(ray, alone, 10));
+            EXPECT_EQ(filed.collider, col);
+            EXPECT_EQ(filed.distance, alone.distance);
+            EXPECT_EQ(filed.normal.x, alone.normal.x);
+            EXPECT_EQ(filed.normal.y, alone.normal.y);
+            EXPECT_EQ(filed.normal.z, alone.normal.z);
+            root->transform().setPosition(root->transform().position() + c.step);
+        }
+        root->SetActive(false);  // out of the next cases' rays
+    }
+}
