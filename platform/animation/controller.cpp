@@ -412,7 +412,7 @@ void AnimatorController::indexParameters() {
         while (slots_[i].index >= 0) i = (i + 1) & slotMask_;
         slots_[i] = {parameters[p].hash, static_cast<int>(p), parameters[p].type};
     }
-    slotsFor_ = parameters.size();
+    slotsEnd_ = parameters.data() + parameters.size();
 }
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view sourceName,

@@ -89,14 +89,14 @@ public:
     };
     /// Index of the parameter with this hash, or -1.
     int findParameter(int hash) const {
-        if (slotsFor_ != parameters.size()) return scanParameters(hash);
+        if (!indexed()) return scanParameters(hash);
         const ParameterSlot* s = parameterSlot(hash);
         return s ? s->index : -1;
     }
     /// The parameter with this hash, or null (also while the table does not match `parameters`,
     /// as when a document is being read).
     const ParameterSlot* parameterSlot(int hash) const {
-        if (slotsFor_ != parameters.size()) return nullptr;
+        if (!indexed()) return nullptr;
         for (uint32_t i = static_cast<uint32_t>(hash) & slotMask_;; i = (i + 1) & slotMask_) {
             const ParameterSlot& s = slots_[i];
             if (s.index < 0) return nullptr;
@@ -110,13 +110,15 @@ public:
 
 private:
     int scanParameters(int hash) const;
+    /// The table still describes `parameters` (none added or taken away since, nor copied).
+    bool indexed() const { return slotsEnd_ == parameters.data() + parameters.size(); }
 
     mutable std::set<std::string> warned_;
     // Open addressing on the hash's low bits, at most half full, so a probe always ends at an
     // empty slot; parameter ids are distinct (a document repeating one is refused).
-    std::vector<ParameterSlot> slots_;
+    std::vector<ParameterSlot> slots_ = std::vector<ParameterSlot>(1);  // empty, for no parameters
     uint32_t slotMask_ = 0;
-    size_t slotsFor_ = SIZE_MAX;  // parameters.size() when the table was built
+    const ControllerParameter* slotsEnd_ = nullptr;  // the end of `parameters` when the table was built
 };
 
 /// Named bone sets that layer masks may use ("UpperBody", "Legs", "RightArm", ...).
