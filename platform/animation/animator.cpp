@@ -245,13 +245,31 @@ bool Animator::isHuman() {
 // Owners set the same few parameters every frame: a bound animator finds one with a probe of its
 // controller's table, and only what the table cannot settle (binding, a missing id, a wrong kind
 // to warn about) takes the long way, which decides the same.
-[[gnu::always_inline]] inline int Animator::parameterIndex(int id, PT wanted, bool set) const {
+[[gnu::always_inline]] inline int Animator::tableIndex(int id, PT wanted) const {
     if (bound_ && controller_)
         if (const AnimatorController::ParameterSlot* s = controller_->parameterSlot(id)) {
             const bool boolish = s->type == PT::Bool || s->type == PT::Trigger;
             if (s->type == wanted || (boolish && wanted == PT::Bool)) return s->index;
         }
-    return parameterIndexSlow(id, wanted, set);
+    return -1;
+}
+
+[[gnu::always_inline]] inline int Animator::parameterIndex(int id, PT wanted, bool set) const {
+    const int i = tableIndex(id, wanted);
+    return i >= 0 ? i : parameterIndexSlow(id, wanted, set);
+}
+
+// The long way is the setter's last call, so the short one keeps nothing for it.
+[[gnu::always_inline]] inline void Animator::setParameter(int id, PT wanted, int32_t bits) {
+    if (const int i = tableIndex(id, wanted); i >= 0) {
+        setParam(i, bits);
+        return;
+    }
+    setParameterSlow(id, wanted, bits);
+}
+
+[[gnu::noinline]] void Animator::setParameterSlow(int id, PT wanted, int32_t bits) {
+    if (const int i = parameterIndexSlow(id, wanted, true); i >= 0) setParam(i, bits);
 }
 
 int Animator::parameterIndexSlow(int id, PT wanted, bool set) const {
@@ -276,22 +294,13 @@ int Animator::parameterIndexSlow(int id, PT wanted, bool set) const {
     return i;
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (int i = parameterIndex(id, PT::Bool, true); i >= 0) setParam(i, value ? 1 : 0);
-}
-void Animator::SetInteger(int id, int value) {
-    if (int i = parameterIndex(id, PT::Int, true); i >= 0) setParam(i, value);
-}
+void Animator::SetBool(int id, bool value) { setParameter(id, PT::Bool, value ? 1 : 0); }
+void Animator::SetInteger(int id, int value) { setParameter(id, PT::Int, value); }
 void Animator::SetFloat(int id, float value) {
-    if (!std::isfinite(value)) return;
-    if (int i = parameterIndex(id, PT::Float, true); i >= 0) setParam(i, std::bit_cast<int32_t>(value));
+    if (std::isfinite(value)) setParameter(id, PT::Float, std::bit_cast<int32_t>(value));
 }
-void Animator::SetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 1);
-}
-void Animator::ResetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 0);
-}
+void Animator::SetTrigger(int id) { setParameter(id, PT::Trigger, 1); }
+void Animator::ResetTrigger(int id) { setParameter(id, PT::Trigger, 0); }
 bool Animator::GetBool(int id) const {
     int i = parameterIndex(id, PT::Bool, false);
     return i >= 0 && params_[i].i != 0;
@@ -441,10 +450,14 @@ inline float Animator::rate(const ControllerState& s) const {
     const bool fresh = l.fresh;
     l.fresh = false;
     if (!st.events.empty() && l.time > prev) queueEvents(st, prev, l.time, fresh);
-    if (l.source >= 0) advanceSource(li, dt);
     // A blend runs to its end before the next transition is considered. Conditions read the
     // parameters alone, so a state found quiet stays so while they stand.
-    if (layers_[li].source < 0 && !(layers_[li].quiet && paramsSteady && !paramsChanged_)) lookForTransition(li);
+    if (l.source >= 0) {
+        advanceSource(li, dt);  // may end the blend, and run behaviours: the layer is read again
+        if (layers_[li].source < 0 && !(layers_[li].quiet && paramsSteady && !paramsChanged_)) lookForTransition(li);
+    } else if (!(l.quiet && paramsSteady && !paramsChanged_)) {
+        lookForTransition(li);
+    }
     if (hasBehaviours_) updateBehaviours(li);
 }
 

@@ -194,6 +194,11 @@ private:
     /// Index of the parameter `id` if it has the wanted kind, else -1 (warned about once).
     int parameterIndex(int id, AnimatorControllerParameterType wanted, bool set) const;
     int parameterIndexSlow(int id, AnimatorControllerParameterType wanted, bool set) const;
+    /// What the controller's table alone says of parameterIndex: the index, or -1 to go the long way.
+    int tableIndex(int id, AnimatorControllerParameterType wanted) const;
+    /// Sets a parameter of the wanted kind to `bits`, as the setters do.
+    void setParameter(int id, AnimatorControllerParameterType wanted, int32_t bits);
+    void setParameterSlow(int id, AnimatorControllerParameterType wanted, int32_t bits);
     /// `paramsSteady`: no parameter changed since the layers last looked at their transitions.
     void updateLayer(int layerIndex, float dt, bool paramsSteady);
     // The parts of updateLayer that most frames skip.
