@@ -99,7 +99,7 @@ void AnimationSystem::postUpdate() {
     size_t n = animators_.size();
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchLines(animators_[i + kAhead], Animator::kFrameBytes);
+        if (i + kAhead < n) prefetchSpan(animators_[i + kAhead], Animator::kFrameSpan);
         if (Animator* a = animators_[i]) a->evaluate(a->unscaledTime ? realDt : dt);
     }
     evaluating_ = false;

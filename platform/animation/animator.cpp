@@ -150,6 +150,7 @@ void Animator::bindController() {
     behaviours_.clear();
     behaviourStart_.clear();
     hasBehaviours_ = false;
+    hasIKPass_ = false;
     if (!controller_) return;
     const AnimatorController& c = *controller_;
     for (auto& p : c.parameters) {
@@ -173,10 +174,11 @@ void Animator::bindController() {
         }
     behaviourStart_.push_back(static_cast<uint32_t>(behaviours_.size()));
     hasBehaviours_ = !behaviours_.empty();
+    for (auto& layer : c.layers) hasIKPass_ = hasIKPass_ || layer.ikPass;
     pendingEvents_.reserve(8);
 }
 
-void Animator::refreshRig() {
+[[gnu::always_inline]] inline void Animator::refreshRig() {
     if (rigSearched_ && (rigMemo_.get(rig_) || (!hadRig_ && rigsWokenAtSearch_ == HumanoidRig::wokenCount()))) return;
     bindRig();
 }
@@ -196,6 +198,7 @@ void Animator::bindRig() {
     rigSearched_ = true;
     rigsWokenAtSearch_ = HumanoidRig::wokenCount();
     mapped_ = 0;
+    posable_ = false;
     watchEpochSeen_ = 0;
     boneHandles_.fill(Handle{});
     rigDocument_ = nullptr;
@@ -217,6 +220,7 @@ void Animator::bindRig() {
     }
     dirty_ = mapped_;  // the first pose writes every bone
     hipsMoved_ = true;
+    posable_ = mapped_ != 0;
 }
 
 Transform* Animator::boneTransform(int bone) const {
@@ -238,8 +242,38 @@ bool Animator::isHuman() {
 
 // --- Parameters -----------------------------------------------------------------------------
 
-int Animator::parameterIndex(int id, PT wanted, bool set) const {
-    if (!bound_) const_cast<Animator*>(this)->bindController();
+// Owners set the same few parameters every frame: a bound animator finds one with a probe of its
+// controller's table, and only what the table cannot settle (binding, a missing id, a wrong kind
+// to warn about) takes the long way, which decides the same.
+[[gnu::always_inline]] inline int Animator::tableIndex(int id, PT wanted) const {
+    if (bound_ && controller_)
+        if (const AnimatorController::ParameterSlot* s = controller_->parameterSlot(id)) {
+            const bool boolish = s->type == PT::Bool || s->type == PT::Trigger;
+            if (s->type == wanted || (boolish && wanted == PT::Bool)) return s->index;
+        }
+    return -1;
+}
+
+[[gnu::always_inline]] inline int Animator::parameterIndex(int id, PT wanted, bool set) const {
+    const int i = tableIndex(id, wanted);
+    return i >= 0 ? i : parameterIndexSlow(id, wanted, set);
+}
+
+// The long way is the setter's last call, so the short one keeps nothing for it.
+[[gnu::always_inline]] inline void Animator::setParameter(int id, PT wanted, int32_t bits) {
+    if (const int i = tableIndex(id, wanted); i >= 0) {
+        setParam(i, bits);
+        return;
+    }
+    setParameterSlow(id, wanted, bits);
+}
+
+[[gnu::noinline]] void Animator::setParameterSlow(int id, PT wanted, int32_t bits) {
+    if (const int i = parameterIndexSlow(id, wanted, true); i >= 0) setParam(i, bits);
+}
+
+int Animator::parameterIndexSlow(int id, PT wanted, bool set) const {
+    if (!bound_) bindNow();
     if (!controller_) return -1;
     int i = controller_->findParameter(id);
     if (i < 0) {
@@ -260,22 +294,13 @@ int Animator::parameterIndex(int id, PT wanted, bool set) const {
     return i;
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (int i = parameterIndex(id, PT::Bool, true); i >= 0) setParam(i, value ? 1 : 0);
-}
-void Animator::SetInteger(int id, int value) {
-    if (int i = parameterIndex(id, PT::Int, true); i >= 0) setParam(i, value);
-}
+void Animator::SetBool(int id, bool value) { setParameter(id, PT::Bool, value ? 1 : 0); }
+void Animator::SetInteger(int id, int value) { setParameter(id, PT::Int, value); }
 void Animator::SetFloat(int id, float value) {
-    if (!std::isfinite(value)) return;
-    if (int i = parameterIndex(id, PT::Float, true); i >= 0) setParam(i, std::bit_cast<int32_t>(value));
+    if (std::isfinite(value)) setParameter(id, PT::Float, std::bit_cast<int32_t>(value));
 }
-void Animator::SetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 1);
-}
-void Animator::ResetTrigger(int id) {
-    if (int i = parameterIndex(id, PT::Trigger, true); i >= 0) setParam(i, 0);
-}
+void Animator::SetTrigger(int id) { setParameter(id, PT::Trigger, 1); }
+void Animator::ResetTrigger(int id) { setParameter(id, PT::Trigger, 0); }
 bool Animator::GetBool(int id) const {
     int i = parameterIndex(id, PT::Bool, false);
     return i >= 0 && params_[i].i != 0;
@@ -289,19 +314,14 @@ float Animator::GetFloat(int id) const {
     return i >= 0 ? params_[i].f() : 0.0f;
 }
 bool Animator::HasParameter(std::string_view name) const {
-    if (!bound_) const_cast<Animator*>(this)->bindController();
+    if (!bound_) bindNow();
     return controller_ && controller_->findParameter(StringToHash(name)) >= 0;
 }
 
 // --- Layers ---------------------------------------------------------------------------------
 
-int Animator::layerCount() const {
-    if (!bound_) const_cast<Animator*>(this)->bindController();
-    return static_cast<int>(layers_.size());
-}
-
 int Animator::GetLayerIndex(std::string_view name) const {
-    if (!bound_) const_cast<Animator*>(this)->bindController();
+    if (!bound_) bindNow();
     if (!controller_) return -1;
     int h = StringToHash(name);
     for (size_t i = 0; i < controller_->layers.size(); ++i)
@@ -314,17 +334,10 @@ const std::string& Animator::GetLayerName(int layer) const {
     return layer >= 0 && layer < layerCount() ? controller_->layers[layer].name : none;
 }
 
-void Animator::SetLayerWeight(int layer, float weight) {
-    if (layer < 0 || layer >= layerCount()) {
-        if (controller_ && controller_->firstWarning("layer " + std::to_string(layer)))
-            Log::Warning("Animator on " + gameObject()->path() + ": no layer " + std::to_string(layer) + " in " +
-                         controller_->source);
-        return;
-    }
-    if (!std::isfinite(weight)) return;
-    const float w = Mathf::Clamp01(weight);
-    if (std::bit_cast<uint32_t>(w) != std::bit_cast<uint32_t>(layers_[layer].weight)) keepPosedLayers();
-    layers_[layer].weight = w;
+void Animator::warnNoLayer(int layer) const {
+    if (controller_ && controller_->firstWarning("layer " + std::to_string(layer)))
+        Log::Warning("Animator on " + gameObject()->path() + ": no layer " + std::to_string(layer) + " in " +
+                     controller_->source);
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -421,78 +434,101 @@ float advanced(float time, float by) {
 
 }  // namespace
 
-void Animator::updateLayer(int li, float dt, bool paramsSteady) {
+inline float Animator::rate(const ControllerState& s) const {
+    return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f() : s.rate;
+}
+
+// Most layers, most frames, only move their playhead: what does more (a first frame, events, a
+// blend, a look at the transitions, behaviours) is in the calls below, in the order it runs.
+[[gnu::always_inline]] inline void Animator::updateLayer(int li, float dt, bool paramsSteady) {
     const ControllerLayer& cl = controller_->layers[li];
-    auto rate = [&](const ControllerState& s) {
-        return s.speedParameter >= 0 ? s.rate * params_[s.speedParameter].f() : s.rate;
-    };
-    if (layers_[li].state < 0) {
-        layers_[li].state = cl.defaultState;
-        layers_[li].time = 0;
-        enterState(li, cl.defaultState);
-    }
-    {
-        Layer& l = layers_[li];
-        const ControllerState& st = cl.states[l.state];
-        float prev = l.time;
-        l.time = advanced(l.time, dt * rate(st));
-        // Events of the playing state that the playhead reached this frame, once per loop; a
-        // state's first frame includes its start.
-        bool fresh = l.fresh;
-        l.fresh = false;
-        if (!st.events.empty() && l.time > prev) {
-            for (const ControllerEvent& e : st.events) {
-                int count;
-                if (st.loop) {
-                    double below = fresh ? std::ceil(prev - e.time) - 1 : std::floor(prev - e.time);
-                    count = Mathf::SaturateToInt(std::floor(l.time - e.time) - below);
-                } else {
-                    count = (fresh ? prev <= e.time : prev < e.time) && e.time <= l.time ? 1 : 0;
-                }
-                for (int k = 0; k < count && k < kMaxEventRepeats; ++k) pendingEvents_.push_back(&e.function);
-            }
-        }
-        if (l.source >= 0) {
-            l.sourceTime = advanced(l.sourceTime, dt * rate(cl.states[l.source]));
-            l.elapsed += dt;
-            if (l.elapsed >= l.duration) {
-                int s = l.source;
-                l.source = -1;
-                callBehaviours(li, s, l.sourceTime, OnExit);
-            }
-        }
-    }
+    if (layers_[li].state < 0) startLayer(li);
+    Layer& l = layers_[li];
+    const ControllerState& st = cl.states[l.state];
+    const float prev = l.time;
+    l.time = advanced(l.time, dt * rate(st));
+    const bool fresh = l.fresh;
+    l.fresh = false;
+    if (!st.events.empty() && l.time > prev) queueEvents(st, prev, l.time, fresh);
     // A blend runs to its end before the next transition is considered. Conditions read the
     // parameters alone, so a state found quiet stays so while they stand.
-    if (layers_[li].source < 0 && !(layers_[li].quiet && paramsSteady && !paramsChanged_)) {
-        const Layer& l = layers_[li];
-        bool timed = false;  // a transition waits for an exit time
-        int due = -1;
-        for (int ti : cl.states[l.state].transitions) {
-            const ControllerTransition& t = cl.transitions[ti];
-            timed = timed || t.exitTime >= 0;
-            if (t.exitTime >= 0 && l.time < t.exitTime) continue;
-            bool pass = true;
-            for (const ControllerCondition& c : t.conditions) {
-                const ParamValue& p = params_[c.parameter];
-                float v = controller_->parameters[c.parameter].type == PT::Float ? p.f() : static_cast<float>(p.i);
-                switch (c.op) {
-                case ControllerCondition::Op::If: pass = p.i != 0; break;
-                case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
-                case ControllerCondition::Op::Greater: pass = v > c.threshold; break;
-                case ControllerCondition::Op::Less: pass = v < c.threshold; break;
-                case ControllerCondition::Op::Equals: pass = p.i == Mathf::SaturateToInt(c.threshold); break;
-                case ControllerCondition::Op::NotEqual: pass = p.i != Mathf::SaturateToInt(c.threshold); break;
-                }
-                if (!pass) break;
-            }
-            if (!pass) continue;
-            due = ti;
-            break;
-        }
-        if (due >= 0) startTransition(li, due);
-        else layers_[li].quiet = !timed;
+    if (l.source >= 0) {
+        advanceSource(li, dt);  // may end the blend, and run behaviours: the layer is read again
+        if (layers_[li].source < 0 && !(layers_[li].quiet && paramsSteady && !paramsChanged_)) lookForTransition(li);
+    } else if (!(l.quiet && paramsSteady && !paramsChanged_)) {
+        lookForTransition(li);
     }
+    if (hasBehaviours_) updateBehaviours(li);
+}
+
+void Animator::startLayer(int li) {
+    const int state = controller_->layers[li].defaultState;
+    layers_[li].state = state;
+    layers_[li].time = 0;
+    enterState(li, state);
+}
+
+void Animator::queueEvents(const ControllerState& st, float prev, float time, bool fresh) {
+    // Events of the playing state that the playhead reached this frame, once per loop; a
+    // state's first frame includes its start.
+    for (const ControllerEvent& e : st.events) {
+        int count;
+        if (st.loop) {
+            double below = fresh ? std::ceil(prev - e.time) - 1 : std::floor(prev - e.time);
+            count = Mathf::SaturateToInt(std::floor(time - e.time) - below);
+        } else {
+            count = (fresh ? prev <= e.time : prev < e.time) && e.time <= time ? 1 : 0;
+        }
+        for (int k = 0; k < count && k < kMaxEventRepeats; ++k) {
+            pendingEvents_.push_back(&e.function);
+            eventsQueued_ = true;
+        }
+    }
+}
+
+void Animator::advanceSource(int li, float dt) {
+    Layer& l = layers_[li];
+    l.sourceTime = advanced(l.sourceTime, dt * rate(controller_->layers[li].states[l.source]));
+    l.elapsed += dt;
+    if (l.elapsed >= l.duration) {
+        int s = l.source;
+        l.source = -1;
+        callBehaviours(li, s, l.sourceTime, OnExit);
+    }
+}
+
+void Animator::lookForTransition(int li) {
+    const ControllerLayer& cl = controller_->layers[li];
+    const Layer& l = layers_[li];
+    bool timed = false;  // a transition waits for an exit time
+    int due = -1;
+    for (int ti : cl.states[l.state].transitions) {
+        const ControllerTransition& t = cl.transitions[ti];
+        timed = timed || t.exitTime >= 0;
+        if (t.exitTime >= 0 && l.time < t.exitTime) continue;
+        bool pass = true;
+        for (const ControllerCondition& c : t.conditions) {
+            const ParamValue& p = params_[c.parameter];
+            float v = controller_->parameters[c.parameter].type == PT::Float ? p.f() : static_cast<float>(p.i);
+            switch (c.op) {
+            case ControllerCondition::Op::If: pass = p.i != 0; break;
+            case ControllerCondition::Op::IfNot: pass = p.i == 0; break;
+            case ControllerCondition::Op::Greater: pass = v > c.threshold; break;
+            case ControllerCondition::Op::Less: pass = v < c.threshold; break;
+            case ControllerCondition::Op::Equals: pass = p.i == Mathf::SaturateToInt(c.threshold); break;
+            case ControllerCondition::Op::NotEqual: pass = p.i != Mathf::SaturateToInt(c.threshold); break;
+            }
+            if (!pass) break;
+        }
+        if (!pass) continue;
+        due = ti;
+        break;
+    }
+    if (due >= 0) startTransition(li, due);
+    else layers_[li].quiet = !timed;
+}
+
+void Animator::updateBehaviours(int li) {
     Layer& l = layers_[li];
     int state = l.state, source = l.source;
     float time = l.time, sourceTime = l.sourceTime;
@@ -563,7 +599,7 @@ void Animator::poseLayer(int li, const Layer& l, Pose& pose) const {
     }
 }
 
-Vector3 Animator::baseRootVelocity() const {
+[[gnu::always_inline]] inline Vector3 Animator::baseRootVelocity() const {
     if (layers_.empty() || layers_[0].state < 0) return Vector3::zero();
     const ControllerLayer& cl = controller_->layers[0];
     const Layer& l = layers_[0];
@@ -572,6 +608,8 @@ Vector3 Animator::baseRootVelocity() const {
     const Clip* curClip = cur.clip;
     const Clip* srcClip = src ? src->clip : nullptr;
     if (!curClip && !srcClip) return Vector3::zero();
+    // Without a blend the lerp below is 0 + (v - 0) * 1, which is 0 + v to the bit for every v.
+    if (!src) return Vector3::zero() + curClip->rootVelocity * cur.speed;
     const float f = l.blend();
     Vector3 srcVel = srcClip ? srcClip->rootVelocity * src->speed : Vector3::zero();
     Vector3 curVel = curClip ? curClip->rootVelocity * cur.speed : Vector3::zero();
@@ -619,15 +657,21 @@ void Animator::evaluate(float dt) {
         ~Evaluating() { flag = false; }
     } evaluating(evaluating_);
     // Objects die at the end of the frame; the checks below only guard against game code run
-    // from here (behaviours, the pass, events) doing something unexpected.
-    Ref<Animator> self(this);
+    // from here (behaviours, the pass, events) doing something unexpected. `self` is taken just
+    // before the first such code runs (it names this animator, alive till then), so an animator
+    // without any does not read its handle.
+    Ref<Animator> self;
+    if (hasBehaviours_) self = this;
     float step = std::isfinite(speed) ? dt * speed : 0.0f;
-    pendingEvents_.clear();
+    if (eventsQueued_) {
+        pendingEvents_.clear();
+        eventsQueued_ = false;
+    }
 
     // A pose still pending is replaced below. Only behaviours (game code) could read a bone
     // while the layers advance, and they must find the pose as it was; so must a pose that
     // this evaluation does not replace.
-    if (hasBehaviours_ || !(mapped_ && rigDocument_)) keepPosedLayers();
+    if (hasBehaviours_ || !posable_) keepPosedLayers();
     const bool paramsSteady = !paramsChanged_;
     paramsChanged_ = false;
     for (size_t i = 0; i < layers_.size(); ++i) {
@@ -641,7 +685,7 @@ void Animator::evaluate(float dt) {
 
     // The pose of these layers is written when a bone is next read or written (at once for a
     // rig that shares bones with another animator).
-    if (mapped_ && rigDocument_) {
+    if (posable_) {
         posedFromLayers_ = true;
         bonePose_.pending = true;
         // The bones count as moved now (ObjectTable::touch), not when written: what keeps copies
@@ -662,10 +706,11 @@ void Animator::evaluate(float dt) {
     rootDelta_ = rootVelocity * step;
     if (applyRootMotion && step != 0) transform().setPosition(transform().position() + deltaPosition());
 
-    if (mapped_)
+    if (mapped_ && hasIKPass_)
         for (size_t i = 0; i < layers_.size(); ++i) {
             if (!controller_->layers[i].ikPass) continue;
             if (bonePose_.pending) flushPose();  // the pass starts from the pose
+            self = this;
             runIKPass(static_cast<int>(i));
             if (!self) return;
             dirty_ = mapped_;  // the pass may have turned any bone
@@ -673,11 +718,14 @@ void Animator::evaluate(float dt) {
         }
 
     // Events last, when the pose is complete; a receiver may change anything.
+    if (!eventsQueued_) return;
+    self = this;
     for (size_t i = 0; i < pendingEvents_.size(); ++i) {
         gameObject()->SendMessage(*pendingEvents_[i], {}, SendMessageOptions::DontRequireReceiver);
         if (!self) return;
     }
     pendingEvents_.clear();
+    eventsQueued_ = false;
 }
 
 // --- Inverse kinematics ---------------------------------------------------------------------

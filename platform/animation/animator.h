@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ namespace horde {
 
 class AnimatorController;
 class AnimationSystem;
+struct ControllerState;
 struct RigDocument;
 
 /// Reads a controller document from text (`sourceName` names it in errors); null with `error`
@@ -46,9 +48,9 @@ enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
 class Animator : public Component {
     HORDE_COMPONENT(Animator)
 public:
-    /// How much of an animator a frame reads: its fields are ordered so that these bytes come
-    /// first (what passes over many animators ask for ahead).
-    static constexpr size_t kFrameBytes = 384;
+    /// What an evaluation reads of an animator (what passes over many animators ask for ahead):
+    /// its fields are ordered so that these lines follow the component's own.
+    static constexpr Span kFrameSpan{64, 256};
     /// What an owner's update reads and sets (binding, layers, parameters) lies here.
     static constexpr Span kOwnerSpan{64, 192};
     Animator();
@@ -87,12 +89,23 @@ public:
     bool HasParameter(std::string_view name) const;
 
     // Layers.
-    int layerCount() const;
+    int layerCount() const {
+        if (!bound_) bindNow();
+        return static_cast<int>(layers_.size());
+    }
     /// Index of the layer of that name, or -1.
     int GetLayerIndex(std::string_view name) const;
     const std::string& GetLayerName(int layer) const;
     /// The base layer (0) always plays at weight 1.
-    void SetLayerWeight(int layer, float weight);
+    void SetLayerWeight(int layer, float weight) {
+        if (layer < 0 || layer >= layerCount()) return warnNoLayer(layer);
+        if (!std::isfinite(weight)) return;
+        const float w = Mathf::Clamp01(weight);
+        // Set every frame to what it holds by many owners: an unchanged weight leaves the line clean.
+        if (std::bit_cast<uint32_t>(w) == std::bit_cast<uint32_t>(layers_[layer].weight)) return;
+        keepPosedLayers();
+        layers_[layer].weight = w;
+    }
     float GetLayerWeight(int layer) const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     /// The state being blended out while IsInTransition; else the current state.
@@ -173,11 +186,29 @@ private:
     struct Pose;
 
     void bindController();
+    /// Binds from a const call (binding is not observable as a change of the animator).
+    void bindNow() const { const_cast<Animator*>(this)->bindController(); }
+    void warnNoLayer(int layer) const;
     void applyPendingController();
     void bindRig();
+    /// Index of the parameter `id` if it has the wanted kind, else -1 (warned about once).
     int parameterIndex(int id, AnimatorControllerParameterType wanted, bool set) const;
+    int parameterIndexSlow(int id, AnimatorControllerParameterType wanted, bool set) const;
+    /// What the controller's table alone says of parameterIndex: the index, or -1 to go the long way.
+    int tableIndex(int id, AnimatorControllerParameterType wanted) const;
+    /// Sets a parameter of the wanted kind to `bits`, as the setters do.
+    void setParameter(int id, AnimatorControllerParameterType wanted, int32_t bits);
+    void setParameterSlow(int id, AnimatorControllerParameterType wanted, int32_t bits);
     /// `paramsSteady`: no parameter changed since the layers last looked at their transitions.
     void updateLayer(int layerIndex, float dt, bool paramsSteady);
+    // The parts of updateLayer that most frames skip.
+    void startLayer(int layerIndex);
+    void queueEvents(const ControllerState& state, float prev, float time, bool fresh);
+    void advanceSource(int layerIndex, float dt);
+    void lookForTransition(int layerIndex);
+    void updateBehaviours(int layerIndex);
+    /// Normalised time per second of a state, with its speed parameter.
+    float rate(const ControllerState& state) const;
     void startTransition(int layerIndex, int transition);
     /// Stores a parameter's value, noting whether it changed.
     void setParam(int i, int32_t bits) {
@@ -215,15 +246,20 @@ private:
     /// Looks for the rig again when it is gone or when a rig has woken since the last look.
     void refreshRig();
 
-    // What an evaluation reads every frame comes first, together; then what rebinding, events
-    // and the IK pass use.
+    // What an evaluation reads every frame comes first, in the four lines after the component's
+    // own (kFrameSpan): flags, controller and rig memo; the layers (with their size, in the
+    // parameters' line); the parameters; the pose's flags. Then what rebinding, events, the IK
+    // pass and writing a pose use.
     std::shared_ptr<const AnimatorController> controller_;
     bool bound_ = false;
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
     bool hasPendingController_ = false;
     bool hasBehaviours_ = false;  // behaviours_ is not empty
+    bool hasIKPass_ = false;      // some layer of the controller has an inverse-kinematics pass
     bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
+    bool rigSearched_ = false;
+    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator.
     InlineVector<Layer, 2> layers_;
@@ -235,19 +271,12 @@ private:
         void setF(float v) { i = std::bit_cast<int32_t>(v); }
     };
     InlineVector<ParamValue, 8> params_;
-    std::vector<const std::string*> pendingEvents_;
 
     Ref<HumanoidRig> rig_;
-    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
-    bool rigSearched_ = false;
-    bool hadRig_ = false;             // the last look found a rig
-    uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
     BoneMask mapped_ = 0;
     BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
     uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
-    std::shared_ptr<const RigDocument> rigDocument_;
-    BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
-    bool hipsMoved_ = false;
+    Vector3 rootDelta_;            // in the object's own axes
     // The pose is built and written only when something reads or writes a bone: an evaluation
     // keeps its layers here and marks the pose pending.
     struct BonePose final : DeferredPose {
@@ -256,9 +285,17 @@ private:
     } bonePose_;
     bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
     bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
+    bool posable_ = false;          // mapped_ && rigDocument_: evaluations leave a pose to write
+    bool eventsQueued_ = false;     // pendingEvents_ may hold some (never false while it does)
+    bool hadRig_ = false;           // the last look found a rig
+
+    std::vector<const std::string*> pendingEvents_;
+    uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
+    std::shared_ptr<const RigDocument> rigDocument_;
+    BoneMask dirty_ = 0;  // bones that hold something other than their rest pose
+    bool hipsMoved_ = false;
     bool inIKPass_ = false;
     bool warnedIK_ = false;
-    Vector3 rootDelta_;  // in the object's own axes
 
     std::string boundPath_;  // the `controller` that was read
     // The pending pose's layers, kept only once layers_ change before it is written (a weight

@@ -3,6 +3,7 @@
 #include "platform/animation/controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "platform/animation/document_reader.h"
@@ -38,6 +39,7 @@ public:
                 if (!readParameter((*params)[i])) return false;
             }
         }
+        c_.indexParameters();
         const Value* layers = doc.find("layers");
         DocumentReader::Scope s(r_, "layers");
         if (!layers || !layers->isArray() || layers->size() == 0)
@@ -393,6 +395,24 @@ bool boneMaskPreset(std::string_view name, BoneMask& out) {
     for (auto& [n, m] : presets)
         if (name == n) return out = m, true;
     return false;
+}
+
+int AnimatorController::scanParameters(int hash) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].hash == hash) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimatorController::indexParameters() {
+    const size_t size = std::bit_ceil(parameters.size() * 2);  // at least one slot stays empty
+    slots_.assign(size, ParameterSlot{});
+    slotMask_ = static_cast<uint32_t>(size - 1);
+    for (size_t p = 0; p < parameters.size(); ++p) {
+        uint32_t i = static_cast<uint32_t>(parameters[p].hash) & slotMask_;
+        while (slots_[i].index >= 0) i = (i + 1) & slotMask_;
+        slots_[i] = {parameters[p].hash, static_cast<int>(p), parameters[p].type};
+    }
+    slotsEnd_ = parameters.data() + parameters.size();
 }
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view sourceName,

@@ -2,6 +2,7 @@
 // events and behaviour prototypes. Immutable once read and shared by every animator using it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,17 +81,44 @@ public:
     std::vector<ControllerLayer> layers;
     int stateCount = 0;  // over all layers
 
+    /// A parameter as setters find it: its index and type, in one small table.
+    struct ParameterSlot {
+        int hash = 0;
+        int index = -1;  // -1: an empty slot
+        AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+    };
     /// Index of the parameter with this hash, or -1.
     int findParameter(int hash) const {
-        for (size_t i = 0; i < parameters.size(); ++i)
-            if (parameters[i].hash == hash) return static_cast<int>(i);
-        return -1;
+        if (!indexed()) return scanParameters(hash);
+        const ParameterSlot* s = parameterSlot(hash);
+        return s ? s->index : -1;
     }
+    /// The parameter with this hash, or null (also while the table does not match `parameters`,
+    /// as when a document is being read).
+    const ParameterSlot* parameterSlot(int hash) const {
+        if (!indexed()) return nullptr;
+        for (uint32_t i = static_cast<uint32_t>(hash) & slotMask_;; i = (i + 1) & slotMask_) {
+            const ParameterSlot& s = slots_[i];
+            if (s.index < 0) return nullptr;
+            if (s.hash == hash) return &s;
+        }
+    }
+    /// Builds the table that parameterSlot probes; done once the parameters are read.
+    void indexParameters();
     /// True the first time a problem key is reported, so each is warned about once.
     bool firstWarning(const std::string& key) const { return warned_.insert(key).second; }
 
 private:
+    int scanParameters(int hash) const;
+    /// The table still describes `parameters` (none added or taken away since, nor copied).
+    bool indexed() const { return slotsEnd_ == parameters.data() + parameters.size(); }
+
     mutable std::set<std::string> warned_;
+    // Open addressing on the hash's low bits, at most half full, so a probe always ends at an
+    // empty slot; parameter ids are distinct (a document repeating one is refused).
+    std::vector<ParameterSlot> slots_ = std::vector<ParameterSlot>(1);  // empty, for no parameters
+    uint32_t slotMask_ = 0;
+    const ControllerParameter* slotsEnd_ = nullptr;  // the end of `parameters` when the table was built
 };
 
 /// Named bone sets that layer masks may use ("UpperBody", "Legs", "RightArm", ...).

@@ -200,17 +200,22 @@ void World::setTimeScale(float scale) {
 
 // --- Frame --------------------------------------------------------------------------------
 
-void World::callHook(Component& c, void (Component::*hook)(), const char* name) {
+// Inline in the passes that call it thousands of times a frame; what a throw costs is out of line.
+[[gnu::always_inline]] inline void World::callHook(Component& c, void (Component::*hook)(), const char* name) {
     // Game code that throws loses that one call, not the run.
     try {
         (c.*hook)();
     } catch (const std::exception& e) {
-        log(LogLevel::Error,
-            std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed: " + e.what());
+        hookFailed(c, name, e.what());
     } catch (...) {
-        log(LogLevel::Error,
-            std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed");
+        hookFailed(c, name, nullptr);
     }
+}
+
+void World::hookFailed(Component& c, const char* name, const char* what) {
+    std::string text = std::string(name) + " of " + c.typeInfo().name + " on " + c.gameObject_->path() + " failed";
+    if (what) text += std::string(": ") + what;
+    log(LogLevel::Error, std::move(text));
 }
 
 void World::runComponents(int list, void (Component::*hook)(), const char* name) {

@@ -298,6 +298,8 @@ private:
         Handle target;
     };
     void callHook(Component& c, void (Component::*hook)(), const char* name);
+    /// Logs a hook that threw (`what` null for an exception of no standard type).
+    void hookFailed(Component& c, const char* name, const char* what);
     void runComponents(int list, void (Component::*hook)(), const char* name);
     /// Live components by their exact C++ type, in creation order (null: removed). One
     /// component of a list tells whether the whole list is of a kind.

@@ -36,7 +36,15 @@ void store(float& field, float v) {
 
 void Slider::setValue(float v) {
     if (!std::isfinite(v)) return;
-    float lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);
+    // The ends as the C library's fmin and fmax give them, without the calls where the answer
+    // is plain: for an empty range (two zeros included) both calls return the second argument
+    // the slider has always passed them, minValue. With a NaN end only NaN-ness matters below.
+    float lo = minValue, hi = maxValue;
+    if (!(lo < hi)) {
+        if (hi < lo) lo = maxValue, hi = minValue;
+        else if (lo == hi) hi = minValue;
+        else lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);
+    }
     v = Mathf::Clamp(v, lo, hi);
     store(value, wholeNumbers ? std::round(v) : v);
     if (asleep_ && (!same(value, shownValue_) || !same(minValue, shownMin_) || !same(maxValue, shownMax_))) wake();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "animation_support.h"
+#include "platform/animation/controller.h"
 #include "platform/animation/rig_document.h"
 #include "platform/engine/json_file.h"
 #include "platform/physics.h"
@@ -287,6 +288,83 @@ TEST(AnimatorController, ATriggerIsConsumedByTheTransitionItFires) {
     a->SetTrigger("Go");
     f.simulate(3.0);
     EXPECT_EQ(shots(), 3);
+}
+
+// Parameters are found by id through a table: every one of many, none for an id that is not
+// there (even one landing on a taken slot), the same before and after the table is built.
+TEST(AnimatorController, EveryParameterIsFoundByItsIdAndNoOtherId) {
+    for (int count : {0, 1, 5, 40}) {
+        std::string params;
+        for (int i = 0; i < count; ++i)
+            params += std::string(i ? "," : "") + R"({"name":"p)" + std::to_string(i) + R"(","type":")" +
+                      (i % 3 == 0   ? "bool"
+                       : i % 3 == 1 ? "float"
+                                    : "trigger") +
+                      R"("})";
+        auto c = parse(R"({"parameters":[)" + params + R"(],"layers":[{"name":"Base","states":[{"name":"Idle"}]}]})");
+        ASSERT_TRUE(c);
+        AnimatorController unindexed = *c;  // copies the table too; one more parameter outdates it
+        unindexed.parameters.push_back({"extra", Animator::StringToHash("extra")});
+        for (int i = 0; i < count; ++i) {
+            const int id = Animator::StringToHash("p" + std::to_string(i));
+            EXPECT_EQ(c->findParameter(id), i) << count;
+            EXPECT_EQ(unindexed.findParameter(id), i) << count;
+            ASSERT_TRUE(c->parameterSlot(id)) << count;
+            EXPECT_EQ(c->parameterSlot(id)->type, c->parameters[i].type);
+            EXPECT_EQ(unindexed.parameterSlot(id), nullptr);  // setters then take the long way
+            // Ids beside a real one in the table's slots, and ids differing only in high bits.
+            const uint32_t u = static_cast<uint32_t>(id);
+            for (uint32_t o : {u + 1, u ^ (1u << 20), u ^ (1u << 30), u ^ 0x80000000u}) {
+                const int other = static_cast<int>(o);
+                if (unindexed.findParameter(other) < 0) {
+                    EXPECT_EQ(c->findParameter(other), -1) << count;
+                }
+            }
+        }
+        EXPECT_EQ(unindexed.findParameter(Animator::StringToHash("extra")), count);
+        for (int id : {0, -1, Animator::StringToHash("missing")}) EXPECT_EQ(c->findParameter(id), -1);
+    }
+}
+
+// Each setter changes only its own kind (a bool's setter also sets a trigger), and a wrong
+// kind or a missing name is warned about once however often it is set.
+TEST(AnimatorController, SettersChangeTheirOwnKindAndWarnOnceAboutTheRest) {
+    enum Setter { Float, Int, Bool, Trigger, Reset };
+    struct Case {
+        const char* param;
+        Setter setter;
+        bool changes;
+    } cases[] = {
+        {"F", Float, true},  {"F", Int, false},     {"F", Bool, false},   {"F", Trigger, false}, {"I", Int, true},
+        {"I", Float, false}, {"I", Bool, false},    {"I", Reset, false},  {"B", Bool, true},     {"B", Float, false},
+        {"B", Int, false},   {"B", Trigger, false}, {"T", Trigger, true}, {"T", Bool, true},     {"T", Int, false},
+        {"T", Float, false}, {"Nope", Bool, false}, {"Nope", Int, false},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        auto controller = parse(R"({"parameters":[{"name":"F","type":"float"},{"name":"I","type":"int"},
+            {"name":"B","type":"bool"},{"name":"T","type":"trigger"}],
+            "layers":[{"name":"Base","states":[{"name":"Idle"}]}]})");
+        Animator* a = actor(f, controller);
+        // Read with the getter of the parameter's own kind, which warns about nothing.
+        const std::string name = c.param;
+        auto value = [&]() -> float {
+            if (name == "F") return a->GetFloat("F");
+            if (name == "I") return static_cast<float>(a->GetInteger("I"));
+            return name == "Nope" ? 0.0f : a->GetBool(name);
+        };
+        const float before = value();
+        const size_t warningsBefore = f.logs(LogLevel::Warning).size();
+        for (int k = 0; k < 3; ++k) switch (c.setter) {
+            case Float: a->SetFloat(c.param, 2.5f); break;
+            case Int: a->SetInteger(c.param, 7); break;
+            case Bool: a->SetBool(c.param, true); break;
+            case Trigger: a->SetTrigger(c.param); break;
+            case Reset: a->ResetTrigger(c.param); break;
+            }
+        EXPECT_EQ(f.logs(LogLevel::Warning).size() - warningsBefore, c.changes ? 0u : 1u) << name << " " << c.setter;
+        EXPECT_EQ(value() != before, c.changes) << name << " " << c.setter;
+    }
 }
 
 TEST(AnimatorController, StatesBlendOverTheTransitionDuration) {

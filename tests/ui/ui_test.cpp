@@ -2,6 +2,10 @@
 // a window uses for clicks, and the immediate-mode labels.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 #include "platform/ui.h"
 #include "support/trace_query.h"
 
@@ -124,6 +128,34 @@ TEST(Sliders, KeepTheirValueInRangeAndStretchTheFill) {
     slider->wholeNumbers = true;
     slider->setValue(10.6f);
     EXPECT_EQ(slider->value, 11);
+}
+
+// The value lands where clamping to the range's fmin and fmax puts it, to the bit, for ranges in
+// order, reversed, empty, of two zeros, with a NaN or infinite end.
+TEST(Sliders, ClampToTheRangeEvenWhenItIsReversedEmptyOrOpen) {
+    SceneFixture f;
+    Slider* slider = loadBar(f, R"("minValue": 0, "maxValue": 1)");
+    ASSERT_TRUE(slider);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), snan = std::numeric_limits<float>::signaling_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min(), huge = std::numeric_limits<float>::max();
+    const std::pair<float, float> ranges[] = {
+        {0, 1},     {1, 0},    {0, 0},    {-0.0f, 0},  {0, -0.0f}, {-0.0f, -0.0f}, {nan, 1}, {1, nan},
+        {nan, nan}, {snan, 2}, {2, snan}, {-inf, inf}, {tiny, 1},  {-huge, huge},  {5, 5},   {2, -3}};
+    const float values[] = {0, -0.0f, 0.5f, -1, 2, tiny, -tiny, huge, -huge, 1e-30f};
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // The library's calls as the slider made them (maxValue first), kept from being folded or
+    // having their arguments swapped, which can turn one zero into the other.
+    float (*volatile fmin)(float, float) = ::fminf;
+    float (*volatile fmax)(float, float) = ::fmaxf;
+    for (auto [lo, hi] : ranges)
+        for (float v : values) {
+            slider->minValue = lo;
+            slider->maxValue = hi;
+            slider->setValue(v);
+            const float expected = Mathf::Clamp(v, fmin(hi, lo), fmax(hi, lo));
+            EXPECT_EQ(bits(slider->value), bits(expected)) << lo << ".." << hi << " " << v;
+        }
 }
 
 // A bar stretched to its value leaves the late pass until something changes what it shows: the
