@@ -37,8 +37,9 @@ bool rayPrim(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t, V
 // rayPrim for a search that keeps one hit: a box's, sphere's or capsule's normal is left to
 // rayShapeNormal (a mesh's comes with the hit). Apart and small, so that the visitor calling it
 // stays small enough to be inlined, and this passes the shapes on without a frame of its own.
-[[gnu::noinline]] bool rayPrimDistance(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t,
+[[gnu::noinline]] bool rayPrimDistance(const Prim& p, const Vector3& o, const Vector3& d, float maxDistance, float& t,
                                        Vector3& meshNormal) {
+    if (p.shape.kind == ShapeKind::Capsule) return rayCapsuleDistance(p.shape, o, d, maxDistance, t);
     if (p.shape.kind != ShapeKind::Mesh) return rayShapeDistance(p.shape, o, d, maxDistance, t);
     return rayMesh(p, o, d, maxDistance, t, meshNormal);
 }
@@ -107,18 +108,18 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
     bool triggers = hitsTriggers(q);
     float best = maxDistance;
     const Prim* bestPrim = nullptr;
-    Vector3 bestNormal;  // a mesh's; a shape's normal is worked out for the one hit kept
+    // A mesh's normal comes with its hit; a shape's is worked out for the one hit kept.
+    Vector3 meshNormal, bestNormal;
     index_.ray(origin, dir, best, [&](const Prim& p) {
         if (p.trigger && !triggers) return;
         float t;
-        Vector3 n;
-        if (!layerIn(p, mask) || !rayPrimDistance(p, origin, dir, best, t, n)) return;
+        if (!layerIn(p, mask) || !rayPrimDistance(p, origin, dir, best, t, meshNormal)) return;
         // Equal distances go to the lower instance id, so that results never hang on the tree.
         if (bestPrim && t == best && p.instanceId > bestPrim->instanceId) return;
         if (ignoreBody && p.collider->state()->attached == ignoreBody) return;
         best = t;
         bestPrim = &p;
-        bestNormal = n;
+        bestNormal = meshNormal;
         // The caller mostly reads the object hit next (its name, tag or components): ask for its
         // first lines while the ray goes on looking for a nearer hit (two plain prefetches keep
         // this visitor small enough to be inlined).
@@ -188,9 +189,12 @@ void PhysicsWorld::overlapSphere(Vector3 center, float radius, LayerMask mask, Q
 namespace horde {
 
 bool Collider::OverlapsSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q) const {
-    const physics::ColliderState* s = state();
+    // Without a state yet it has never been seen by queries (state() would make an empty one).
+    const physics::ColliderState* s = state_.get();
     if (!s || !s->world || s->queryId == UINT32_MAX) return false;  // not seen by queries
-    if (!center.isFinite() || !std::isfinite(radius) || radius < 0) return false;
+    // x - x is NaN unless x is finite; so is the sum unless all four are.
+    const float finite = (center.x - center.x) + (center.y - center.y) + (center.z - center.z) + (radius - radius);
+    if (!(finite == 0) || radius < 0) return false;
     if ((s->trigger && !s->world->hitsTriggers(q)) || !mask.contains(s->layer)) return false;
     // A crowd asks this of the player's colliders every frame: spare it a query record.
     const physics::WorldShape& placed = s->world->indexedShape(*s);

@@ -281,6 +281,18 @@ template <int I>
     return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)), _mm_movehl_ps(v, v)));
 }
 [[gnu::always_inline]] inline __m128 lanes(Vector3 v) { return _mm_setr_ps(v.x, v.y, v.z, 0); }
+// The same from memory: x and y in one load, z in another.
+[[gnu::always_inline]] inline __m128 lanesAt(const Vector3& v) {
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
+}
+// closestOnSegment on lanes, the same operations in each lane.
+[[gnu::always_inline]] inline __m128 closestOnSegment(__m128 p, __m128 a, __m128 b) {
+    const __m128 ab = _mm_sub_ps(b, a);
+    const float len2 = sum3(_mm_mul_ps(ab, ab));
+    if (len2 < 1e-12f) return a;
+    const float t = Mathf::Clamp01(sum3(_mm_mul_ps(_mm_sub_ps(p, a), ab)) / len2);
+    return _mm_add_ps(a, _mm_mul_ps(ab, _mm_set1_ps(t)));
+}
 // A capsule's cap centres, centre -+ axis * halfSegment (x, y, z, and a lane to ignore).
 [[gnu::always_inline]] inline void capCentres(const WorldShape& s, __m128& pa, __m128& pb) {
     const __m128 center = _mm_loadu_ps(&s.center.x);      // and rotation.x
@@ -296,19 +308,20 @@ static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 
               sizeof(WorldShape) >= offsetof(WorldShape, axis) + 12);
 #endif
 
+}  // namespace
+
 // rayShape's capsule test, the same operations on the same values, ordered for a search through
 // a crowd, where most shapes met are capsules and most hits lose to a nearer one: the hit is
 // looked for first, and only a hit pays for the check that the ray starts outside (a miss is
 // false either way); the products shared by the caps, the side and that check are computed once;
 // the normal is left to rayShapeNormal, for the one hit kept.
-[[gnu::always_inline]] inline bool rayCapsuleDistance(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance,
-                                                      float& distance) {
+bool rayCapsuleDistance(const WorldShape& s, const Vector3& o, const Vector3& d, float maxDistance, float& distance) {
 #if defined(__SSE2__)
     // Four lanes at a time where the work allows: each lane does the scalar operations in the
     // scalar order, a dot product as ((x x') + (y y')) + z z', so the bits are the same.
     __m128 pa, pb;
     capCentres(s, pa, pb);
-    const __m128 vo = lanes(o), vd = lanes(d);
+    const __m128 vo = lanesAt(o), vd = lanesAt(d);
     const __m128 ba = _mm_sub_ps(pb, pa), oa = _mm_sub_ps(vo, pa), ob = _mm_sub_ps(vo, pb);
     // The x, y and z rows of (ba, oa, ob, d); each also turned to (oa, d, d, ba).
     const __m128 lo0 = _mm_unpacklo_ps(ba, oa), lo1 = _mm_unpacklo_ps(ob, vd);
@@ -320,11 +333,12 @@ static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 
     const __m128 pairs = _mm_add_ps(
         _mm_add_ps(_mm_mul_ps(x, _mm_shuffle_ps(x, x, kPartners)), _mm_mul_ps(y, _mm_shuffle_ps(y, y, kPartners))),
         _mm_mul_ps(z, _mm_shuffle_ps(z, z, kPartners)));
-    const float r2 = s.radius * s.radius;
+    const __m128 radius = _mm_load1_ps(&s.radius), radius2 = _mm_mul_ps(radius, radius);
+    const float r2 = _mm_cvtss_f32(radius2);
     const float baba = lane<0>(squares), oaoa = lane<1>(squares), baoa = lane<0>(pairs), rdoa = lane<1>(pairs);
     // The caps at pa and pb in lanes 1 and 2, as raySphereEntry: disc = b² - (|oc|² - r²), t = -b - √disc,
     // a hit when disc >= 0 and t >= 0 (a NaN fails both); one that misses becomes infinite.
-    const __m128 disc = _mm_sub_ps(_mm_mul_ps(pairs, pairs), _mm_sub_ps(squares, _mm_set1_ps(r2)));
+    const __m128 disc = _mm_sub_ps(_mm_mul_ps(pairs, pairs), _mm_sub_ps(squares, radius2));
     const __m128 capT = _mm_sub_ps(_mm_xor_ps(pairs, _mm_set1_ps(-0.0f)), _mm_sqrt_ps(disc));
     const __m128 met = _mm_and_ps(_mm_cmpge_ps(disc, _mm_setzero_ps()), _mm_cmpge_ps(capT, _mm_setzero_ps()));
     const __m128 caps = _mm_or_ps(_mm_and_ps(met, capT), _mm_andnot_ps(met, _mm_set1_ps(Mathf::Infinity)));
@@ -397,8 +411,6 @@ static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 
 #endif
 }
 
-}  // namespace
-
 // The same tests as rayShape's, with the same operations on the same values.
 bool rayShapeDistance(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance) {
     switch (s.kind) {
@@ -430,13 +442,7 @@ Vector3 rayShapeNormal(const WorldShape& s, Vector3 o, Vector3 d, float distance
         __m128 pa, pb;
         capCentres(s, pa, pb);
         const __m128 p = _mm_add_ps(lanes(o), _mm_mul_ps(lanes(d), _mm_set1_ps(distance)));
-        const __m128 ab = _mm_sub_ps(pb, pa);
-        const float len2 = sum3(_mm_mul_ps(ab, ab));
-        __m128 q = pa;
-        if (!(len2 < 1e-12f))
-            q = _mm_add_ps(pa,
-                           _mm_mul_ps(ab, _mm_set1_ps(Mathf::Clamp01(sum3(_mm_mul_ps(_mm_sub_ps(p, pa), ab)) / len2))));
-        const __m128 n = _mm_sub_ps(p, q);
+        const __m128 n = _mm_sub_ps(p, closestOnSegment(p, pa, pb));
         const float m = std::sqrt(sum3(_mm_mul_ps(n, n)));  // normalized()
         if (!(m > 1e-5f)) return Vector3::zero();
         const __m128 u = _mm_div_ps(n, _mm_set1_ps(m));
@@ -489,9 +495,17 @@ bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius) {
     }
     case ShapeKind::Sphere:
     case ShapeKind::Capsule: {
+        const float r = radius + s.radius;
+#if defined(__SSE2__)
+        // As below on lanes, the same operations in each: the same bits.
+        __m128 pa, pb;
+        capCentres(s, pa, pb);
+        const __m128 c = lanes(center), w = _mm_sub_ps(c, closestOnSegment(c, pa, pb));
+        return sum3(_mm_mul_ps(w, w)) <= r * r;
+#else
         Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
-        float r = radius + s.radius;
         return (center - q).sqrMagnitude() <= r * r;
+#endif
     }
     default: return false;
     }

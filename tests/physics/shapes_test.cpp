@@ -124,3 +124,53 @@ TEST(ShapeRays, DistanceThenNormalGivesTheBitsOfTheWholeTest) {
     }
     EXPECT_GT(hits, 5000);  // the rays do reach the hits they are about
 }
+
+// A sphere touches a capsule (or a sphere) when its centre lies within the two radii of the
+// capsule's segment: the test gives the bits of that sum worked out with plain vector arithmetic,
+// for spheres just touching, inside, past the ends, at huge or non-finite places, and for
+// segments of no length and too short to divide by.
+TEST(ShapeSpheres, TouchingACapsuleGivesTheBitsOfThePlainFormula) {
+    const float inf = Mathf::Infinity, nan = std::numeric_limits<float>::quiet_NaN();
+    auto plain = [](const WorldShape& s, Vector3 c, float radius) {
+        const Vector3 a = s.center - s.axis * s.halfSegment, b = s.center + s.axis * s.halfSegment;
+        const Vector3 ab = b - a;
+        const float len2 = ab.sqrMagnitude();
+        const Vector3 q = len2 < 1e-12f ? a : a + ab * Mathf::Clamp01(Vector3::Dot(c - a, ab) / len2);
+        const float r = radius + s.radius;
+        return (c - q).sqrMagnitude() <= r * r;
+    };
+    WorldShape sphere;
+    sphere.kind = ShapeKind::Sphere;
+    sphere.center = Vector3(1, 1, 1);
+    sphere.radius = 0.5f;
+    const WorldShape shapes[] = {
+        capsule(Vector3(0, 0.9f, 0), Vector3(0, 1, 0), 0.35f, 0.55f),
+        capsule(Vector3(-0.0f, 0.9f, -0.0f), Vector3(-0.0f, 1, -0.0f), 0.35f, 0.55f),
+        capsule(Vector3(2, 1, -1), Vector3(0.6f, 0.8f, 0), 0.3f, 0.4f),
+        capsule(Vector3(0, 0, 0), Vector3(0, 1, 0), 0.0005f, 1e-7f),
+        capsule(Vector3(1e19f, 0, 0), Vector3(0, 1, 0), 0.35f, 0.55f),
+        sphere,
+    };
+    const Vector3 centres[] = {{0, 0.9f, 0},     {0.35f, 0.9f, 0}, {1.35f, 0.9f, 0},   {1.3500001f, 0.9f, 0},
+                               {0, 2.45f, 0},    {0, -0.65f, 0},   {0.7f, 1.7f, 0.7f}, {-0.0f, 3, -0.0f},
+                               {1e19f, 0.5f, 0}, {-3e38f, 0, 0},   {inf, 0, 0},        {0, nan, 0},
+                               {2.3f, 1.3f, -1}, {1.5f, 1, 1}};
+    const float radii[] = {0, 1, 0.65f, 1e-30f, 2e19f, inf, nan, -1};
+    int touching = 0;
+    for (size_t si = 0; si < std::size(shapes); ++si) {
+        RandomGenerator rng(si + 100);
+        for (size_t ci = 0; ci < std::size(centres) + 2000; ++ci) {
+            const Vector3 c = ci < std::size(centres)
+                                  ? centres[ci]
+                                  : shapes[si].center +
+                                        Vector3(rng.range(-2.0f, 2.0f), rng.range(-2.0f, 2.0f), rng.range(-2.0f, 2.0f));
+            for (float r : radii) {
+                SCOPED_TRACE(testing::Message() << "shape " << si << ", centre " << ci << ", radius " << r);
+                const bool expected = plain(shapes[si], c, r);
+                EXPECT_EQ(sphereTouchesShape(shapes[si], c, r), expected);
+                touching += expected;
+            }
+        }
+    }
+    EXPECT_GT(touching, 10000);
+}
