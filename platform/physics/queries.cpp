@@ -133,8 +133,10 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
         hit->record = bestPrim;
         hit->distance = best;
         hit->point = origin + dir * best;
-        hit->normal =
-            bestPrim->shape.kind != ShapeKind::Mesh ? rayShapeNormal(bestPrim->shape, origin, dir, best) : bestNormal;
+        const ShapeKind kind = bestPrim->shape.kind;
+        hit->normal = kind == ShapeKind::Capsule ? rayCapsuleNormal(bestPrim->shape, origin, dir, best)
+                      : kind != ShapeKind::Mesh  ? rayShapeNormal(bestPrim->shape, origin, dir, best)
+                                                 : bestNormal;
     }
     return true;
 }

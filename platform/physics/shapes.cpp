@@ -433,26 +433,28 @@ bool rayShapeDistance(const WorldShape& s, Vector3 o, Vector3 d, float maxDistan
     }
 }
 
+Vector3 rayCapsuleNormal(const WorldShape& s, const Vector3& o, const Vector3& d, float distance) {
+#if defined(__SSE2__)
+    // The scalar code below on lanes, each doing the same operations: the same bits.
+    __m128 pa, pb;
+    capCentres(s, pa, pb);
+    const __m128 p = _mm_add_ps(lanesAt(o), _mm_mul_ps(lanesAt(d), _mm_set1_ps(distance)));
+    const __m128 n = _mm_sub_ps(p, closestOnSegment(p, pa, pb));
+    const float m = std::sqrt(sum3(_mm_mul_ps(n, n)));  // normalized()
+    if (!(m > 1e-5f)) return Vector3::zero();
+    const __m128 u = _mm_div_ps(n, _mm_set1_ps(m));
+    return {lane<0>(u), lane<1>(u), lane<2>(u)};
+#else
+    const Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
+    const Vector3 p = o + d * distance;
+    return (p - closestOnSegment(p, pa, pb)).normalized();
+#endif
+}
+
 Vector3 rayShapeNormal(const WorldShape& s, Vector3 o, Vector3 d, float distance) {
     switch (s.kind) {
     case ShapeKind::Sphere: return ((o + d * distance) - s.center).normalized();
-    case ShapeKind::Capsule: {
-#if defined(__SSE2__)
-        // The scalar code below on lanes, each doing the same operations: the same bits.
-        __m128 pa, pb;
-        capCentres(s, pa, pb);
-        const __m128 p = _mm_add_ps(lanes(o), _mm_mul_ps(lanes(d), _mm_set1_ps(distance)));
-        const __m128 n = _mm_sub_ps(p, closestOnSegment(p, pa, pb));
-        const float m = std::sqrt(sum3(_mm_mul_ps(n, n)));  // normalized()
-        if (!(m > 1e-5f)) return Vector3::zero();
-        const __m128 u = _mm_div_ps(n, _mm_set1_ps(m));
-        return {lane<0>(u), lane<1>(u), lane<2>(u)};
-#else
-        const Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
-        const Vector3 p = o + d * distance;
-        return (p - closestOnSegment(p, pa, pb)).normalized();
-#endif
-    }
+    case ShapeKind::Capsule: return rayCapsuleNormal(s, o, d, distance);
     default: {
         // A box's normal comes out of its slab test, run again: it meets the box at `distance`.
         float t;
