@@ -13,9 +13,8 @@ namespace horde::physics {
 
 namespace {
 
-// Exact test of one shape; for meshes, Bullet's triangle ray test with back faces skipped.
-bool rayPrim(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t, Vector3& n) {
-    if (p.shape.kind != ShapeKind::Mesh) return rayShape(p.shape, o, d, maxDistance, t, n);
+// Bullet's triangle ray test of a mesh, back faces skipped.
+[[gnu::noinline]] bool rayMesh(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t, Vector3& n) {
     const ColliderState& s = *p.collider->state();
     if (!s.object) return false;
     btVector3 from = toBt(o), to = toBt(o + d * maxDistance);
@@ -27,6 +26,22 @@ bool rayPrim(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t, V
     t = static_cast<float>(cb.m_closestHitFraction) * maxDistance;
     n = fromBt(cb.m_hitNormalWorld.normalized());
     return true;
+}
+
+// Exact test of one shape.
+bool rayPrim(const Prim& p, Vector3 o, Vector3 d, float maxDistance, float& t, Vector3& n) {
+    if (p.shape.kind != ShapeKind::Mesh) return rayShape(p.shape, o, d, maxDistance, t, n);
+    return rayMesh(p, o, d, maxDistance, t, n);
+}
+
+// rayPrim for a search that keeps one hit: a box's, sphere's or capsule's normal is left to
+// rayShapeNormal (a mesh's comes with the hit). Apart and small, so that the visitor calling it
+// stays small enough to be inlined, and this passes the shapes on without a frame of its own.
+[[gnu::noinline]] bool rayPrimDistance(const Prim& p, const Vector3& o, const Vector3& d, float maxDistance, float& t,
+                                       Vector3& meshNormal) {
+    if (p.shape.kind == ShapeKind::Capsule) return rayCapsuleDistance(p.shape, o, d, maxDistance, t);
+    if (p.shape.kind != ShapeKind::Mesh) return rayShapeDistance(p.shape, o, d, maxDistance, t);
+    return rayMesh(p, o, d, maxDistance, t, meshNormal);
 }
 
 struct SphereTriangles : btTriangleCallback {
@@ -53,15 +68,34 @@ bool spherePrim(const Prim& p, Vector3 c, float r) {
     return cb.touched;
 }
 
+// A collider's own mesh without a record of its own: apart, so that the shapes' path of
+// Collider::OverlapsSphere sets up no frame for one (a record is aligned to cache lines).
+[[gnu::noinline]] bool sphereMesh(const WorldShape& placed, Collider* collider, Vector3 c, float r) {
+    Prim p;
+    p.shape = placed;
+    p.collider = collider;
+    return spherePrim(p, c, r);
+}
+
 bool layerIn(const Prim& p, LayerMask mask) { return mask.contains(p.layer); }
 
-bool checkRay(Vector3& origin, Vector3& dir, float& maxDistance) {
-    if (!origin.isFinite() || !dir.isFinite() || std::isnan(maxDistance)) {
-        PhysicsWorld::current().warnOnce("Physics query with a ray that is not finite; nothing is hit");
-        return false;
-    }
-    dir = dir.normalized();
-    if (dir.sqrMagnitude() == 0) return false;
+[[gnu::noinline, gnu::cold]] bool rayNotFinite() {
+    PhysicsWorld::current().warnOnce("Physics query with a ray that is not finite; nothing is hit");
+    return false;
+}
+
+// Inline: every ray of a crowd passes here. The same answers and the same direction, to the bit,
+// as `dir = dir.normalized()` followed by a check that it is not zero: normalized() gives zero
+// for lengths up to 1e-5 and, dividing by it, for a length whose squares pass the float range;
+// any other length leaves a component of at least a half. Dividing by a length of 1 changes no bit.
+[[gnu::always_inline]] inline bool checkRay(Vector3& origin, Vector3& dir, float& maxDistance) {
+    // x - x is 0 when x is finite and NaN when not, and one NaN makes the sum NaN.
+    const float finite = (origin.x - origin.x) + (origin.y - origin.y) + (origin.z - origin.z) + (dir.x - dir.x) +
+                         (dir.y - dir.y) + (dir.z - dir.z);
+    if (!(finite == 0) || std::isnan(maxDistance)) return rayNotFinite();
+    const float length = dir.magnitude();
+    if (!(length > 1e-5f) || length == Mathf::Infinity) return false;
+    if (length != 1) dir = dir / length;
     maxDistance = std::min(maxDistance, Physics::kMaxRayDistance);
     return maxDistance >= 0;
 }
@@ -74,18 +108,18 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
     bool triggers = hitsTriggers(q);
     float best = maxDistance;
     const Prim* bestPrim = nullptr;
-    Vector3 bestNormal;
+    // A mesh's normal comes with its hit; a shape's is worked out for the one hit kept.
+    Vector3 meshNormal, bestNormal;
     index_.ray(origin, dir, best, [&](const Prim& p) {
         if (p.trigger && !triggers) return;
         float t;
-        Vector3 n;
-        if (!layerIn(p, mask) || !rayPrim(p, origin, dir, best, t, n)) return;
+        if (!layerIn(p, mask) || !rayPrimDistance(p, origin, dir, best, t, meshNormal)) return;
         // Equal distances go to the lower instance id, so that results never hang on the tree.
         if (bestPrim && t == best && p.instanceId > bestPrim->instanceId) return;
         if (ignoreBody && p.collider->state()->attached == ignoreBody) return;
         best = t;
         bestPrim = &p;
-        bestNormal = n;
+        bestNormal = meshNormal;
         // The caller mostly reads the object hit next (its name, tag or components): ask for its
         // first lines while the ray goes on looking for a nearer hit (two plain prefetches keep
         // this visitor small enough to be inlined).
@@ -99,7 +133,10 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
         hit->record = bestPrim;
         hit->distance = best;
         hit->point = origin + dir * best;
-        hit->normal = bestNormal;
+        const ShapeKind kind = bestPrim->shape.kind;
+        hit->normal = kind == ShapeKind::Capsule ? rayCapsuleNormal(bestPrim->shape, origin, dir, best)
+                      : kind != ShapeKind::Mesh  ? rayShapeNormal(bestPrim->shape, origin, dir, best)
+                                                 : bestNormal;
     }
     return true;
 }
@@ -154,17 +191,17 @@ void PhysicsWorld::overlapSphere(Vector3 center, float radius, LayerMask mask, Q
 namespace horde {
 
 bool Collider::OverlapsSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q) const {
-    const physics::ColliderState* s = state();
+    // Without a state yet it has never been seen by queries (state() would make an empty one).
+    const physics::ColliderState* s = state_.get();
     if (!s || !s->world || s->queryId == UINT32_MAX) return false;  // not seen by queries
-    if (!center.isFinite() || !std::isfinite(radius) || radius < 0) return false;
+    // x - x is NaN unless x is finite; so is the sum unless all four are.
+    const float finite = (center.x - center.x) + (center.y - center.y) + (center.z - center.z) + (radius - radius);
+    if (!(finite == 0) || radius < 0) return false;
     if ((s->trigger && !s->world->hitsTriggers(q)) || !mask.contains(s->layer)) return false;
     // A crowd asks this of the player's colliders every frame: spare it a query record.
     const physics::WorldShape& placed = s->world->indexedShape(*s);
     if (placed.kind != physics::ShapeKind::Mesh) return physics::sphereTouchesShape(placed, center, radius);
-    physics::Prim p;
-    p.shape = placed;
-    p.collider = const_cast<Collider*>(this);
-    return physics::spherePrim(p, center, radius);
+    return physics::sphereMesh(placed, const_cast<Collider*>(this), center, radius);
 }
 
 }  // namespace horde

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace horde::physics {
 
@@ -265,6 +269,202 @@ bool rayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, floa
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+template <int I>
+[[gnu::always_inline]] inline float lane(__m128 v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, I));
+}
+// (x + y) + z of the lanes, as a scalar dot product or sqrMagnitude() sums its products.
+[[gnu::always_inline]] inline float sum3(__m128 v) {
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)), _mm_movehl_ps(v, v)));
+}
+[[gnu::always_inline]] inline __m128 lanes(Vector3 v) { return _mm_setr_ps(v.x, v.y, v.z, 0); }
+// The same from memory: x and y in one load, z in another.
+[[gnu::always_inline]] inline __m128 lanesAt(const Vector3& v) {
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
+}
+// closestOnSegment on lanes, the same operations in each lane.
+[[gnu::always_inline]] inline __m128 closestOnSegment(__m128 p, __m128 a, __m128 b) {
+    const __m128 ab = _mm_sub_ps(b, a);
+    const float len2 = sum3(_mm_mul_ps(ab, ab));
+    if (len2 < 1e-12f) return a;
+    const float t = Mathf::Clamp01(sum3(_mm_mul_ps(_mm_sub_ps(p, a), ab)) / len2);
+    return _mm_add_ps(a, _mm_mul_ps(ab, _mm_set1_ps(t)));
+}
+// A capsule's cap centres, centre -+ axis * halfSegment (x, y, z, and a lane to ignore).
+[[gnu::always_inline]] inline void capCentres(const WorldShape& s, __m128& pa, __m128& pb) {
+    const __m128 center = _mm_loadu_ps(&s.center.x);      // and rotation.x
+    const __m128 segAxis = _mm_loadu_ps(&s.halfSegment);  // halfSegment, then the axis
+    const __m128 ext =
+        _mm_mul_ps(_mm_shuffle_ps(segAxis, segAxis, _MM_SHUFFLE(3, 3, 2, 1)), _mm_shuffle_ps(segAxis, segAxis, 0));
+    pa = _mm_sub_ps(center, ext);
+    pb = _mm_add_ps(center, ext);
+}
+// The capsule test loads 16 bytes from the centre and from halfSegment on.
+static_assert(offsetof(WorldShape, rotation) == offsetof(WorldShape, center) + 12);
+static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 4 &&
+              sizeof(WorldShape) >= offsetof(WorldShape, axis) + 12);
+#endif
+
+}  // namespace
+
+// rayShape's capsule test, the same operations on the same values, ordered for a search through
+// a crowd, where most shapes met are capsules and most hits lose to a nearer one: the hit is
+// looked for first, and only a hit pays for the check that the ray starts outside (a miss is
+// false either way); the products shared by the caps, the side and that check are computed once;
+// the normal is left to rayShapeNormal, for the one hit kept.
+bool rayCapsuleDistance(const WorldShape& s, const Vector3& o, const Vector3& d, float maxDistance, float& distance) {
+#if defined(__SSE2__)
+    // Four lanes at a time where the work allows: each lane does the scalar operations in the
+    // scalar order, a dot product as ((x x') + (y y')) + z z', so the bits are the same.
+    __m128 pa, pb;
+    capCentres(s, pa, pb);
+    const __m128 vo = lanesAt(o), vd = lanesAt(d);
+    const __m128 ba = _mm_sub_ps(pb, pa), oa = _mm_sub_ps(vo, pa), ob = _mm_sub_ps(vo, pb);
+    // The x, y and z rows of (ba, oa, ob, d); each also turned to (oa, d, d, ba).
+    const __m128 lo0 = _mm_unpacklo_ps(ba, oa), lo1 = _mm_unpacklo_ps(ob, vd);
+    const __m128 hi0 = _mm_unpackhi_ps(ba, oa), hi1 = _mm_unpackhi_ps(ob, vd);
+    const __m128 x = _mm_movelh_ps(lo0, lo1), y = _mm_movehl_ps(lo1, lo0), z = _mm_movelh_ps(hi0, hi1);
+    constexpr int kPartners = _MM_SHUFFLE(0, 3, 3, 1);
+    // |ba|², |oa|², |ob|², |d|², and ba·oa, d·oa, ob·d, ba·d.
+    const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+    const __m128 pairs = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(x, _mm_shuffle_ps(x, x, kPartners)), _mm_mul_ps(y, _mm_shuffle_ps(y, y, kPartners))),
+        _mm_mul_ps(z, _mm_shuffle_ps(z, z, kPartners)));
+    const __m128 radius = _mm_load1_ps(&s.radius), radius2 = _mm_mul_ps(radius, radius);
+    const float r2 = _mm_cvtss_f32(radius2);
+    const float baba = lane<0>(squares), oaoa = lane<1>(squares), baoa = lane<0>(pairs), rdoa = lane<1>(pairs);
+    // The caps at pa and pb in lanes 1 and 2, as raySphereEntry: disc = b² - (|oc|² - r²), t = -b - √disc,
+    // a hit when disc >= 0 and t >= 0 (a NaN fails both); one that misses becomes infinite.
+    const __m128 disc = _mm_sub_ps(_mm_mul_ps(pairs, pairs), _mm_sub_ps(squares, radius2));
+    const __m128 capT = _mm_sub_ps(_mm_xor_ps(pairs, _mm_set1_ps(-0.0f)), _mm_sqrt_ps(disc));
+    const __m128 met = _mm_and_ps(_mm_cmpge_ps(disc, _mm_setzero_ps()), _mm_cmpge_ps(capT, _mm_setzero_ps()));
+    const __m128 caps = _mm_or_ps(_mm_and_ps(met, capT), _mm_andnot_ps(met, _mm_set1_ps(Mathf::Infinity)));
+    // std::min(std::min(infinity, at pa), at pb) is (b < a ? b : a), as minss picks.
+    float best = _mm_cvtss_f32(_mm_min_ss(_mm_shuffle_ps(caps, caps, 2), _mm_shuffle_ps(caps, caps, 1)));
+    if (s.halfSegment > 0) {
+        const float bard = lane<3>(pairs);
+        const float a = baba - bard * bard;
+        if (a > 1e-9f * baba) {
+            const float b = baba * rdoa - baoa * bard;
+            const float c = baba * oaoa - baoa * baoa - r2 * baba;
+            const float h = b * b - a * c;
+            if (h >= 0) {
+                const float t = (-b - std::sqrt(h)) / a;
+                const float y = baoa + t * bard;
+                if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
+            }
+        }
+    }
+    if (!std::isfinite(best) || !(best <= maxDistance)) return false;
+    // Starts inside: closestOnSegment(o, pa, pb) from the products above.
+    __m128 q = pa;
+    if (!(baba < 1e-12f)) q = _mm_add_ps(pa, _mm_mul_ps(ba, _mm_set1_ps(Mathf::Clamp01(baoa / baba))));
+    const __m128 w = _mm_sub_ps(vo, q);
+    if (sum3(_mm_mul_ps(w, w)) <= r2) return false;
+    distance = best;
+    return true;
+#else
+    const Vector3 ext = s.axis * s.halfSegment;
+    const Vector3 pa = s.center - ext, pb = s.center + ext;
+    const float r2 = s.radius * s.radius;
+    const Vector3 ba = pb - pa, oa = o - pa, ob = o - pb;
+    // Dot(ba, oa) is closestOnSegment's Dot(o - pa, ab), and Dot(d, oa) and |oa|² are the cap
+    // test's at pa: a product's factors may swap without changing its bits.
+    const float baba = ba.sqrMagnitude(), baoa = Vector3::Dot(ba, oa);
+    const float rdoa = Vector3::Dot(d, oa), oaoa = oa.sqrMagnitude();
+    float best = Mathf::Infinity;
+    // The caps (raySphereEntry; a NaN discriminant fails there at t >= 0, here at once).
+    const float discA = rdoa * rdoa - (oaoa - r2);
+    if (discA >= 0) {
+        const float t = -rdoa - std::sqrt(discA);
+        if (t >= 0) best = std::min(best, t);
+    }
+    const float rdob = Vector3::Dot(ob, d), discB = rdob * rdob - (ob.sqrMagnitude() - r2);
+    if (discB >= 0) {
+        const float t = -rdob - std::sqrt(discB);
+        if (t >= 0) best = std::min(best, t);
+    }
+    if (s.halfSegment > 0) {
+        const float bard = Vector3::Dot(ba, d);
+        const float a = baba - bard * bard;
+        if (a > 1e-9f * baba) {
+            const float b = baba * rdoa - baoa * bard;
+            const float c = baba * oaoa - baoa * baoa - r2 * baba;
+            const float h = b * b - a * c;
+            if (h >= 0) {
+                const float t = (-b - std::sqrt(h)) / a;
+                const float y = baoa + t * bard;
+                if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
+            }
+        }
+    }
+    if (!std::isfinite(best) || !(best <= maxDistance)) return false;
+    // Starts inside: closestOnSegment(o, pa, pb) from the products above.
+    Vector3 q = pa;
+    if (!(baba < 1e-12f)) q = pa + ba * Mathf::Clamp01(baoa / baba);
+    if ((o - q).sqrMagnitude() <= r2) return false;
+    distance = best;
+    return true;
+#endif
+}
+
+// The same tests as rayShape's, with the same operations on the same values.
+bool rayShapeDistance(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance) {
+    switch (s.kind) {
+    case ShapeKind::Sphere: {
+        const Vector3 oc = o - s.center;
+        const float oc2 = oc.sqrMagnitude(), r2 = s.radius * s.radius;
+        if (oc2 <= r2) return false;  // starts inside
+        const float b = Vector3::Dot(oc, d), disc = b * b - (oc2 - r2);
+        if (disc < 0) return false;
+        const float t = -b - std::sqrt(disc);
+        if (!(t >= 0) || t > maxDistance) return false;
+        distance = t;
+        return true;
+    }
+    case ShapeKind::Capsule: return rayCapsuleDistance(s, o, d, maxDistance, distance);
+    default: {
+        Vector3 normal;
+        return rayShape(s, o, d, maxDistance, distance, normal);
+    }
+    }
+}
+
+Vector3 rayCapsuleNormal(const WorldShape& s, const Vector3& o, const Vector3& d, float distance) {
+#if defined(__SSE2__)
+    // The scalar code below on lanes, each doing the same operations: the same bits.
+    __m128 pa, pb;
+    capCentres(s, pa, pb);
+    const __m128 p = _mm_add_ps(lanesAt(o), _mm_mul_ps(lanesAt(d), _mm_set1_ps(distance)));
+    const __m128 n = _mm_sub_ps(p, closestOnSegment(p, pa, pb));
+    const float m = std::sqrt(sum3(_mm_mul_ps(n, n)));  // normalized()
+    if (!(m > 1e-5f)) return Vector3::zero();
+    const __m128 u = _mm_div_ps(n, _mm_set1_ps(m));
+    return {lane<0>(u), lane<1>(u), lane<2>(u)};
+#else
+    const Vector3 pa = s.center - s.axis * s.halfSegment, pb = s.center + s.axis * s.halfSegment;
+    const Vector3 p = o + d * distance;
+    return (p - closestOnSegment(p, pa, pb)).normalized();
+#endif
+}
+
+Vector3 rayShapeNormal(const WorldShape& s, Vector3 o, Vector3 d, float distance) {
+    switch (s.kind) {
+    case ShapeKind::Sphere: return ((o + d * distance) - s.center).normalized();
+    case ShapeKind::Capsule: return rayCapsuleNormal(s, o, d, distance);
+    default: {
+        // A box's normal comes out of its slab test, run again: it meets the box at `distance`.
+        float t;
+        Vector3 normal;
+        rayShape(s, o, d, distance, t, normal);
+        return normal;
+    }
+    }
+}
+
 Vector3 closestPointOnShape(const WorldShape& s, Vector3 p) {
     switch (s.kind) {
     case ShapeKind::Box: {
@@ -297,9 +497,17 @@ bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius) {
     }
     case ShapeKind::Sphere:
     case ShapeKind::Capsule: {
+        const float r = radius + s.radius;
+#if defined(__SSE2__)
+        // As below on lanes, the same operations in each: the same bits.
+        __m128 pa, pb;
+        capCentres(s, pa, pb);
+        const __m128 c = lanes(center), w = _mm_sub_ps(c, closestOnSegment(c, pa, pb));
+        return sum3(_mm_mul_ps(w, w)) <= r * r;
+#else
         Vector3 q = closestOnSegment(center, s.center - s.axis * s.halfSegment, s.center + s.axis * s.halfSegment);
-        float r = radius + s.radius;
         return (center - q).sqrMagnitude() <= r * r;
+#endif
     }
     default: return false;
     }

@@ -166,6 +166,15 @@ bool primitiveMesh(const std::string& name, std::vector<Vector3>& vertices, std:
 /// Distance along a unit-direction ray to the surface of a box, sphere or capsule, with the
 /// surface normal. A ray whose origin lies inside the shape does not hit it.
 bool rayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance, Vector3& normal);
+/// rayShape in two steps, for a search that tests many shapes and keeps one: whether and how far
+/// the ray meets the shape (the same answer and the same distance as rayShape)...
+bool rayShapeDistance(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance);
+/// ...and, for the shape it met at `distance`, the normal rayShape gives there.
+Vector3 rayShapeNormal(const WorldShape& s, Vector3 origin, Vector3 dir, float distance);
+/// The two of a capsule, for callers that know the kind (most shapes a crowd's rays meet).
+bool rayCapsuleDistance(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance,
+                        float& distance);
+Vector3 rayCapsuleNormal(const WorldShape& s, const Vector3& origin, const Vector3& dir, float distance);
 /// Whether a sphere touches or lies inside a box, sphere or capsule.
 bool sphereTouchesShape(const WorldShape& s, Vector3 center, float radius);
 /// The closest point of a box, sphere or capsule to p (p itself when inside).
