@@ -308,6 +308,22 @@ static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 
               sizeof(WorldShape) >= offsetof(WorldShape, axis) + 12);
 #endif
 
+// The capsule's side, an infinite cylinder about the segment from pa (ba = pb - pa) cut to it:
+// lowers `best` to where the ray (origin o = pa + oa, unit direction d) enters it, from the
+// products baba = |ba|², baoa = ba·oa, rdoa = d·oa, oaoa = |oa|², bard = ba·d and r2 = r².
+[[gnu::always_inline]] inline void capsuleSide(float baba, float baoa, float rdoa, float oaoa, float bard, float r2,
+                                               float& best) {
+    const float a = baba - bard * bard;
+    if (!(a > 1e-9f * baba)) return;
+    const float b = baba * rdoa - baoa * bard;
+    const float c = baba * oaoa - baoa * baoa - r2 * baba;
+    const float h = b * b - a * c;
+    if (!(h >= 0)) return;
+    const float t = (-b - std::sqrt(h)) / a;
+    const float y = baoa + t * bard;
+    if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
+}
+
 }  // namespace
 
 // rayShape's capsule test, the same operations on the same values, ordered for a search through
@@ -344,20 +360,7 @@ bool rayCapsuleDistance(const WorldShape& s, const Vector3& o, const Vector3& d,
     const __m128 caps = _mm_or_ps(_mm_and_ps(met, capT), _mm_andnot_ps(met, _mm_set1_ps(Mathf::Infinity)));
     // std::min(std::min(infinity, at pa), at pb) is (b < a ? b : a), as minss picks.
     float best = _mm_cvtss_f32(_mm_min_ss(_mm_shuffle_ps(caps, caps, 2), _mm_shuffle_ps(caps, caps, 1)));
-    if (s.halfSegment > 0) {
-        const float bard = lane<3>(pairs);
-        const float a = baba - bard * bard;
-        if (a > 1e-9f * baba) {
-            const float b = baba * rdoa - baoa * bard;
-            const float c = baba * oaoa - baoa * baoa - r2 * baba;
-            const float h = b * b - a * c;
-            if (h >= 0) {
-                const float t = (-b - std::sqrt(h)) / a;
-                const float y = baoa + t * bard;
-                if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
-            }
-        }
-    }
+    if (s.halfSegment > 0) capsuleSide(baba, baoa, rdoa, oaoa, lane<3>(pairs), r2, best);
     if (!std::isfinite(best) || !(best <= maxDistance)) return false;
     // Starts inside: closestOnSegment(o, pa, pb) from the products above.
     __m128 q = pa;
@@ -387,20 +390,7 @@ bool rayCapsuleDistance(const WorldShape& s, const Vector3& o, const Vector3& d,
         const float t = -rdob - std::sqrt(discB);
         if (t >= 0) best = std::min(best, t);
     }
-    if (s.halfSegment > 0) {
-        const float bard = Vector3::Dot(ba, d);
-        const float a = baba - bard * bard;
-        if (a > 1e-9f * baba) {
-            const float b = baba * rdoa - baoa * bard;
-            const float c = baba * oaoa - baoa * baoa - r2 * baba;
-            const float h = b * b - a * c;
-            if (h >= 0) {
-                const float t = (-b - std::sqrt(h)) / a;
-                const float y = baoa + t * bard;
-                if (t >= 0 && y > 0 && y < baba) best = std::min(best, t);
-            }
-        }
-    }
+    if (s.halfSegment > 0) capsuleSide(baba, baoa, rdoa, oaoa, Vector3::Dot(ba, d), r2, best);
     if (!std::isfinite(best) || !(best <= maxDistance)) return false;
     // Starts inside: closestOnSegment(o, pa, pb) from the products above.
     Vector3 q = pa;
