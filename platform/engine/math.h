@@ -210,6 +210,13 @@ struct Quaternion {
     static Quaternion Inverse(Quaternion q) { return q.inverse(); }
 };
 
+// Inline: every write of a rotation normalises it.
+inline Quaternion Quaternion::normalized() const {
+    float n = std::sqrt(Dot(*this, *this));
+    if (n < 1e-12f) return identity();
+    return {x / n, y / n, z / n, w / n};
+}
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     constexpr Color() = default;

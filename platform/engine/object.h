@@ -269,6 +269,10 @@ private:
     friend class GameObject;
     friend class World;
     friend class DocumentBuilder;
+    // The parts of rotation(), setPosition() and setRotation() for an object with a parent.
+    Quaternion chainRotation() const;
+    Vector3 localPositionOf(Vector3 world) const;
+    Quaternion localRotationOf(Quaternion world) const;
     // What a walk up the chain, a pose read or a pose write touches of each object, in one
     // cache line of the object's pool slot: the parent link, the deferred pose, the local pose;
     // and the owner's layer. The owner, which none of them needs, comes after.
@@ -428,6 +432,26 @@ inline Vector3 Transform::position() const {
     settle();
     const GameObject* p = parent_;
     return p ? p->transform_.TransformPoint(localPosition_) : localPosition_;
+}
+
+// Reads and writes of a root object's world pose are its local pose: inline, with no call and no
+// walk. The parts for a child do what they did before, after the same settle and touch.
+inline Quaternion Transform::rotation() const {
+    settle();
+    return parent_ ? chainRotation() : localRotation_;
+}
+
+inline void Transform::setPosition(Vector3 p) {
+    settle();
+    touch();
+    if (!p.isFinite()) return;
+    localPosition_ = parent_ ? localPositionOf(p) : p;
+}
+
+inline void Transform::setRotation(Quaternion q) {
+    settle();
+    touch();
+    localRotation_ = parent_ ? localRotationOf(q) : q.normalized();
 }
 
 // Inline as well, so that the pose stays in registers: a caller that copies it on whole (a sync
