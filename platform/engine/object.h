@@ -224,6 +224,9 @@ public:
     void setPosition(Vector3 p);
     void setRotation(Quaternion q);
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    /// setRotation(Quaternion(0, sinHalf, 0, cosHalf)): a turn about the vertical, which a root
+    /// object takes through Quaternion::UpTurn (the same bits).
+    void setUpTurn(float sinHalf, float cosHalf);
     void setPositionAndRotation(Vector3 p, Quaternion q) {
         setPosition(p);
         setRotation(q);
@@ -452,6 +455,13 @@ inline void Transform::setRotation(Quaternion q) {
     settle();
     touch();
     localRotation_ = parent_ ? localRotationOf(q) : q.normalized();
+}
+
+inline void Transform::setUpTurn(float sinHalf, float cosHalf) {
+    settle();
+    touch();
+    localRotation_ =
+        parent_ ? localRotationOf(Quaternion(0, sinHalf, 0, cosHalf)) : Quaternion::UpTurn(sinHalf, cosHalf);
 }
 
 // Inline as well, so that the pose stays in registers: a caller that copies it on whole (a sync
