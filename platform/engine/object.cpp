@@ -29,7 +29,12 @@ Object::Object() {
         slot_ = static_cast<uint32_t>(table.size());
         table.emplace_back();
     }
-    if (slot_ >= ObjectTable::stamps_.size()) ObjectTable::stamps_.resize(table.size());
+    if (slot_ >= ObjectTable::stamps_.size()) {
+        ObjectTable::stamps_.resize(table.size());
+        // A slot's watch bit comes with its stamp: touch() then needs no bound.
+        const size_t words = (table.size() + 63) / 64;
+        if (ObjectTable::watched_.size() < words) ObjectTable::watched_.resize(words, 0);
+    }
     ObjectTable::touch(slot_);
     table[slot_].object = this;
     gen_ = table[slot_].gen;

@@ -76,7 +76,7 @@ public:
     // its stamp is older than that tick. New objects come touched.
     static void touch(uint32_t slot) {
         stamps_[slot] = clock_;
-        if (watched(slot)) watchedTouch_ = clock_;
+        if (watched_[slot / 64] >> (slot % 64) & 1) watchedTouch_ = clock_;  // every slot has its word
     }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
     static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
