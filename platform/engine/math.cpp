@@ -51,12 +51,6 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
     return output;
 }
 
-Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(Dot(*this, *this));
-    if (n < 1e-12f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 Quaternion Quaternion::inverse() const {
     float n = Dot(*this, *this);
     if (n < 1e-12f) return identity();

@@ -194,6 +194,9 @@ struct Quaternion {
     static Quaternion Euler(float x, float y, float z);
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     static Quaternion AngleAxis(float degrees, Vector3 axis);
+    /// Quaternion(0, sinHalf, 0, cosHalf).normalized() to the bit: a turn about the vertical from
+    /// the sine and cosine of half its angle, normalised without the terms of the zero parts.
+    static Quaternion UpTurn(float sinHalf, float cosHalf);
     /// Rotation whose forward is `forward` and whose up is as close to `up` as possible;
     /// identity for a zero forward.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
@@ -209,6 +212,22 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
     static Quaternion Inverse(Quaternion q) { return q.inverse(); }
 };
+
+// Inline: every write of a rotation normalises it.
+inline Quaternion Quaternion::normalized() const {
+    float n = std::sqrt(Dot(*this, *this));
+    if (n < 1e-12f) return identity();
+    return {x / n, y / n, z / n, w / n};
+}
+
+// The general sum is ((0*0 + s*s) + 0*0) + c*c: adding +0 to a square changes no bit (a square is
+// never -0), so it is s*s + c*c. The zero parts divide as in the general path, 0/n once for both.
+inline Quaternion Quaternion::UpTurn(float s, float c) {
+    float n = std::sqrt(s * s + c * c);
+    if (n < 1e-12f) return identity();
+    float zero = 0.0f / n;
+    return {zero, s / n, zero, c / n};
+}
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;

@@ -29,7 +29,12 @@ Object::Object() {
         slot_ = static_cast<uint32_t>(table.size());
         table.emplace_back();
     }
-    if (slot_ >= ObjectTable::stamps_.size()) ObjectTable::stamps_.resize(table.size());
+    if (slot_ >= ObjectTable::stamps_.size()) {
+        ObjectTable::stamps_.resize(table.size());
+        // A slot's watch bit comes with its stamp: touch() then needs no bound.
+        const size_t words = (table.size() + 63) / 64;
+        if (ObjectTable::watched_.size() < words) ObjectTable::watched_.resize(words, 0);
+    }
     ObjectTable::touch(slot_);
     table[slot_].object = this;
     gen_ = table[slot_].gen;
@@ -56,8 +61,7 @@ void Transform::setLocalPosition(Vector3 p) {
     if (p.isFinite()) localPosition_ = p;
 }
 
-Quaternion Transform::rotation() const {
-    settle();
+Quaternion Transform::chainRotation() const {
     Quaternion q = localRotation_;
     for (const GameObject* o = parent_; o; o = o->parent()) {
         o->transform_.settle();
@@ -76,19 +80,10 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::setPosition(Vector3 p) {
-    settle();
-    touch();
-    if (!p.isFinite()) return;
-    const Transform* par = parent();
-    localPosition_ = par ? par->InverseTransformPoint(p) : p;
-}
+Vector3 Transform::localPositionOf(Vector3 world) const { return parent()->InverseTransformPoint(world); }
 
-void Transform::setRotation(Quaternion q) {
-    settle();
-    touch();
-    const Transform* par = parent();
-    localRotation_ = (par ? par->rotation().inverse() * q : q).normalized();
+Quaternion Transform::localRotationOf(Quaternion world) const {
+    return (parent()->rotation().inverse() * world).normalized();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

@@ -76,7 +76,7 @@ public:
     // its stamp is older than that tick. New objects come touched.
     static void touch(uint32_t slot) {
         stamps_[slot] = clock_;
-        if (watched(slot)) watchedTouch_ = clock_;
+        if (watched_[slot / 64] >> (slot % 64) & 1) watchedTouch_ = clock_;  // every slot has its word
     }
     static uint32_t stamp(uint32_t slot) { return stamps_[slot]; }
     static void prefetchStamp(uint32_t slot) { __builtin_prefetch(stamps_.data() + slot); }
@@ -224,6 +224,9 @@ public:
     void setPosition(Vector3 p);
     void setRotation(Quaternion q);
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    /// setRotation(Quaternion(0, sinHalf, 0, cosHalf)): a turn about the vertical, which a root
+    /// object takes through Quaternion::UpTurn (the same bits).
+    void setUpTurn(float sinHalf, float cosHalf);
     void setPositionAndRotation(Vector3 p, Quaternion q) {
         setPosition(p);
         setRotation(q);
@@ -269,6 +272,10 @@ private:
     friend class GameObject;
     friend class World;
     friend class DocumentBuilder;
+    // The parts of rotation(), setPosition() and setRotation() for an object with a parent.
+    Quaternion chainRotation() const;
+    Vector3 localPositionOf(Vector3 world) const;
+    Quaternion localRotationOf(Quaternion world) const;
     // What a walk up the chain, a pose read or a pose write touches of each object, in one
     // cache line of the object's pool slot: the parent link, the deferred pose, the local pose;
     // and the owner's layer. The owner, which none of them needs, comes after.
@@ -428,6 +435,33 @@ inline Vector3 Transform::position() const {
     settle();
     const GameObject* p = parent_;
     return p ? p->transform_.TransformPoint(localPosition_) : localPosition_;
+}
+
+// Reads and writes of a root object's world pose are its local pose: inline, with no call and no
+// walk. The parts for a child do what they did before, after the same settle and touch.
+inline Quaternion Transform::rotation() const {
+    settle();
+    return parent_ ? chainRotation() : localRotation_;
+}
+
+inline void Transform::setPosition(Vector3 p) {
+    settle();
+    touch();
+    if (!p.isFinite()) return;
+    localPosition_ = parent_ ? localPositionOf(p) : p;
+}
+
+inline void Transform::setRotation(Quaternion q) {
+    settle();
+    touch();
+    localRotation_ = parent_ ? localRotationOf(q) : q.normalized();
+}
+
+inline void Transform::setUpTurn(float sinHalf, float cosHalf) {
+    settle();
+    touch();
+    localRotation_ =
+        parent_ ? localRotationOf(Quaternion(0, sinHalf, 0, cosHalf)) : Quaternion::UpTurn(sinHalf, cosHalf);
 }
 
 // Inline as well, so that the pose stays in registers: a caller that copies it on whole (a sync

@@ -292,7 +292,7 @@ void NavigationSystem::writeTransform(NavMeshAgent& a, float dt) {
     float turn = Mathf::DeltaAngle(yaw, std::atan2(v.x, v.z) * Mathf::Rad2Deg);
     float step = std::max(0.0f, a.angularSpeed) * dt;
     float half = (yaw + Mathf::Clamp(turn, -step, step)) * 0.5f * Mathf::Deg2Rad;
-    t.setRotation(Quaternion(0, std::sin(half), 0, std::cos(half)));
+    t.setUpTurn(std::sin(half), std::cos(half));
 }
 
 }  // namespace horde

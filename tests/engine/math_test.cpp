@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/engine/math.h"
 
@@ -155,6 +157,31 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
             EXPECT_LT(e[i], 360.0f);
         }
         EXPECT_TRUE(sameRotation(Quaternion::Euler(e), Quaternion::Euler(c.in)));
+    }
+}
+
+TEST(Math, AnUpTurnIsTheGeneralNormalisationToTheBit) {
+    // From yaws in degrees (as navigation turns an agent), then raw pairs that are not unit.
+    std::vector<std::pair<float, float>> cases;
+    for (float yaw : {0.0f, -0.0f, 180.0f, -180.0f, 90.0f, 359.99997f, 1e-40f, 1e30f, -3e38f, INFINITY, NAN}) {
+        float half = yaw * 0.5f * Mathf::Deg2Rad;
+        cases.push_back({std::sin(half), std::cos(half)});
+    }
+    for (auto pair : std::initializer_list<std::pair<float, float>>{{0, 0},
+                                                                    {-0.0f, 0},
+                                                                    {1e-13f, 0},
+                                                                    {1e-20f, 1e-20f},
+                                                                    {3, 4},
+                                                                    {1e-40f, -1},
+                                                                    {-1e30f, 1e30f},
+                                                                    {INFINITY, 0},
+                                                                    {0, -INFINITY},
+                                                                    {NAN, 1},
+                                                                    {1, -NAN}})
+        cases.push_back(pair);
+    for (auto [s, c] : cases) {
+        const Quaternion fast = Quaternion::UpTurn(s, c), general = Quaternion(0, s, 0, c).normalized();
+        EXPECT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << "sin " << s << ", cos " << c;
     }
 }
 
