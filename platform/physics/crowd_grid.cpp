@@ -14,6 +14,10 @@ constexpr float kMargin = 0.01f;
 constexpr float kMinCell = 1.5f;  // m: a few zombies a cell in a dense pack
 // Cells are at most a few per prim: a grid stretched by one far straggler grows its cells.
 constexpr size_t kCellsPerPrim = 4;
+// While the cells are filed, a box's `pad` holds how many cells it reaches past its first along
+// x (bits 0-1) and z (bits 2-3), or this when that does not fit: a box never wider than a cell
+// reaches at most two on, but one that is empty or not finite may reach none or many.
+constexpr uint8_t kSpread = 0xFF;
 }  // namespace
 
 uint32_t CrowdGrid::add(const Prim& p) {
@@ -62,7 +66,7 @@ void CrowdGrid::refile() const {
     for (size_t slot = 0; slot < prims_.size(); ++slot) {
         if (slot + kPrimsAhead < prims_.size()) __builtin_prefetch(&prims_[slot + kPrimsAhead]);
         const Prim& p = prims_[slot];
-        byPrim_[slot].box = PrimBox::of(p, static_cast<uint32_t>(slot));
+        byPrim_[slot] = PrimBox::of(p);
         loX = std::min(loX, p.lo.x);
         loZ = std::min(loZ, p.lo.z);
         hiX = std::max(hiX, p.hi.x);
@@ -83,27 +87,54 @@ void CrowdGrid::refile() const {
         b = std::clamp(static_cast<int>((hi + kMargin - min) / cell_), 0, count - 1);
     };
     // Counting sort that keeps the prims' order within a cell: start_[c] counts up to the end
-    // of cell c, then each prim, last first, takes the places before it.
+    // of cell c, then each prim, last first, takes the places before it. Until then a prim's
+    // box carries its first cell in `slot` and its spans in `pad` (see kSpread).
     const size_t cells = static_cast<size_t>(width_) * depth_;
     start_.assign(cells + 1, 0);
-    for (Filed& f : byPrim_) {
-        range(f.box.lo.x, f.box.hi.x, minX_, width_, f.x0, f.x1);
-        range(f.box.lo.z, f.box.hi.z, minZ_, depth_, f.z0, f.z1);
-        f.box.oneCell = f.x0 == f.x1 && f.z0 == f.z1;
-        for (int z = f.z0; z <= f.z1; ++z)
-            for (int x = f.x0; x <= f.x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x];
+    for (PrimBox& b : byPrim_) {
+        int x0, x1, z0, z1;
+        range(b.lo.x, b.hi.x, minX_, width_, x0, x1);
+        range(b.lo.z, b.hi.z, minZ_, depth_, z0, z1);
+        const uint32_t first = static_cast<uint32_t>(z0) * width_ + x0;
+        b.slot = first;
+        const uint32_t dx = static_cast<uint32_t>(x1 - x0), dz = static_cast<uint32_t>(z1 - z0);
+        b.oneCell = (dx | dz) == 0;
+        if (b.oneCell) {  // most prims
+            b.pad = 0;
+            ++start_[first];
+        } else if ((dx | dz) < 4) {
+            b.pad = static_cast<uint8_t>(dx | dz << 2);
+            for (uint32_t z = 0; z <= dz; ++z)
+                for (uint32_t x = 0; x <= dx; ++x) ++start_[first + z * width_ + x];
+        } else {  // far wider than the cells, or empty: the cells are worked out again below
+            b.pad = kSpread;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) ++start_[static_cast<size_t>(z) * width_ + x];
+        }
     }
-    for (size_t c = 1; c < cells; ++c) start_[c] += start_[c - 1];
-    const uint32_t items = start_[cells - 1];
+    uint32_t items = 0;
+    for (size_t c = 0; c < cells; ++c) start_[c] = items += start_[c];
     start_[cells] = items;
     boxes_.resize(items);
     for (uint32_t slot = static_cast<uint32_t>(byPrim_.size()); slot-- > 0;) {
-        const Filed& f = byPrim_[slot];
-        for (int z = f.z0; z <= f.z1; ++z)
-            for (int x = f.x0; x <= f.x1; ++x) {
-                uint32_t k = --start_[static_cast<size_t>(z) * width_ + x];
-                boxes_[k] = f.box;
-            }
+        PrimBox b = byPrim_[slot];
+        const uint32_t first = b.slot;
+        const uint8_t spans = b.pad;
+        b.slot = slot;
+        b.pad = 0;
+        if (b.oneCell) {
+            boxes_[--start_[first]] = b;
+        } else if (spans != kSpread) {
+            const uint32_t dx = spans & 3, dz = spans >> 2;
+            for (uint32_t z = 0; z <= dz; ++z)
+                for (uint32_t x = 0; x <= dx; ++x) boxes_[--start_[first + z * width_ + x]] = b;
+        } else {
+            int x0, x1, z0, z1;
+            range(b.lo.x, b.hi.x, minX_, width_, x0, x1);
+            range(b.lo.z, b.hi.z, minZ_, depth_, z0, z1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) boxes_[--start_[static_cast<size_t>(z) * width_ + x]] = b;
+        }
     }
 }
 
