@@ -61,18 +61,40 @@ void CrowdGrid::refile() const {
     // The prims are read once, into their boxes; the passes below read the boxes alone.
     byPrim_.resize(prims_.size());
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
+#if defined(__SSE2__)
+    // lo.x lo.z hi.x hi.z in lanes: minps and maxps pick as std::min(low, v) and
+    // std::max(high, v) do, lane by lane. The widest box is kept apart along x and along z:
+    // a width replaces the widest only when larger, so the larger of the two at the end is
+    // the same bits as one running over both (never -0: it starts at +0).
+    __m128 lows = _mm_set1_ps(INFINITY), highs = _mm_set1_ps(-INFINITY), wide = _mm_setzero_ps();
+#endif
     // Only the first line of each prim is read: a stride the hardware does not follow at once.
     constexpr size_t kPrimsAhead = 8;
     for (size_t slot = 0; slot < prims_.size(); ++slot) {
         if (slot + kPrimsAhead < prims_.size()) __builtin_prefetch(&prims_[slot + kPrimsAhead]);
         const Prim& p = prims_[slot];
         byPrim_[slot] = PrimBox::of(p);
+#if defined(__SSE2__)
+        const __m128 v = _mm_shuffle_ps(_mm_loadu_ps(&p.lo.x), _mm_loadu_ps(&p.hi.x), _MM_SHUFFLE(2, 0, 2, 0));
+        lows = _mm_min_ps(v, lows);
+        highs = _mm_max_ps(v, highs);
+        wide = _mm_max_ps(_mm_sub_ps(_mm_movehl_ps(v, v), v), wide);
+#else
         loX = std::min(loX, p.lo.x);
         loZ = std::min(loZ, p.lo.z);
         hiX = std::max(hiX, p.hi.x);
         hiZ = std::max(hiZ, p.hi.z);
         widest = std::max({widest, p.hi.x - p.lo.x, p.hi.z - p.lo.z});
+#endif
     }
+#if defined(__SSE2__)
+    alignas(16) float low[4], high[4], widths[4];
+    _mm_store_ps(low, lows);
+    _mm_store_ps(high, highs);
+    _mm_store_ps(widths, wide);
+    loX = low[0], loZ = low[1], hiX = high[2], hiZ = high[3];
+    widest = std::max(widths[0], widths[1]);
+#endif
     minX_ = loX - kMargin;
     minZ_ = loZ - kMargin;
     const float spanX = hiX - loX + 2 * kMargin, spanZ = hiZ - loZ + 2 * kMargin;
