@@ -108,12 +108,8 @@ private:
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
     mutable std::vector<PrimBox> boxes_;
-    mutable std::vector<uint32_t> seen_;  // per slot: the last search that visited it
-    struct Filed {                        // scratch of file(): a prim's box and the cells it is filed in
-        PrimBox box;
-        int x0, x1, z0, z1;
-    };
-    mutable std::vector<Filed> byPrim_;  // by slot
+    mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
+    mutable std::vector<PrimBox> byPrim_;  // scratch of refile(), by slot: the prims' boxes and their cells
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;
