@@ -30,6 +30,22 @@ inline void prefetchLines(const void* p, size_t bytes) { detail::prefetchEachLin
 /// write, and each read that must wait for one.
 inline void prefetchLinesToWrite(const void* p, size_t bytes) { detail::prefetchEachLine<1>(p, bytes); }
 
+/// prefetchLines(p, kBytes), or prefetchLinesToWrite with kForWriting = 1, for a size known when
+/// compiling, up to four lines: the lines of the kBytes from p are those of p, p + 64, ... and of
+/// p + kBytes - 1, asked for without a loop (for passes that ask a few times an item). p must
+/// not be null.
+template <size_t kBytes, int kForWriting = 0>
+[[gnu::always_inline]] inline void prefetchBytes(const void* p) {
+    static_assert(kBytes > 0 && kBytes <= 256);
+    const char* c = static_cast<const char*>(p);
+    __builtin_prefetch(c, kForWriting);
+    if constexpr (kBytes > 64) __builtin_prefetch(c + 64, kForWriting);
+    if constexpr (kBytes > 128) __builtin_prefetch(c + 128, kForWriting);
+    if constexpr (kBytes > 192) __builtin_prefetch(c + 192, kForWriting);
+    __builtin_prefetch(c + kBytes - 1, kForWriting);
+    asm volatile("" : : "r"(c));  // as in prefetchEachLine: else GCC may drop the prefetches
+}
+
 /// Part of an object: `bytes` from `from` (what some caller reads of it).
 struct Span {
     size_t from, bytes;

@@ -76,20 +76,6 @@ private:
         if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
         if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
     }
-    /// prefetchLines(p, kBytes) (or prefetchLinesToWrite) unrolled: the lines of kBytes from p
-    /// are those of p, p + 64, ... and of p + kBytes - 1, asked for without a loop (these run a
-    /// few times an agent).
-    template <size_t kBytes, int kForWriting = 0>
-    static void prefetchBytes(const void* p) {
-        static_assert(kBytes > 0 && kBytes <= 256);
-        const char* c = static_cast<const char*>(p);
-        __builtin_prefetch(c, kForWriting);
-        if constexpr (kBytes > 64) __builtin_prefetch(c + 64, kForWriting);
-        if constexpr (kBytes > 128) __builtin_prefetch(c + 128, kForWriting);
-        if constexpr (kBytes > 192) __builtin_prefetch(c + 192, kForWriting);
-        __builtin_prefetch(c + kBytes - 1, kForWriting);
-        asm volatile("" : : "r"(c));  // as in prefetchLines: else GCC drops the prefetches
-    }
     void prepareAgents(float dt);
     void warnMeshless();
     /// What the path refreshes look at: a path waited for (pending_), a refresh wanted.

@@ -64,12 +64,7 @@ public:
     /// prims a few slots on, so that the writes find their lines.
     [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
         constexpr uint32_t kAhead = 8;
-        static_assert(sizeof(Prim) == 128 && alignof(Prim) == 64);  // two whole lines
-        if (slot + kAhead < prims_.size()) {
-            const char* ahead = reinterpret_cast<const char*>(&prims_[slot + kAhead]);
-            __builtin_prefetch(ahead, 1);
-            __builtin_prefetch(ahead + 64, 1);
-        }
+        if (slot + kAhead < prims_.size()) prefetchBytes<sizeof(Prim), 1>(&prims_[slot + kAhead]);
         return at(slot);
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }

@@ -512,32 +512,15 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     return true;
 }
 
-namespace {
-// Asks for the lines of the `bytes` (at most a line's worth) from p: they are the lines of its
-// first and last bytes, so two asks do without prefetchLines' loop.
-[[gnu::always_inline]] inline void prefetchShort(const void* p, size_t bytes) {
-    __builtin_prefetch(p);
-    __builtin_prefetch(static_cast<const char*>(p) + bytes - 1);
-    asm volatile("" : : "r"(p));  // or GCC may drop the asks (see prefetchLines)
-}
-}  // namespace
-
 [[gnu::always_inline]] inline void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    // The state's three lines (four, should it not start on one).
-    static_assert(ColliderState::kSyncBytes == 192);
-    const char* lines = reinterpret_cast<const char*>(state);
-    __builtin_prefetch(lines);
-    __builtin_prefetch(lines + 64);
-    __builtin_prefetch(lines + 128);
-    __builtin_prefetch(lines + ColliderState::kSyncBytes - 1);
+    prefetchBytes<ColliderState::kSyncBytes>(state);
     // The collider's shape fields (after its base), and its object's and parent's transforms.
-    static_assert(Collider::kFieldsSpan.bytes <= 64 && GameObject::kTransformSpan.bytes <= 64);
     static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
                   Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
     constexpr Span span = Collider::kFieldsSpan;
 #pragma GCC unroll 3
     for (const void* p : reads)
-        if (p) prefetchShort(static_cast<const char*>(p) + span.from, span.bytes);
+        if (p) prefetchBytes<span.bytes>(static_cast<const char*>(p) + span.from);
 }
 
 bool PhysicsWorld::Watch::untouchedSince() const {
