@@ -102,7 +102,7 @@ public:
         if (!std::isfinite(weight)) return;
         const float w = Mathf::Clamp01(weight);
         // Set every frame to what it holds by many owners: an unchanged weight leaves the line clean.
-        if (std::bit_cast<uint32_t>(w) == std::bit_cast<uint32_t>(layers_[layer].weight)) return;
+        if (sameBits(w, layers_[layer].weight)) return;
         keepPosedLayers();
         layers_[layer].weight = w;
     }

@@ -3,6 +3,7 @@
 // are applied Z, then X, then Y and read back in 0..360.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -285,5 +286,18 @@ struct Matrix4x4 {
     Vector3 MultiplyVector(Vector3 v) const;
     Matrix4x4 inverse() const;
 };
+
+/// Whether two values hold the same bits (not merely equal values: -0 is not 0, a NaN is itself):
+/// for shortcuts that must give back exactly what the long way would, and for writes spared when
+/// nothing would change.
+[[gnu::always_inline]] inline bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+[[gnu::always_inline]] inline bool sameBits(Vector3 a, Vector3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+[[gnu::always_inline]] inline bool sameBits(Quaternion a, Quaternion b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
+}
 
 }  // namespace horde

@@ -82,17 +82,6 @@ struct PairFilter : btOverlapFilterCallback {
     }
 }
 
-// Whether a and b hold the same bits (not merely equal values: -0 is not 0).
-[[gnu::always_inline]] inline bool sameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-[[gnu::always_inline]] inline bool sameBits(Vector3 a, Vector3 b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-[[gnu::always_inline]] inline bool sameBits(Quaternion a, Quaternion b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
-}
-
 [[gnu::always_inline]] inline bool finitePose(const Pose& p) {
     return p.position.isFinite() && p.scale.isFinite() && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
            std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);

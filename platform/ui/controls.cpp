@@ -28,9 +28,8 @@ HORDE_REGISTER(Button, Component) {
 namespace {
 // Writes only a value that differs in its bits: a bar set every frame to what it shows (a
 // horde's health bars) leaves its memory clean.
-bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 void store(float& field, float v) {
-    if (!same(field, v)) field = v;
+    if (!sameBits(field, v)) field = v;
 }
 }  // namespace
 
@@ -47,7 +46,8 @@ void Slider::setValue(float v) {
     }
     v = Mathf::Clamp(v, lo, hi);
     store(value, wholeNumbers ? std::round(v) : v);
-    if (asleep_ && (!same(value, shownValue_) || !same(minValue, shownMin_) || !same(maxValue, shownMax_))) wake();
+    if (asleep_ && (!sameBits(value, shownValue_) || !sameBits(minValue, shownMin_) || !sameBits(maxValue, shownMax_)))
+        wake();
 }
 
 void Slider::wake() {

@@ -13,9 +13,6 @@ using namespace horde::physics;
 
 namespace {
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool sameBits(Vector3 a, Vector3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
-
 WorldShape capsule(Vector3 center, Vector3 axis, float radius, float halfSegment) {
     WorldShape s;
     s.kind = ShapeKind::Capsule;
