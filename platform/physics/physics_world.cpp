@@ -501,27 +501,18 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     return true;
 }
 
-[[gnu::always_inline]] inline void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
-    prefetchBytes<ColliderState::kSyncBytes>(state);
-    // The collider's shape fields (after its base), and its object's and parent's transforms.
-    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
-                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
-    constexpr Span span = Collider::kFieldsSpan;
-#pragma GCC unroll 3
-    for (const void* p : reads)
-        if (p) prefetchBytes<span.bytes>(static_cast<const char*>(p) + span.from);
-}
-
 bool PhysicsWorld::Watch::untouchedSince() const {
-    if (depth == 0) return false;
-    for (uint32_t i = 0; i < depth; ++i)
+    if (!watched()) return false;
+    // The outermost object first: a crowd's roots move every frame, and a child's slot (its
+    // stamp) lies on another line than its root's, which the root's own collider just read.
+    for (int i = depth() - 1; i >= 0; --i)
         if (ObjectTable::stamp(chain[i]) > synced) return false;
     return true;
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
-    if (synced && w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) {
+    if (synced && w.watched() && w.hierarchy == GameObject::hierarchyEpoch()) {
         w.synced = tick;  // the same chain
         return;
     }
@@ -530,25 +521,17 @@ bool PhysicsWorld::Watch::untouchedSince() const {
 
 void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
-    if (!synced) {
-        w.depth = 0;
-        return;
-    }
+    w = Watch{};
+    if (!synced) return;
     w.synced = tick;
-    w.depth = 0;
     w.hierarchy = GameObject::hierarchyEpoch();
-    const Collider* c = colliders_[index]->owner;
-    const GameObject* o = c->gameObject();
-    w.reads[0] = c;
-    w.reads[1] = o;
-    w.reads[2] = o->parent();
-    uint32_t depth = 0;
-    for (; o && depth < Watch::kChain; o = o->parent()) {
+    const GameObject* o = colliders_[index]->host;
+    for (int depth = 0; o && depth < Watch::kChain; o = o->parent()) {
         const uint32_t slot = ObjectTable::slotOf(*o);
         w.chain[depth++] = slot;
         ObjectTable::markWatched(slot);
     }
-    if (!o) w.depth = depth;  // a longer chain: looked at every time
+    if (o) w.chain[0] = 0;  // a longer chain: looked at every time
 }
 
 void PhysicsWorld::moveObject(ColliderState& s) {
@@ -787,33 +770,49 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         dynamics_->updateSingleAabb(b.body.get());
         b.written = now;
     }
-    // A crowd's colliders, states and objects lie far apart: the watches (one array) say what
-    // the sync of a collider a few places ahead will read, and which ones it will pass over.
-    constexpr size_t kStampsAhead = 16, kReadsAhead = 6;
+    // A crowd's colliders, states and objects lie far apart: the watches (one array) say which
+    // colliders a few places ahead the sync will pass over, and the lines of the others are
+    // asked for in steps, each step reading what the one before asked for: the state, then its
+    // collider's fields and its object, then the object's parent.
+    constexpr size_t kStampsAhead = 16, kStateAhead = 12, kReadsAhead = 6, kParentAhead = 3;
     const bool nothingTouched = onlyTouched && allWatched_ && ObjectTable::lastWatchedTouch() <= lastPassTick_;
     lastPassTick_ = tick;
     const size_t n = nothingTouched ? 0 : colliders_.size();
     size_t unwatched = 0;
-    // Whether the colliders up to kReadsAhead places on are passed over, as found when their
-    // lines were asked for (by index modulo 8): no sync writes a pose, so no stamp changes
+    // Whether the colliders up to kStateAhead places on are passed over, as found when their
+    // lines were asked for (by index modulo 16): no sync writes a pose, so no stamp changes
     // within the pass, and a collider's watch changes only at its own sync.
-    static_assert(kReadsAhead < 8);
-    bool passOver[8];
+    static_assert(kStateAhead < 16 && kReadsAhead < kStateAhead && kParentAhead < kReadsAhead);
+    bool passOver[16];
+    auto decide = [&](size_t j) {
+        const bool over = onlyTouched && watches_[j].untouchedSince();
+        passOver[j % 16] = over;
+        if (!over) prefetchBytes<ColliderState::kSyncBytes>(colliders_[j]);
+    };
+    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
+                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
+    auto prefetchSpan = [](const void* p) {
+        constexpr Span span = Collider::kFieldsSpan;
+        prefetchBytes<span.bytes>(static_cast<const char*>(p) + span.from);
+    };
+    for (size_t j = 0; j < std::min(n, kStateAhead); ++j) decide(j);
     for (size_t i = 0; i < n; ++i) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
             ObjectTable::prefetchStamp(w.chain[0]);
-            if (w.depth > 1) ObjectTable::prefetchStamp(w.chain[1]);
+            if (const int depth = w.depth(); depth > 1) ObjectTable::prefetchStamp(w.chain[depth - 1]);
         }
-        if (i + kReadsAhead < n) {
-            const Watch& w = watches_[i + kReadsAhead];
-            const bool over = onlyTouched && w.untouchedSince();
-            passOver[(i + kReadsAhead) % 8] = over;
-            if (!over) w.prefetch(colliders_[i + kReadsAhead]);
+        if (i + kStateAhead < n) decide(i + kStateAhead);
+        if (i + kReadsAhead < n && !passOver[(i + kReadsAhead) % 16]) {
+            const ColliderState& s = *colliders_[i + kReadsAhead];
+            prefetchSpan(s.owner);
+            prefetchSpan(s.host);
         }
-        if (i < kReadsAhead ? onlyTouched && watches_[i].untouchedSince() : passOver[i % 8]) continue;
+        if (i + kParentAhead < n && !passOver[(i + kParentAhead) % 16])
+            if (const GameObject* parent = colliders_[i + kParentAhead]->host->parent()) prefetchSpan(parent);
+        if (passOver[i % 16]) continue;
         watch(i, syncAt(*colliders_[i], i, false), tick);
-        unwatched += watches_[i].depth == 0;
+        unwatched += !watches_[i].watched();
     }
     if (!nothingTouched) allWatched_ = unwatched == 0;
     deferBullet_ = false;

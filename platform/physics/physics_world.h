@@ -285,19 +285,23 @@ private:
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
     // Beside colliders_: the objects each collider's pose hangs on, as change-stamp slots, so
-    // that a sync passes over untouched colliders without reading them.
-    struct Watch {
+    // that a sync passes over untouched colliders without reading them. Two to a cache line.
+    struct alignas(32) Watch {
         static constexpr int kChain = 5;
+        // From the collider's object up, ending at the first 0 (no object has slot 0); all 0:
+        // sync it every time (new, failed, or hung on a longer chain).
         uint32_t chain[kChain] = {};
-        uint32_t depth = 0;      // 0: sync it every time (new, failed, or hung on a longer chain)
         uint32_t synced = 0;     // ObjectTable::tick() of its last sync
         uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
-        // What a sync of it reads first (its collider, object and parent), for asking ahead;
-        // only ever prefetched, never read through, so a stale one costs nothing.
-        const void* reads[3] = {};
+        bool watched() const { return chain[0] != 0; }
+        int depth() const {
+            int d = kChain;
+            while (d > 0 && chain[d - 1] == 0) --d;
+            return d;
+        }
         bool untouchedSince() const;
-        void prefetch(const ColliderState* state) const;
     };
+    static_assert(sizeof(Watch) == 32);
     std::vector<Watch> watches_;
     // Beside colliders_ too: where each shape's centre sat off its object's position when it was
     // last filed (shapeOffset; kept when its state's offsetKept says so). While an object only
