@@ -374,7 +374,8 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    s.followPlaced();
+    const WorldShape placed = s.placed();
+    s.follow(placed.center, placed.rotation);
     const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
@@ -466,7 +467,6 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
         } placed;
         copyShape(placed.shape, index_.shapeOf(s.queryId));
         placed.shape.center = pose.position + offsets_[at];
-        s.placedCenter = placed.shape.center;
         return filePlaced(s, placed.shape);
     }
     const Vector3 offset = shapeOffset(s.shape, pose);
@@ -474,7 +474,26 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     return filePlaced(s, s.applyPose(pose, offset));
 }
 
+[[gnu::always_inline]] inline void PhysicsWorld::fileOwn(ColliderState& s, const WorldShape& placed) {
+    index(s, placed);
+    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
+    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
+        roam(s);
+    if (!deferBullet_ || s.category != kStatic) {
+        moveObject(s, placed.center, placed.rotation);
+    } else if (!s.bulletBehind) {
+        s.bulletBehind = true;
+        bulletBehind_.push_back(&s);
+    }
+}
+
 [[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, const WorldShape& placed) {
+    // An own object first: a dynamic body's members have none, and `member` lies past the lines
+    // a crowd's sync reads.
+    if (s.object) {
+        fileOwn(s, placed);
+        return true;
+    }
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
@@ -485,18 +504,6 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
         index(s, placed);
-        return true;
-    }
-    if (!s.object) return true;
-    index(s, placed);
-    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
-    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
-        roam(s);
-    if (!deferBullet_ || s.category != kStatic) {
-        moveObject(s);
-    } else if (!s.bulletBehind) {
-        s.bulletBehind = true;
-        bulletBehind_.push_back(&s);
     }
     return true;
 }
@@ -534,10 +541,10 @@ void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     if (o) w.chain[0] = 0;  // a longer chain: looked at every time
 }
 
-void PhysicsWorld::moveObject(ColliderState& s) {
-    s.followPlaced();
-    if (s.away) return;  // Bullet's object is not touched until it comes in
-    const btTransform t = s.bulletPose();
+void PhysicsWorld::moveObject(ColliderState& s, Vector3 center, Quaternion rotation) {
+    s.follow(center, rotation);
+    if (s.away) return;                            // Bullet's object is not touched until it comes in
+    const btTransform t = toBt(center, rotation);  // bulletPose(), without reading its rotation back
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
@@ -549,10 +556,8 @@ void PhysicsWorld::catchUpBullet() {
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            // The flags and object the move reads lie in the state's first line.
-            const ColliderState* ahead = bulletBehind_[i + kAhead];
-            __builtin_prefetch(ahead);
-            prefetchLines(ahead->moveLines(), ColliderState::kMoveBytes);
+            // The flags, object, shape and pose the move reads, and Bullet's centre it writes.
+            prefetchBytes<ColliderState::kSyncBytes>(bulletBehind_[i + kAhead]);
         }
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
@@ -677,7 +682,8 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
     btTransform inv = bodyT.inverse();
     b.link.colliders.clear();
     for (ColliderState* m : b.members) {
-        b.compound->addChildShape(inv * toBt(m->placedCenter, m->placedRotation), m->btShape.get());
+        const WorldShape placed = m->placed();
+        b.compound->addChildShape(inv * toBt(placed.center, placed.rotation), m->btShape.get());
         b.link.colliders.push_back(m->owner);
     }
     b.link.rigidbody = &rb;

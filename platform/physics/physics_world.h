@@ -57,41 +57,37 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
-    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (two
     // cache lines), which the sync asks for ahead: a write to a line not at hand holds up every
-    // later one. The third line, where the sync writes where the placed shape stands, also holds
-    // what moving Bullet's copy reads and writes (kMoveBytes from moveLines()).
-    static constexpr size_t kSyncBytes = 192;
-    static constexpr size_t kMoveBytes = 56;
+    // later one. Moving Bullet's copy reads and writes there too, but for its turn, written
+    // only when the placed shape turned since.
+    static constexpr size_t kSyncBytes = 128;
     Collider* owner = nullptr;
-    GameObject* host = nullptr;     // the collider's object (a component never changes it)
-    uint32_t queryId = UINT32_MAX;  // place in the query index
-    int16_t category = 0;           // 0: not in the Bullet world
-    uint8_t layer = 0;              // the object's layer as the query index has it
+    GameObject* host = nullptr;           // the collider's object (a component never changes it)
+    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
+    uint32_t queryId = UINT32_MAX;        // place in the query index
+    int16_t category = 0;                 // 0: not in the Bullet world
+    uint8_t layer = 0;                    // the object's layer as the query index has it
     // Which fields give the shape: a plain box, sphere or capsule collider's are read without
     // its virtual table (the line before them); anything else through localShape().
     enum class Fields : uint8_t { Virtual, Box, Sphere, Capsule } fields = Fields::Virtual;
-    bool trigger = false;
-    bool character = false;               // a CharacterController: its capsule stays upright
-    bool wheel = false;                   // a WheelCollider: no object of its own
-    bool bulletBehind = false;            // moved, but Bullet's copy waits for the next step
-    bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
-    bool away = false;                    // roaming, and out of Bullet's world for now
-    bool sane = false;                    // the fields gave the shape as applied: `raw` equals `shape`
-    bool offsetKept = false;              // filed at the pose applied, its offset kept (PhysicsWorld::offsets_)
-    BodyState* member = nullptr;          // set when part of a dynamic body's compound
-    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
-    LocalShape shape;                     // as applied (sanitized)
-    Pose pose;                            // as applied
-    // Where the placed shape stands, as of the last sync (the whole shape is in the query
-    // index, and placed() makes it again), and where Bullet's copy stands (its world transform
-    // is made from these), kept while it is away too, so that it comes in where it would have
-    // stood. Bullet's copy follows at the next step, or at once outside a sync.
-    Vector3 placedCenter;
-    Quaternion placedRotation;
+    // A bit each, so that the shape, the pose and Bullet's centre fit in the two lines.
+    bool trigger : 1 = false;
+    bool character : 1 = false;     // a CharacterController: its capsule stays upright
+    bool wheel : 1 = false;         // a WheelCollider: no object of its own
+    bool bulletBehind : 1 = false;  // moved, but Bullet's copy waits for the next step
+    bool roaming : 1 = false;       // a static shape that moves: in Bullet's world only near what meets it
+    bool away : 1 = false;          // roaming, and out of Bullet's world for now
+    bool sane : 1 = false;          // the fields gave the shape as applied: `raw` equals `shape`
+    bool offsetKept : 1 = false;    // filed at the pose applied, its offset kept (PhysicsWorld::offsets_)
+    bool bulletTurned : 1 = false;  // bulletRotation is the placed shape's (the pose has not turned since)
+    LocalShape shape;               // as applied (sanitized)
+    Pose pose;                      // as applied
+    // Where Bullet's copy stands (its world transform is made from these), kept while it is
+    // away too, so that it comes in where it would have stood. It follows the placed shape at
+    // the next step, or at once outside a sync.
     Vector3 bulletCenter;
     Quaternion bulletRotation;
-    const void* moveLines() const { return &placedCenter; }
 
     /// The shape in the world at the pose applied (for the exact query tests).
     WorldShape placed() const { return placedAt(pose); }
@@ -106,24 +102,26 @@ struct ColliderState {
         }
         return w;
     }
-    /// Applies `at` as the pose: where the placed shape stands follows; returns the shape.
+    /// Applies `at` as the pose; returns the shape placed there.
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at) { return applyPose(at, shapeOffset(shape, at)); }
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at, Vector3 offset) {
         pose = at;
         offsetKept = false;
-        const WorldShape w = placedAt(at, offset);
-        placedCenter = w.center;
-        placedRotation = w.rotation;
-        return w;
+        bulletTurned = false;
+        return placedAt(at, offset);
     }
-    /// Bullet's copy follows the placed shape.
-    void followPlaced() {
-        bulletCenter = placedCenter;
-        bulletRotation = placedRotation;
+    /// Bullet's copy follows the placed shape, standing at `center` turned by `rotation` (as
+    /// placed() has them).
+    void follow(Vector3 center, Quaternion rotation) {
+        bulletCenter = center;
+        if (bulletTurned) return;  // the same rotation
+        bulletRotation = rotation;
+        bulletTurned = true;
     }
     btTransform bulletPose() const { return toBt(bulletCenter, bulletRotation); }
 
-    LocalShape raw;  // as the fields gave it, to notice changes; read only when not `sane`
+    BodyState* member = nullptr;  // set when part of a dynamic body's compound (which has no own object)
+    LocalShape raw;               // as the fields gave it, to notice changes; read only when not `sane`
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
     Rigidbody* attached = nullptr;
@@ -245,11 +243,18 @@ private:
     /// Files the collider's shape, `placed` (as placed() gives it), in the query index.
     void index(ColliderState& s, const WorldShape& placed);
     void index(ColliderState& s) { index(s, s.placed()); }
-    void moveObject(ColliderState& s);
+    /// Bullet's copy follows the placed shape, at `center` turned by `rotation` (placed()'s).
+    void moveObject(ColliderState& s, Vector3 center, Quaternion rotation);
+    void moveObject(ColliderState& s) {
+        const WorldShape w = s.placed();
+        moveObject(s, w.center, w.rotation);
+    }
     /// syncCollider of the collider at `at` in colliders_.
     bool syncAt(ColliderState& s, size_t at, bool force);
     /// The rest of a sync of a moved collider, placed at `placed` (as applyPose gave it).
     bool filePlaced(ColliderState& s, const WorldShape& placed);
+    /// The same for a collider with an object of its own (not a dynamic body's member).
+    void fileOwn(ColliderState& s, const WorldShape& placed);
     void catchUpBullet();
     void unindex(ColliderState& s);
     // Roaming static shapes (roaming.cpp).
