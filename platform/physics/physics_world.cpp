@@ -508,18 +508,18 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
     return true;
 }
 
-bool PhysicsWorld::Watch::untouchedSince() const {
-    if (!watched()) return false;
+[[gnu::always_inline]] inline bool PhysicsWorld::Watch::untouchedSince() const {
+    if (depth == 0) return false;
     // The outermost object first: a crowd's roots move every frame, and a child's slot (its
     // stamp) lies on another line than its root's, which the root's own collider just read.
-    for (int i = depth() - 1; i >= 0; --i)
+    for (int i = static_cast<int>(depth) - 1; i >= 0; --i)
         if (ObjectTable::stamp(chain[i]) > synced) return false;
     return true;
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::watch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
-    if (synced && w.watched() && w.hierarchy == GameObject::hierarchyEpoch()) {
+    if (synced && w.depth != 0 && w.hierarchy == GameObject::hierarchyEpoch()) {
         w.synced = tick;  // the same chain
         return;
     }
@@ -533,12 +533,13 @@ void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     w.synced = tick;
     w.hierarchy = GameObject::hierarchyEpoch();
     const GameObject* o = colliders_[index]->host;
-    for (int depth = 0; o && depth < Watch::kChain; o = o->parent()) {
+    int depth = 0;
+    for (; o && depth < Watch::kChain; o = o->parent()) {
         const uint32_t slot = ObjectTable::slotOf(*o);
         w.chain[depth++] = slot;
         ObjectTable::markWatched(slot);
     }
-    if (o) w.chain[0] = 0;  // a longer chain: looked at every time
+    if (!o) w.depth = depth;  // a longer chain: looked at every time
 }
 
 void PhysicsWorld::moveObject(ColliderState& s, Vector3 center, Quaternion rotation) {
@@ -806,7 +807,7 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
             ObjectTable::prefetchStamp(w.chain[0]);
-            if (const int depth = w.depth(); depth > 1) ObjectTable::prefetchStamp(w.chain[depth - 1]);
+            if (w.depth > 1) ObjectTable::prefetchStamp(w.chain[w.depth - 1]);
         }
         if (i + kStateAhead < n) decide(i + kStateAhead);
         if (i + kReadsAhead < n && !passOver[(i + kReadsAhead) % 16]) {
@@ -818,7 +819,7 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
             if (const GameObject* parent = colliders_[i + kParentAhead]->host->parent()) prefetchSpan(parent);
         if (passOver[i % 16]) continue;
         watch(i, syncAt(*colliders_[i], i, false), tick);
-        unwatched += !watches_[i].watched();
+        unwatched += watches_[i].depth == 0;
     }
     if (!nothingTouched) allWatched_ = unwatched == 0;
     deferBullet_ = false;

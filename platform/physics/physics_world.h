@@ -293,17 +293,12 @@ private:
     // that a sync passes over untouched colliders without reading them. Two to a cache line.
     struct alignas(32) Watch {
         static constexpr int kChain = 5;
-        // From the collider's object up, ending at the first 0 (no object has slot 0); all 0:
-        // sync it every time (new, failed, or hung on a longer chain).
-        uint32_t chain[kChain] = {};
-        uint32_t synced = 0;     // ObjectTable::tick() of its last sync
-        uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
-        bool watched() const { return chain[0] != 0; }
-        int depth() const {
-            int d = kChain;
-            while (d > 0 && chain[d - 1] == 0) --d;
-            return d;
-        }
+        uint32_t chain[kChain] = {};  // slots from the collider's object up
+        uint32_t synced = 0;          // ObjectTable::tick() of its last sync
+        // GameObject::hierarchyEpoch() when the chain was read (which never reaches 2^61), and
+        // the chain's length; 0: sync it every time (new, failed, or hung on a longer chain).
+        uint64_t hierarchy : 61 = 0;
+        uint64_t depth : 3 = 0;
         bool untouchedSince() const;
     };
     static_assert(sizeof(Watch) == 32);
