@@ -246,7 +246,7 @@ private:
     /// Bullet's copy follows the placed shape, at `center` turned by `rotation` (placed()'s).
     void moveObject(ColliderState& s, Vector3 center, Quaternion rotation);
     void moveObject(ColliderState& s) {
-        const WorldShape w = s.placed();
+        const WorldShape w = s.placedAt(s.pose);  // inline: only the centre and turn are worked out
         moveObject(s, w.center, w.rotation);
     }
     /// syncCollider of the collider at `at` in colliders_.
