@@ -5,6 +5,7 @@
 // first, stopping at the first cell beyond its best hit. Internal to the physics platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,28 +17,36 @@
 
 namespace horde::physics {
 
-/// One collider's shape. What the searches test first comes first; two whole cache lines.
+/// One collider's shape, in two cache lines. The first holds what the searches test (the box,
+/// the flags, and a sphere's or capsule's shape) and all a sync writes when a shape only moved;
+/// the second the rest of a box's shape and what names a hit.
 struct alignas(64) Prim {
-    Vector3 lo, hi;  // world box
-    int layer = 0;   // the collider's object's, as of the last sync
+    Vector3 lo, hi;     // world box
+    uint8_t layer = 0;  // the collider's object's, as of the last sync
     bool trigger = false;
     bool dead = false;
-    bool moves = false;       // moved since it was filed: the next rebuild files it in the grid
+    bool moves = false;  // moved since it was filed: the next rebuild files it in the grid
+    WorldShape shape;
     uint32_t instanceId = 0;  // the collider's, for a stable order of results
     uint32_t id = 0;
     Collider* collider = nullptr;
     GameObject* object = nullptr;  // the collider's, so that a hit names it without reading the collider
-    WorldShape shape;
 
     /// Where the collider's shape now stands, and as what.
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
+        copyShape(shape, placed);
+        moveTo(placed.center, boxLo, boxHi, isTrigger, objectLayer);
+    }
+    /// place() for a shape turned and scaled as before, only its centre moved: the first line.
+    void moveTo(Vector3 center, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         lo = boxLo;
         hi = boxHi;
-        copyShape(shape, placed);
+        shape.center = center;
         trigger = isTrigger;
-        layer = objectLayer;
+        layer = static_cast<uint8_t>(objectLayer);
     }
 };
+static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64, "a sphere's or capsule's shape in line one");
 
 /// What the searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
@@ -62,9 +71,11 @@ public:
     }
     /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
     /// prims a few slots on, so that the writes find their lines.
+    /// `Bytes`: how much of each prim the pass writes (Prim::moveTo writes the first line only).
+    template <size_t Bytes = sizeof(Prim)>
     [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
         constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) prefetchBytes<sizeof(Prim), 1>(&prims_[slot + kAhead]);
+        if (slot + kAhead < prims_.size()) prefetchBytes<Bytes, 1>(&prims_[slot + kAhead]);
         return at(slot);
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }

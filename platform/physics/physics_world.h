@@ -248,8 +248,12 @@ private:
     void moveObject(ColliderState& s);
     /// syncCollider of the collider at `at` in colliders_.
     bool syncAt(ColliderState& s, size_t at, bool force);
-    /// The rest of a sync of a moved collider, placed at `placed` (as applyPose gave it).
-    bool filePlaced(ColliderState& s, const WorldShape& placed);
+    /// index(s, placed) for a shape that only moved, its centre now at `center`.
+    void indexMoved(ColliderState& s, Vector3 center);
+    /// The rest of a sync of a moved collider, its placed shape standing where s.placedCenter and
+    /// s.placedRotation say (as applyPose left them); file() files it in the query index.
+    template <class File>
+    bool filePlaced(ColliderState& s, File file);
     void catchUpBullet();
     void unindex(ColliderState& s);
     // Roaming static shapes (roaming.cpp).

@@ -92,6 +92,12 @@ void QueryIndex::updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Ve
     if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
 }
 
+void QueryIndex::moveInTree(uint32_t id, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+    WorldShape shape = shapeOf(id);  // a copy: updateTree may move the prim
+    shape.center = center;
+    updateTree(id, shape, lo, hi, trigger, layer);
+}
+
 void QueryIndex::endBatch() {
     batch_ = false;
     // Many tree shapes moving at once (a crowd setting off) belong in the grid: rebuild now.
