@@ -22,6 +22,7 @@ constexpr uint8_t kSpread = 0xFF;
 
 uint32_t CrowdGrid::add(const Prim& p) {
     prims_.push_back(p);
+    byPrim_.push_back(PrimBox::of(p));
     seen_.push_back(0);
     dirty_ = true;
     return static_cast<uint32_t>(prims_.size() - 1);
@@ -32,9 +33,11 @@ uint32_t CrowdGrid::remove(uint32_t slot) {
     uint32_t moved = UINT32_MAX;
     if (slot + 1 != prims_.size()) {
         prims_[slot] = prims_.back();
+        byPrim_[slot] = byPrim_.back();
         moved = prims_[slot].id;
     }
     prims_.pop_back();
+    byPrim_.pop_back();
     seen_.pop_back();
     return moved;
 }
@@ -58,8 +61,7 @@ void CrowdGrid::forgetVisits() const {
 
 void CrowdGrid::refile() const {
     dirty_ = false;
-    // The prims are read once, into their boxes; the passes below read the boxes alone.
-    byPrim_.resize(prims_.size());
+    // The passes below read the prims' boxes alone.
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
 #if defined(__SSE2__)
     // lo.x lo.z hi.x hi.z in lanes: minps and maxps pick as std::min(low, v) and
@@ -68,12 +70,7 @@ void CrowdGrid::refile() const {
     // the same bits as one running over both (never -0: it starts at +0).
     __m128 lows = _mm_set1_ps(INFINITY), highs = _mm_set1_ps(-INFINITY), wide = _mm_setzero_ps();
 #endif
-    // Only the first line of each prim is read: a stride the hardware does not follow at once.
-    constexpr size_t kPrimsAhead = 8;
-    for (size_t slot = 0; slot < prims_.size(); ++slot) {
-        if (slot + kPrimsAhead < prims_.size()) __builtin_prefetch(&prims_[slot + kPrimsAhead]);
-        const Prim& p = prims_[slot];
-        byPrim_[slot] = PrimBox::of(p);
+    for (const PrimBox& p : byPrim_) {
 #if defined(__SSE2__)
         const __m128 v = _mm_shuffle_ps(_mm_loadu_ps(&p.lo.x), _mm_loadu_ps(&p.hi.x), _MM_SHUFFLE(2, 0, 2, 0));
         lows = _mm_min_ps(v, lows);

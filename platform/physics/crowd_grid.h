@@ -17,36 +17,32 @@
 
 namespace horde::physics {
 
-/// One collider's shape, in two cache lines. The first holds what the searches test (the box,
-/// the flags, and a sphere's or capsule's shape) and all a sync writes when a shape only moved;
-/// the second the rest of a box's shape and what names a hit.
+/// One collider's shape, in two cache lines. The first holds what a ray's or sphere's test of a
+/// sphere or capsule reads, hit or miss (the flags, the shape, what names a hit), and what a
+/// sync writes when a shape only moved; the second the rest of a box's shape and the box.
 struct alignas(64) Prim {
-    Vector3 lo, hi;     // world box
     uint8_t layer = 0;  // the collider's object's, as of the last sync
     bool trigger = false;
     bool dead = false;
-    bool moves = false;  // moved since it was filed: the next rebuild files it in the grid
-    WorldShape shape;
+    bool moves = false;       // moved since it was filed: the next rebuild files it in the grid
     uint32_t instanceId = 0;  // the collider's, for a stable order of results
-    uint32_t id = 0;
     Collider* collider = nullptr;
     GameObject* object = nullptr;  // the collider's, so that a hit names it without reading the collider
+    WorldShape shape;
+    uint32_t id = 0;
+    // The world box. The crowd grid keeps its prims' boxes apart (and these as they were added).
+    Vector3 lo, hi;
 
     /// Where the collider's shape now stands, and as what.
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         copyShape(shape, placed);
-        moveTo(placed.center, boxLo, boxHi, isTrigger, objectLayer);
-    }
-    /// place() for a shape turned and scaled as before, only its centre moved: the first line.
-    void moveTo(Vector3 center, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
         lo = boxLo;
         hi = boxHi;
-        shape.center = center;
         trigger = isTrigger;
         layer = static_cast<uint8_t>(objectLayer);
     }
 };
-static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64, "a sphere's or capsule's shape in line one");
+static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64 && offsetof(Prim, object) < 64);
 
 /// What the searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
@@ -65,18 +61,21 @@ public:
     uint32_t add(const Prim& p);
     /// Removes the prim in `slot`; returns the id of the prim moved into that slot, or UINT32_MAX.
     uint32_t remove(uint32_t slot);
-    Prim& at(uint32_t slot) {
-        dirty_ = true;
-        return prims_[slot];
+    /// Prim::place on the prim in `slot`.
+    [[gnu::always_inline]] void place(uint32_t slot, const WorldShape& placed, Vector3 lo, Vector3 hi, bool trigger,
+                                      int layer) {
+        Prim& p = rewrite<sizeof(Prim)>(slot);
+        p.place(placed, lo, hi, trigger, layer);
+        byPrim_[slot] = PrimBox::of(p);
     }
-    /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
-    /// prims a few slots on, so that the writes find their lines.
-    /// `Bytes`: how much of each prim the pass writes (Prim::moveTo writes the first line only).
-    template <size_t Bytes = sizeof(Prim)>
-    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
-        constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) prefetchBytes<Bytes, 1>(&prims_[slot + kAhead]);
-        return at(slot);
+    /// place() for a shape turned and scaled as before, only its centre moved: the prim's first
+    /// line and its box are written, nothing else.
+    [[gnu::always_inline]] void moveTo(uint32_t slot, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+        Prim& p = rewrite<64>(slot);
+        p.shape.center = center;
+        p.trigger = trigger;
+        p.layer = static_cast<uint8_t>(layer);
+        byPrim_[slot] = {lo, 0, hi, trigger, p.dead, 0, 0};
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }
     size_t size() const { return prims_.size(); }
@@ -93,6 +92,19 @@ public:
     void sphere(Vector3 center, float radius, Visit visit) const;
 
 private:
+    /// The prim in `slot`, for a pass that writes prims mostly in slot order (a sync): asks for
+    /// the first `Bytes` of the prims a few slots on, and for their boxes, so that the writes
+    /// find their lines.
+    template <size_t Bytes>
+    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
+        constexpr uint32_t kAhead = 8;
+        if (slot + kAhead < prims_.size()) {
+            prefetchBytes<Bytes, 1>(&prims_[slot + kAhead]);
+            prefetchBytes<sizeof(PrimBox), 1>(&byPrim_[slot + kAhead]);
+        }
+        dirty_ = true;
+        return prims_[slot];
+    }
     void file() const {  // rebuilds the cells when prims moved
         if (dirty_) refile();
     }
@@ -107,6 +119,9 @@ private:
     void walkCells(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Cell cell) const;
 
     std::vector<Prim> prims_;
+    // By slot, each prim's box, kept with the prim, so that filing the cells reads half a line
+    // a prim instead of its first line; refile() borrows their `slot` and `pad` while it files.
+    mutable std::vector<PrimBox> byPrim_;
     // The cells, filed lazily at the first search after a change: boxes_ hold each prim's box
     // (and slot) once for every cell its box (grown by kMargin) covers, cell after cell;
     // start_[c] is where cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x
@@ -115,7 +130,6 @@ private:
     mutable std::vector<uint32_t> start_;
     mutable std::vector<PrimBox> boxes_;
     mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
-    mutable std::vector<PrimBox> byPrim_;  // scratch of refile(), by slot: the prims' boxes and their cells
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;

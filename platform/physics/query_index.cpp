@@ -21,12 +21,6 @@ float area(Vector3 lo, Vector3 hi) {
 }
 }  // namespace
 
-Prim& QueryIndex::at(uint32_t id) {
-    uint32_t w = where_[id];
-    if (w & kCrowd) return crowd_.at(w & kPlace);
-    return (w & kLoose) ? loose_[w & kPlace] : packed_[w];
-}
-
 uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
     uint32_t id;
     if (!freeIds_.empty()) {
