@@ -51,7 +51,7 @@ void CrowdGrid::prefetchRay(Vector3 o) const {
     if (!(x >= 0 && x < static_cast<float>(width_) && z >= 0 && z < static_cast<float>(depth_))) return;
     const size_t c = static_cast<size_t>(static_cast<int>(z)) * width_ + static_cast<size_t>(static_cast<int>(x));
     const uint32_t begin = start_[c], end = start_[c + 1];
-    if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
+    if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(CellBox));
 }
 
 void CrowdGrid::forgetVisits() const {
@@ -186,18 +186,15 @@ void CrowdGrid::refile() const {
     start_[cells] = items;
     boxes_.resize(items);
     for (uint32_t slot = static_cast<uint32_t>(byPrim_.size()); slot-- > 0;) {
-        PrimBox b = byPrim_[slot];
-        const uint32_t first = b.slot;
-        const uint8_t spans = b.pad;
-        b.slot = slot;
-        b.pad = 0;
-        if (spans != kSpread) {
-            eachCell(first, spans, [&](uint32_t c) { boxes_[--start_[c]] = b; });
+        const PrimBox& b = byPrim_[slot];
+        const CellBox filed{b.lo, b.hi, slot | (b.oneCell ? CellBox::kOneCell : 0)};
+        if (b.pad != kSpread) {
+            eachCell(b.slot, b.pad, [&](uint32_t c) { boxes_[--start_[c]] = filed; });
         } else {
             int x0, z0, dx, dz;
             cellsOf(b, x0, z0, dx, dz);
             for (int z = z0; z <= z0 + dz; ++z)
-                for (int x = x0; x <= x0 + dx; ++x) boxes_[--start_[static_cast<size_t>(z) * width_ + x]] = b;
+                for (int x = x0; x <= x0 + dx; ++x) boxes_[--start_[static_cast<size_t>(z) * width_ + x]] = filed;
         }
     }
 }

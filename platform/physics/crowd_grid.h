@@ -47,12 +47,23 @@ static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64 && of
 /// What the searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
     Vector3 lo;
-    uint32_t slot;  // in the crowd grid: the prim's, so that a search reads no other array to find it
+    uint32_t slot;  // the crowd grid's, while it files its cells: the box's first cell
     Vector3 hi;
     uint8_t trigger, dead;
-    uint8_t oneCell;  // in the crowd grid: filed in one cell only, so no search meets it twice
+    uint8_t oneCell;  // the crowd grid's, while it files: whether the box lies in one cell
     uint8_t pad;
     static PrimBox of(const Prim& p, uint32_t slot = 0) { return {p.lo, slot, p.hi, p.trigger, p.dead, 0, 0}; }
+};
+
+/// A box as the crowd grid files it in a cell, with the prim's slot, in 28 bytes (seven cache
+/// lines for every eight of PrimBoxes): `lo` and `hi` are each followed by four more
+/// bytes, as rayBox reads them.
+struct CellBox {
+    Vector3 lo, hi;
+    uint32_t entry;  // the slot, and kOneCell when filed in one cell only (no search meets it twice)
+    static constexpr uint32_t kOneCell = 0x80000000u;
+    uint32_t slot() const { return entry & ~kOneCell; }
+    bool oneCell() const { return entry & kOneCell; }
 };
 
 class CrowdGrid {
@@ -120,7 +131,7 @@ private:
 
     std::vector<Prim> prims_;
     // By slot, each prim's box, kept with the prim, so that filing the cells reads half a line
-    // a prim instead of its first line; refile() borrows their `slot` and `pad` while it files.
+    // a prim instead of its first line; refile() borrows their `slot`, `oneCell` and `pad`.
     mutable std::vector<PrimBox> byPrim_;
     // The cells, filed lazily at the first search after a change: boxes_ hold each prim's box
     // (and slot) once for every cell its box (grown by kMargin) covers, cell after cell;
@@ -128,7 +139,7 @@ private:
     // depth_ of them.
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
-    mutable std::vector<PrimBox> boxes_;
+    mutable std::vector<CellBox> boxes_;
     mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
@@ -205,11 +216,11 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     const detail::RayLanes lanes(o, inv);
     walkCells(o, d, inv, limit, [&](uint32_t c) {
         for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const PrimBox& b = boxes_[k];  // never dead: a removal takes the prim out
+            const CellBox& b = boxes_[k];  // never dead: a removal takes the prim out
             float enter;
             if (!detail::rayBox(lanes, b.lo, b.hi, limit, enter)) continue;
-            const uint32_t slot = b.slot;
-            if (!b.oneCell) {
+            const uint32_t slot = b.slot();
+            if (!b.oneCell()) {
                 if (seen_[slot] == search_) continue;
                 seen_[slot] = search_;
             }
@@ -273,10 +284,10 @@ void CrowdGrid::sphere(Vector3 c, float r, Visit visit) const {
         for (int ix = x0; ix <= x1; ++ix) {
             const uint32_t cell = static_cast<uint32_t>(iz * width_ + ix);
             for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
-                const PrimBox& b = boxes_[k];
+                const CellBox& b = boxes_[k];
                 if (detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
-                const uint32_t slot = b.slot;
-                if (!b.oneCell) {
+                const uint32_t slot = b.slot();
+                if (!b.oneCell()) {
                     if (seen_[slot] == search_) continue;
                     seen_[slot] = search_;
                 }
