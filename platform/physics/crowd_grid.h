@@ -44,15 +44,14 @@ struct alignas(64) Prim {
 };
 static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64 && offsetof(Prim, object) < 64);
 
-/// What the searches test first: a box and its flags, in 32 bytes.
+/// What the query tree's searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
     Vector3 lo;
-    uint32_t slot;  // the crowd grid's, while it files its cells: the box's first cell
+    uint32_t pad0;  // so that rayBox, reading four bytes past `lo`, stays within the record
     Vector3 hi;
     uint8_t trigger, dead;
-    uint8_t oneCell;  // the crowd grid's, while it files: whether the box lies in one cell
-    uint8_t pad;
-    static PrimBox of(const Prim& p, uint32_t slot = 0) { return {p.lo, slot, p.hi, p.trigger, p.dead, 0, 0}; }
+    uint16_t pad1;
+    static PrimBox of(const Prim& p) { return {p.lo, 0, p.hi, p.trigger, p.dead, 0}; }
 };
 
 /// A box as the crowd grid files it in a cell, with the prim's slot, in 28 bytes (seven cache
@@ -77,7 +76,7 @@ public:
                                       int layer) {
         Prim& p = rewrite<sizeof(Prim)>(slot);
         p.place(placed, lo, hi, trigger, layer);
-        byPrim_[slot] = PrimBox::of(p);
+        byPrim_[slot] = {lo, hi};
     }
     /// place() for a shape turned and scaled as before, only its centre moved: the prim's first
     /// line and its box are written, nothing else.
@@ -86,7 +85,7 @@ public:
         p.shape.center = center;
         p.trigger = trigger;
         p.layer = static_cast<uint8_t>(layer);
-        byPrim_[slot] = {lo, 0, hi, trigger, p.dead, 0, 0};
+        byPrim_[slot] = {lo, hi};
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }
     size_t size() const { return prims_.size(); }
@@ -111,7 +110,7 @@ private:
         constexpr uint32_t kAhead = 8;
         if (slot + kAhead < prims_.size()) {
             prefetchBytes<Bytes, 1>(&prims_[slot + kAhead]);
-            prefetchBytes<sizeof(PrimBox), 1>(&byPrim_[slot + kAhead]);
+            prefetchBytes<sizeof(Box), 1>(&byPrim_[slot + kAhead]);
         }
         dirty_ = true;
         return prims_[slot];
@@ -130,9 +129,12 @@ private:
     void walkCells(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Cell cell) const;
 
     std::vector<Prim> prims_;
-    // By slot, each prim's box, kept with the prim, so that filing the cells reads half a line
-    // a prim instead of its first line; refile() borrows their `slot`, `oneCell` and `pad`.
-    mutable std::vector<PrimBox> byPrim_;
+    // By slot, each prim's box, kept with the prim, so that filing the cells reads 24 bytes a
+    // prim instead of its first line.
+    struct Box {
+        Vector3 lo, hi;
+    };
+    std::vector<Box> byPrim_;
     // The cells, filed lazily at the first search after a change: boxes_ hold each prim's box
     // (and slot) once for every cell its box (grown by kMargin) covers, cell after cell;
     // start_[c] is where cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x
@@ -140,7 +142,10 @@ private:
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
     mutable std::vector<CellBox> boxes_;
-    mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
+    mutable std::vector<uint32_t> seen_;  // per slot: the last search that visited it
+    // Scratch of refile(), by slot: the first cell of each box, and how far it reaches on.
+    mutable std::vector<uint32_t> firstCell_;
+    mutable std::vector<uint8_t> spans_;
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;
