@@ -14,7 +14,7 @@ constexpr float kMargin = 0.01f;
 constexpr float kMinCell = 1.5f;  // m: a few zombies a cell in a dense pack
 // Cells are at most a few per prim: a grid stretched by one far straggler grows its cells.
 constexpr size_t kCellsPerPrim = 4;
-// While the cells are filed, a box's `pad` holds how many cells it reaches past its first along
+// While the cells are filed, spans_ holds how many cells a box reaches past its first along
 // x (bits 0-1) and z (bits 2-3), or this when that does not fit: a box never wider than a cell
 // reaches at most two on, but one that is empty or not finite may reach none or many.
 constexpr uint8_t kSpread = 0xFF;
@@ -22,6 +22,7 @@ constexpr uint8_t kSpread = 0xFF;
 
 uint32_t CrowdGrid::add(const Prim& p) {
     prims_.push_back(p);
+    byPrim_.push_back({p.lo, p.hi});
     seen_.push_back(0);
     dirty_ = true;
     return static_cast<uint32_t>(prims_.size() - 1);
@@ -32,9 +33,11 @@ uint32_t CrowdGrid::remove(uint32_t slot) {
     uint32_t moved = UINT32_MAX;
     if (slot + 1 != prims_.size()) {
         prims_[slot] = prims_.back();
+        byPrim_[slot] = byPrim_.back();
         moved = prims_[slot].id;
     }
     prims_.pop_back();
+    byPrim_.pop_back();
     seen_.pop_back();
     return moved;
 }
@@ -48,7 +51,7 @@ void CrowdGrid::prefetchRay(Vector3 o) const {
     if (!(x >= 0 && x < static_cast<float>(width_) && z >= 0 && z < static_cast<float>(depth_))) return;
     const size_t c = static_cast<size_t>(static_cast<int>(z)) * width_ + static_cast<size_t>(static_cast<int>(x));
     const uint32_t begin = start_[c], end = start_[c + 1];
-    if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(PrimBox));
+    if (end > begin) prefetchLines(&boxes_[begin], (end - begin) * sizeof(CellBox));
 }
 
 void CrowdGrid::forgetVisits() const {
@@ -58,8 +61,7 @@ void CrowdGrid::forgetVisits() const {
 
 void CrowdGrid::refile() const {
     dirty_ = false;
-    // The prims are read once, into their boxes; the passes below read the boxes alone.
-    byPrim_.resize(prims_.size());
+    // The passes below read the prims' boxes alone.
     float loX = INFINITY, loZ = INFINITY, hiX = -INFINITY, hiZ = -INFINITY, widest = 0;
 #if defined(__SSE2__)
     // lo.x lo.z hi.x hi.z in lanes: minps and maxps pick as std::min(low, v) and
@@ -67,15 +69,14 @@ void CrowdGrid::refile() const {
     // a width replaces the widest only when larger, so the larger of the two at the end is
     // the same bits as one running over both (never -0: it starts at +0).
     __m128 lows = _mm_set1_ps(INFINITY), highs = _mm_set1_ps(-INFINITY), wide = _mm_setzero_ps();
+    // lo.x lo.z hi.x hi.z of a box, from the 16 bytes at lo.x and at lo.z, within its 24.
+    auto xzLanes = [](const Box& b) {
+        return _mm_shuffle_ps(_mm_loadu_ps(&b.lo.x), _mm_loadu_ps(&b.lo.z), _MM_SHUFFLE(3, 1, 2, 0));
+    };
 #endif
-    // Only the first line of each prim is read: a stride the hardware does not follow at once.
-    constexpr size_t kPrimsAhead = 8;
-    for (size_t slot = 0; slot < prims_.size(); ++slot) {
-        if (slot + kPrimsAhead < prims_.size()) __builtin_prefetch(&prims_[slot + kPrimsAhead]);
-        const Prim& p = prims_[slot];
-        byPrim_[slot] = PrimBox::of(p);
+    for (const Box& p : byPrim_) {
 #if defined(__SSE2__)
-        const __m128 v = _mm_shuffle_ps(_mm_loadu_ps(&p.lo.x), _mm_loadu_ps(&p.hi.x), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 v = xzLanes(p);
         lows = _mm_min_ps(v, lows);
         highs = _mm_max_ps(v, highs);
         wide = _mm_max_ps(_mm_sub_ps(_mm_movehl_ps(v, v), v), wide);
@@ -113,10 +114,8 @@ void CrowdGrid::refile() const {
     const __m128 margins = _mm_setr_ps(kMargin, kMargin, -kMargin, -kMargin);
     const __m128 mins = _mm_setr_ps(minX_, minZ_, minX_, minZ_), size = _mm_set1_ps(cell_);
     const __m128i lasts = _mm_setr_epi32(width_ - 1, depth_ - 1, width_ - 1, depth_ - 1);
-    auto cellsOf = [&](const PrimBox& b, int& x0, int& z0, int& dx, int& dz) {
-        // lo.x lo.y lo.z slot and hi.x hi.y hi.z flags, taken as lo.x lo.z hi.x hi.z
-        const __m128 v = _mm_shuffle_ps(_mm_loadu_ps(&b.lo.x), _mm_loadu_ps(&b.hi.x), _MM_SHUFFLE(2, 0, 2, 0));
-        __m128i i = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(_mm_sub_ps(v, margins), mins), size));
+    auto cellsOf = [&](const Box& b, int& x0, int& z0, int& dx, int& dz) {
+        __m128i i = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(_mm_sub_ps(xzLanes(b), margins), mins), size));
         const __m128i over = _mm_cmpgt_epi32(i, lasts);
         i = _mm_or_si128(_mm_and_si128(over, lasts), _mm_andnot_si128(over, i));
         i = _mm_andnot_si128(_mm_srai_epi32(i, 31), i);
@@ -127,7 +126,7 @@ void CrowdGrid::refile() const {
         dz = _mm_cvtsi128_si32(_mm_shuffle_epi32(d, 1));
     };
 #else
-    auto cellsOf = [this](const PrimBox& b, int& x0, int& z0, int& dx, int& dz) {
+    auto cellsOf = [this](const Box& b, int& x0, int& z0, int& dx, int& dz) {
         auto cut = [this](float v, int count) { return std::clamp(static_cast<int>(v / cell_), 0, count - 1); };
         x0 = cut(b.lo.x - kMargin - minX_, width_);
         z0 = cut(b.lo.z - kMargin - minZ_, depth_);
@@ -136,8 +135,8 @@ void CrowdGrid::refile() const {
     };
 #endif
     // Counting sort that keeps the prims' order within a cell: start_[c] counts up to the end
-    // of cell c, then each prim, last first, takes the places before it. Until then a prim's
-    // box carries its first cell in `slot` and its spans in `pad` (see kSpread).
+    // of cell c, then each prim, last first, takes the places before it, from its first cell
+    // (firstCell_) and spans (spans_, see kSpread).
     const size_t cells = static_cast<size_t>(width_) * depth_;
     start_.assign(cells + 1, 0);
     // Calls f(c) for the cells of a box `spans` reach from its first: nearly all boxes reach
@@ -154,17 +153,18 @@ void CrowdGrid::refile() const {
                 for (uint32_t x = 0; x <= (spans & 3); ++x) f(first + z * w + x);
         }
     };
-    for (PrimBox& b : byPrim_) {
+    firstCell_.resize(byPrim_.size());
+    spans_.resize(byPrim_.size());
+    for (size_t slot = 0; slot < byPrim_.size(); ++slot) {
         int x0, z0, dx, dz;
-        cellsOf(b, x0, z0, dx, dz);
+        cellsOf(byPrim_[slot], x0, z0, dx, dz);
         const uint32_t first = static_cast<uint32_t>(z0) * w + x0;
-        b.slot = first;
-        b.oneCell = (dx | dz) == 0;
+        firstCell_[slot] = first;
         if (static_cast<uint32_t>(dx | dz) < 4) {
-            b.pad = static_cast<uint8_t>(dx | dz << 2);
-            eachCell(first, b.pad, [this](uint32_t c) { ++start_[c]; });
+            spans_[slot] = static_cast<uint8_t>(dx | dz << 2);
+            eachCell(first, spans_[slot], [this](uint32_t c) { ++start_[c]; });
         } else {  // far wider than the cells, or empty: the cells are worked out again below
-            b.pad = kSpread;
+            spans_[slot] = kSpread;
             for (int z = z0; z <= z0 + dz; ++z)
                 for (int x = x0; x <= x0 + dx; ++x) ++start_[static_cast<size_t>(z) * width_ + x];
         }
@@ -189,18 +189,16 @@ void CrowdGrid::refile() const {
     start_[cells] = items;
     boxes_.resize(items);
     for (uint32_t slot = static_cast<uint32_t>(byPrim_.size()); slot-- > 0;) {
-        PrimBox b = byPrim_[slot];
-        const uint32_t first = b.slot;
-        const uint8_t spans = b.pad;
-        b.slot = slot;
-        b.pad = 0;
+        const Box& b = byPrim_[slot];
+        const uint8_t spans = spans_[slot];
+        const CellBox filed{b.lo, b.hi, slot | (spans == 0 ? CellBox::kOneCell : 0)};
         if (spans != kSpread) {
-            eachCell(first, spans, [&](uint32_t c) { boxes_[--start_[c]] = b; });
+            eachCell(firstCell_[slot], spans, [&](uint32_t c) { boxes_[--start_[c]] = filed; });
         } else {
             int x0, z0, dx, dz;
             cellsOf(b, x0, z0, dx, dz);
             for (int z = z0; z <= z0 + dz; ++z)
-                for (int x = x0; x <= x0 + dx; ++x) boxes_[--start_[static_cast<size_t>(z) * width_ + x]] = b;
+                for (int x = x0; x <= x0 + dx; ++x) boxes_[--start_[static_cast<size_t>(z) * width_ + x]] = filed;
         }
     }
 }

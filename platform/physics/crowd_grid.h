@@ -5,6 +5,7 @@
 // first, stopping at the first cell beyond its best hit. Internal to the physics platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,38 +17,52 @@
 
 namespace horde::physics {
 
-/// One collider's shape. What the searches test first comes first; two whole cache lines.
+/// One collider's shape, in two cache lines. The first holds what a ray's or sphere's test of a
+/// sphere or capsule reads, hit or miss (the flags, the shape, what names a hit), and what a
+/// sync writes when a shape only moved; the second the rest of a box's shape and the box.
 struct alignas(64) Prim {
-    Vector3 lo, hi;  // world box
-    int layer = 0;   // the collider's object's, as of the last sync
+    uint8_t layer = 0;  // the collider's object's, as of the last sync
     bool trigger = false;
     bool dead = false;
     bool moves = false;       // moved since it was filed: the next rebuild files it in the grid
     uint32_t instanceId = 0;  // the collider's, for a stable order of results
-    uint32_t id = 0;
     Collider* collider = nullptr;
     GameObject* object = nullptr;  // the collider's, so that a hit names it without reading the collider
     WorldShape shape;
+    uint32_t id = 0;
+    // The world box. The crowd grid keeps its prims' boxes apart (and these as they were added).
+    Vector3 lo, hi;
 
     /// Where the collider's shape now stands, and as what.
     void place(const WorldShape& placed, Vector3 boxLo, Vector3 boxHi, bool isTrigger, int objectLayer) {
+        copyShape(shape, placed);
         lo = boxLo;
         hi = boxHi;
-        copyShape(shape, placed);
         trigger = isTrigger;
-        layer = objectLayer;
+        layer = static_cast<uint8_t>(objectLayer);
     }
 };
+static_assert(offsetof(Prim, shape) + offsetof(WorldShape, rotation) <= 64 && offsetof(Prim, object) < 64);
 
-/// What the searches test first: a box and its flags, in 32 bytes.
+/// What the query tree's searches test first: a box and its flags, in 32 bytes.
 struct PrimBox {
     Vector3 lo;
-    uint32_t slot;  // in the crowd grid: the prim's, so that a search reads no other array to find it
+    uint32_t pad0;  // so that rayBox, reading four bytes past `lo`, stays within the record
     Vector3 hi;
     uint8_t trigger, dead;
-    uint8_t oneCell;  // in the crowd grid: filed in one cell only, so no search meets it twice
-    uint8_t pad;
-    static PrimBox of(const Prim& p, uint32_t slot = 0) { return {p.lo, slot, p.hi, p.trigger, p.dead, 0, 0}; }
+    uint16_t pad1;
+    static PrimBox of(const Prim& p) { return {p.lo, 0, p.hi, p.trigger, p.dead, 0}; }
+};
+
+/// A box as the crowd grid files it in a cell, with the prim's slot, in 28 bytes (seven cache
+/// lines for every eight of PrimBoxes): `lo` and `hi` are each followed by four more
+/// bytes, as rayBox reads them.
+struct CellBox {
+    Vector3 lo, hi;
+    uint32_t entry;  // the slot, and kOneCell when filed in one cell only (no search meets it twice)
+    static constexpr uint32_t kOneCell = 0x80000000u;
+    uint32_t slot() const { return entry & ~kOneCell; }
+    bool oneCell() const { return entry & kOneCell; }
 };
 
 class CrowdGrid {
@@ -56,16 +71,21 @@ public:
     uint32_t add(const Prim& p);
     /// Removes the prim in `slot`; returns the id of the prim moved into that slot, or UINT32_MAX.
     uint32_t remove(uint32_t slot);
-    Prim& at(uint32_t slot) {
-        dirty_ = true;
-        return prims_[slot];
+    /// Prim::place on the prim in `slot`.
+    [[gnu::always_inline]] void place(uint32_t slot, const WorldShape& placed, Vector3 lo, Vector3 hi, bool trigger,
+                                      int layer) {
+        Prim& p = rewrite<sizeof(Prim)>(slot);
+        p.place(placed, lo, hi, trigger, layer);
+        byPrim_[slot] = {lo, hi};
     }
-    /// at(slot), for a pass that writes prims mostly in slot order (a sync): asks for the
-    /// prims a few slots on, so that the writes find their lines.
-    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
-        constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < prims_.size()) prefetchBytes<sizeof(Prim), 1>(&prims_[slot + kAhead]);
-        return at(slot);
+    /// place() for a shape turned and scaled as before, only its centre moved: the prim's first
+    /// line and its box are written, nothing else.
+    [[gnu::always_inline]] void moveTo(uint32_t slot, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+        Prim& p = rewrite<64>(slot);
+        p.shape.center = center;
+        p.trigger = trigger;
+        p.layer = static_cast<uint8_t>(layer);
+        byPrim_[slot] = {lo, hi};
     }
     const Prim& prim(uint32_t slot) const { return prims_[slot]; }
     size_t size() const { return prims_.size(); }
@@ -82,6 +102,19 @@ public:
     void sphere(Vector3 center, float radius, Visit visit) const;
 
 private:
+    /// The prim in `slot`, for a pass that writes prims mostly in slot order (a sync): asks for
+    /// the first `Bytes` of the prims a few slots on, and for their boxes, so that the writes
+    /// find their lines.
+    template <size_t Bytes>
+    [[gnu::always_inline]] Prim& rewrite(uint32_t slot) {
+        constexpr uint32_t kAhead = 8;
+        if (slot + kAhead < prims_.size()) {
+            prefetchBytes<Bytes, 1>(&prims_[slot + kAhead]);
+            prefetchBytes<sizeof(Box), 1>(&byPrim_[slot + kAhead]);
+        }
+        dirty_ = true;
+        return prims_[slot];
+    }
     void file() const {  // rebuilds the cells when prims moved
         if (dirty_) refile();
     }
@@ -96,15 +129,23 @@ private:
     void walkCells(Vector3 origin, Vector3 dir, Vector3 inv, float& limit, Cell cell) const;
 
     std::vector<Prim> prims_;
+    // By slot, each prim's box, kept with the prim, so that filing the cells reads 24 bytes a
+    // prim instead of its first line.
+    struct Box {
+        Vector3 lo, hi;
+    };
+    std::vector<Box> byPrim_;
     // The cells, filed lazily at the first search after a change: boxes_ hold each prim's box
     // (and slot) once for every cell its box (grown by kMargin) covers, cell after cell;
     // start_[c] is where cell c begins. Cells are `cell_` m wide from (minX_, minZ_), width_ x
     // depth_ of them.
     mutable bool dirty_ = true;
     mutable std::vector<uint32_t> start_;
-    mutable std::vector<PrimBox> boxes_;
-    mutable std::vector<uint32_t> seen_;   // per slot: the last search that visited it
-    mutable std::vector<PrimBox> byPrim_;  // scratch of refile(), by slot: the prims' boxes and their cells
+    mutable std::vector<CellBox> boxes_;
+    mutable std::vector<uint32_t> seen_;  // per slot: the last search that visited it
+    // Scratch of refile(), by slot: the first cell of each box, and how far it reaches on.
+    mutable std::vector<uint32_t> firstCell_;
+    mutable std::vector<uint8_t> spans_;
     mutable uint32_t search_ = 0;
     mutable float minX_ = 0, minZ_ = 0, cell_ = 1;
     mutable int width_ = 0, depth_ = 0;
@@ -180,11 +221,11 @@ void CrowdGrid::ray(Vector3 o, Vector3 d, Vector3 inv, float& limit, Visit visit
     const detail::RayLanes lanes(o, inv);
     walkCells(o, d, inv, limit, [&](uint32_t c) {
         for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const PrimBox& b = boxes_[k];  // never dead: a removal takes the prim out
+            const CellBox& b = boxes_[k];  // never dead: a removal takes the prim out
             float enter;
             if (!detail::rayBox(lanes, b.lo, b.hi, limit, enter)) continue;
-            const uint32_t slot = b.slot;
-            if (!b.oneCell) {
+            const uint32_t slot = b.slot();
+            if (!b.oneCell()) {
                 if (seen_[slot] == search_) continue;
                 seen_[slot] = search_;
             }
@@ -248,10 +289,10 @@ void CrowdGrid::sphere(Vector3 c, float r, Visit visit) const {
         for (int ix = x0; ix <= x1; ++ix) {
             const uint32_t cell = static_cast<uint32_t>(iz * width_ + ix);
             for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
-                const PrimBox& b = boxes_[k];
+                const CellBox& b = boxes_[k];
                 if (detail::boxDistance2(c, b.lo, b.hi) > r2) continue;
-                const uint32_t slot = b.slot;
-                if (!b.oneCell) {
+                const uint32_t slot = b.slot();
+                if (!b.oneCell()) {
                     if (seen_[slot] == search_) continue;
                     seen_[slot] = search_;
                 }

@@ -253,6 +253,15 @@ void PhysicsWorld::attach(ColliderState& s) {
     index(s);
 }
 
+namespace {
+// A millimetre of slack keeps rays that graze a face consistent with the exact test.
+[[gnu::always_inline]] inline void addSlack(Vector3& lo, Vector3& hi) {
+    const Vector3 slack(0.001f, 0.001f, 0.001f);
+    lo -= slack;
+    hi += slack;
+}
+}  // namespace
+
 [[gnu::always_inline]] inline void PhysicsWorld::index(ColliderState& s, const WorldShape& placed) {
     Vector3 lo, hi;
     if (s.shape.kind == ShapeKind::Mesh) {
@@ -265,13 +274,19 @@ void PhysicsWorld::attach(ColliderState& s) {
         lo = box.min();
         hi = box.max();
     }
-    // A millimetre of slack keeps rays that graze a face consistent with the exact test.
-    Vector3 slack(0.001f, 0.001f, 0.001f);
-    lo -= slack;
-    hi += slack;
+    addSlack(lo, hi);
     s.layer = static_cast<uint8_t>(s.host->layer());
     if (s.queryId == UINT32_MAX) s.queryId = index_.add(s.owner, placed, lo, hi, s.trigger, s.layer);
     else index_.update(s.queryId, placed, lo, hi, s.trigger, s.layer);
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::indexMoved(ColliderState& s, Vector3 center) {
+    // A box, sphere or capsule's extents hang on its turn and size alone: those of the shape filed.
+    const Vector3 extents = boundsOf(index_.shapeOf(s.queryId)).extents;
+    Vector3 lo = center - extents, hi = center + extents;
+    addSlack(lo, hi);
+    s.layer = static_cast<uint8_t>(s.host->layer());
+    index_.moveTo(s.queryId, center, lo, hi, s.trigger, s.layer);
 }
 
 void PhysicsWorld::unindex(ColliderState& s) {
@@ -461,49 +476,49 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
         // Turned and scaled as when it was last filed: only the centre moves, by the offset kept
         // then, and the shape as filed is otherwise what placedAt() would make again.
         s.pose.position = pose.position;
-        union Filed {  // not zeroed first, as `WorldShape placed;` would be: every byte is copied in
-            WorldShape shape;
-            Filed() {}
-        } placed;
-        copyShape(placed.shape, index_.shapeOf(s.queryId));
-        placed.shape.center = pose.position + offsets_[at];
-        return filePlaced(s, placed.shape);
+        const Vector3 center = pose.position + offsets_[at];
+        return filePlaced(s, center, s.placedRotation(), [&] { indexMoved(s, center); });
     }
     const Vector3 offset = shapeOffset(s.shape, pose);
     offsets_[at] = offset;
-    return filePlaced(s, s.applyPose(pose, offset));
+    const WorldShape placed = s.applyPose(pose, offset);
+    return filePlaced(s, placed.center, placed.rotation, [&] { index(s, placed); });
 }
 
-[[gnu::always_inline]] inline void PhysicsWorld::fileOwn(ColliderState& s, const WorldShape& placed) {
-    index(s, placed);
+template <class File>
+[[gnu::always_inline]] inline void PhysicsWorld::fileOwn(ColliderState& s, Vector3 center, Quaternion rotation,
+                                                         File file) {
+    file();
     s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
     if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
         roam(s);
     if (!deferBullet_ || s.category != kStatic) {
-        moveObject(s, placed.center, placed.rotation);
+        moveObject(s, center, rotation);
     } else if (!s.bulletBehind) {
         s.bulletBehind = true;
         bulletBehind_.push_back(&s);
     }
 }
 
-[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, const WorldShape& placed) {
+template <class File>
+[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, Vector3 center, Quaternion rotation,
+                                                            File file) {
     // An own object first: a dynamic body's members have none, and `member` lies past the lines
     // a crowd's sync reads.
     if (s.object) {
-        fileOwn(s, placed);
+        fileOwn(s, center, rotation, file);
         return true;
     }
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
         btTransform body = toBt(b->owner->transform().position(), b->owner->transform().rotation());
-        btTransform local = body.inverse() * toBt(placed.center, placed.rotation);
+        btTransform local = body.inverse() * toBt(center, rotation);
         const btTransform& old = b->compound->getChildTransform(i);
         if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
-        index(s, placed);
+        file();
     }
     return true;
 }

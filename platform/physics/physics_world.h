@@ -102,6 +102,8 @@ struct ColliderState {
         }
         return w;
     }
+    /// How the placed shape is turned (placedAt()'s rotation), without placing it.
+    Quaternion placedRotation() const { return character ? Quaternion::identity() : pose.rotation; }
     /// Applies `at` as the pose; returns the shape placed there.
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at) { return applyPose(at, shapeOffset(shape, at)); }
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at, Vector3 offset) {
@@ -251,10 +253,15 @@ private:
     }
     /// syncCollider of the collider at `at` in colliders_.
     bool syncAt(ColliderState& s, size_t at, bool force);
-    /// The rest of a sync of a moved collider, placed at `placed` (as applyPose gave it).
-    bool filePlaced(ColliderState& s, const WorldShape& placed);
+    /// index(s, placed) for a shape that only moved, its centre now at `center`.
+    void indexMoved(ColliderState& s, Vector3 center);
+    /// The rest of a sync of a moved collider, its placed shape standing at `center` turned by
+    /// `rotation` (as placed() has them); file() files it in the query index.
+    template <class File>
+    bool filePlaced(ColliderState& s, Vector3 center, Quaternion rotation, File file);
     /// The same for a collider with an object of its own (not a dynamic body's member).
-    void fileOwn(ColliderState& s, const WorldShape& placed);
+    template <class File>
+    void fileOwn(ColliderState& s, Vector3 center, Quaternion rotation, File file);
     void catchUpBullet();
     void unindex(ColliderState& s);
     // Roaming static shapes (roaming.cpp).

@@ -21,12 +21,6 @@ float area(Vector3 lo, Vector3 hi) {
 }
 }  // namespace
 
-Prim& QueryIndex::at(uint32_t id) {
-    uint32_t w = where_[id];
-    if (w & kCrowd) return crowd_.at(w & kPlace);
-    return (w & kLoose) ? loose_[w & kPlace] : packed_[w];
-}
-
 uint32_t QueryIndex::add(Collider* collider, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer) {
     uint32_t id;
     if (!freeIds_.empty()) {
@@ -90,6 +84,12 @@ void QueryIndex::updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Ve
         ++movedInTree_;
     }
     if (!batch_ && loose_.size() > std::max(kMaxLoose, packed_.size() / 2)) rebuild();
+}
+
+void QueryIndex::moveInTree(uint32_t id, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+    WorldShape shape = shapeOf(id);  // a copy: updateTree may move the prim
+    shape.center = center;
+    updateTree(id, shape, lo, hi, trigger, layer);
 }
 
 void QueryIndex::endBatch() {

@@ -28,7 +28,14 @@ public:
         // A crowd's shapes, thousands a frame, inline: refiled at the next search.
         const uint32_t w = where_[id];
         if (!(w & kCrowd)) return updateTree(id, shape, lo, hi, trigger, layer);
-        crowd_.rewrite(w & kPlace).place(shape, lo, hi, trigger, layer);
+        crowd_.place(w & kPlace, shape, lo, hi, trigger, layer);
+    }
+    /// update() for a shape turned and scaled as when filed, only its centre moved to `center`.
+    [[gnu::always_inline]] void moveTo(uint32_t id, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer) {
+        // A crowd's prim keeps all that changed in its first line: the rest is neither read nor written.
+        const uint32_t w = where_[id];
+        if (!(w & kCrowd)) return moveInTree(id, center, lo, hi, trigger, layer);
+        crowd_.moveTo(w & kPlace, center, lo, hi, trigger, layer);
     }
     /// The shape filed under `id`.
     const WorldShape& shapeOf(uint32_t id) const {
@@ -53,6 +60,7 @@ public:
 
 private:
     void updateTree(uint32_t id, const WorldShape& shape, Vector3 lo, Vector3 hi, bool trigger, int layer);
+    void moveInTree(uint32_t id, Vector3 center, Vector3 lo, Vector3 hi, bool trigger, int layer);
     struct Node {
         Vector3 lo;
         int32_t first;  // leaf: first prim; inner: index of the right child (the left is next)
@@ -66,7 +74,6 @@ private:
     void rebuild();
     void refit();
     int build(int begin, int end, int depth);
-    Prim& at(uint32_t id);
 
     std::vector<Node> nodes_;
     std::vector<int> roots_;  // the tree of ordinary shapes, then that of large ones

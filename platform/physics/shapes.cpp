@@ -295,7 +295,7 @@ template <int I>
 }
 // A capsule's cap centres, centre -+ axis * halfSegment (x, y, z, and a lane to ignore).
 [[gnu::always_inline]] inline void capCentres(const WorldShape& s, __m128& pa, __m128& pb) {
-    const __m128 center = _mm_loadu_ps(&s.center.x);      // and rotation.x
+    const __m128 center = _mm_loadu_ps(&s.center.x);      // and the radius
     const __m128 segAxis = _mm_loadu_ps(&s.halfSegment);  // halfSegment, then the axis
     const __m128 ext =
         _mm_mul_ps(_mm_shuffle_ps(segAxis, segAxis, _MM_SHUFFLE(3, 3, 2, 1)), _mm_shuffle_ps(segAxis, segAxis, 0));
@@ -303,9 +303,8 @@ template <int I>
     pb = _mm_add_ps(center, ext);
 }
 // The capsule test loads 16 bytes from the centre and from halfSegment on.
-static_assert(offsetof(WorldShape, rotation) == offsetof(WorldShape, center) + 12);
-static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 4 &&
-              sizeof(WorldShape) >= offsetof(WorldShape, axis) + 12);
+static_assert(offsetof(WorldShape, radius) == offsetof(WorldShape, center) + 12);
+static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, halfSegment) + 4);
 #endif
 
 // The capsule's side, an infinite cylinder about the segment from pa (ba = pb - pa) cut to it:

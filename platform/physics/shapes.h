@@ -35,15 +35,16 @@ struct Pose {
 
 /// A shape in world space. Boxes: centre, rotation and half extents; spheres: centre and radius;
 /// capsules: centre, unit axis, half the distance between the cap centres, radius. Meshes keep
-/// their object's pose (centre, rotation) and scale (in halfExtents).
+/// their object's pose (centre, rotation) and scale (in halfExtents). What the sphere and capsule
+/// tests read comes first, in 36 bytes: within one cache line of a query record (Prim).
 struct WorldShape {
-    ShapeKind kind = ShapeKind::None;
     Vector3 center;
-    Quaternion rotation;
-    Vector3 halfExtents;
     float radius = 0;
     float halfSegment = 0;
     Vector3 axis{0, 1, 0};
+    ShapeKind kind = ShapeKind::None;
+    Quaternion rotation;
+    Vector3 halfExtents;
 };
 /// to = from, as four 16-byte blocks: GCC copies the struct with `rep movs`, slow to start.
 [[gnu::always_inline]] inline void copyShape(WorldShape& to, const WorldShape& from) {
@@ -129,7 +130,7 @@ inline Vector3 turnBack(Quaternion q, Vector3 v) { return turn({-q.x, -q.y, -q.z
         break;
     default: break;
     }
-    return {s.kind, center, pose.rotation, halfExtents, radius, halfSegment, axis};
+    return {center, radius, halfSegment, axis, s.kind, pose.rotation, halfExtents};
 }
 [[gnu::always_inline]] inline WorldShape placeShape(const LocalShape& s, const Pose& pose) {
     return placeShape(s, pose, shapeOffset(s, pose));

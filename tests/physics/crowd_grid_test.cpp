@@ -27,10 +27,8 @@ std::vector<uint32_t> sorted(std::vector<uint32_t> v) {
 
 // Rays along and across the axes, through the cells' edges, from inside and outside, and
 // spheres on and between edges, against the grid and against every box.
-void expectCellsFindWhatAllBoxesFind(const std::vector<Prim>& prims) {
-    CrowdGrid grid;
-    for (const Prim& p : prims) grid.add(p);
-
+// `grid` holds `prims` (in any slots).
+void expectCellsFindWhatAllBoxesFind(const CrowdGrid& grid, const std::vector<Prim>& prims) {
     struct Ray {
         Vector3 origin, dir;
         float limit;
@@ -55,7 +53,7 @@ void expectCellsFindWhatAllBoxesFind(const std::vector<Prim>& prims) {
         grid.ray(r.origin, r.dir, inv, limit, [&](const Prim& p) { found.push_back(p.id); });
         const std::vector<uint32_t> once = sorted(found);
         EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end());
-        EXPECT_EQ(once, all) << "ray from " << r.origin.x << " " << r.origin.z;
+        EXPECT_EQ(once, sorted(all)) << "ray from " << r.origin.x << " " << r.origin.z;
     }
 
     struct Ball {
@@ -75,8 +73,14 @@ void expectCellsFindWhatAllBoxesFind(const std::vector<Prim>& prims) {
         });
         const std::vector<uint32_t> once = sorted(found);
         EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end());
-        EXPECT_EQ(once, all) << "sphere at " << s.center.x << " " << s.center.z;
+        EXPECT_EQ(once, sorted(all)) << "sphere at " << s.center.x << " " << s.center.z;
     }
+}
+
+void expectCellsFindWhatAllBoxesFind(const std::vector<Prim>& prims) {
+    CrowdGrid grid;
+    for (const Prim& p : prims) grid.add(p);
+    expectCellsFindWhatAllBoxesFind(grid, prims);
 }
 
 }  // namespace
@@ -113,4 +117,30 @@ TEST(CrowdGrid, CellsFindWhatAllBoxesFind) {
     prims.push_back(box(Vector3(60, 0, -40), Vector3(60.5f, 1, -39.5f), id++));
     SCOPED_TRACE("with a straggler");
     expectCellsFindWhatAllBoxesFind(prims);
+}
+
+// The grid keeps each prim's box beside it: removals move the last prim (and its box) into the
+// slot freed, and a prim moved in place takes its new box to the cells it now lies in.
+TEST(CrowdGrid, BoxesFollowTheirPrimsThroughRemovalsAndMoves) {
+    CrowdGrid grid;
+    std::vector<Prim> held;  // by slot, as the grid holds them
+    for (uint32_t id = 0; id < 24; ++id) {
+        const float x = -4.0f + 0.45f * id, z = 1.0f - 0.3f * id;
+        held.push_back(box(Vector3(x, 0, z), Vector3(x + 0.7f, 1.8f, z + 0.7f), id));
+        grid.add(held.back());
+    }
+    for (uint32_t slot : {0u, 11u, 21u, 5u}) {  // the first, some in between, the last
+        const uint32_t moved = grid.remove(slot);
+        EXPECT_EQ(moved, slot + 1 == held.size() ? UINT32_MAX : held.back().id);
+        held[slot] = held.back();
+        held.pop_back();
+    }
+    for (uint32_t slot : {0u, 7u, 19u}) {
+        Prim& p = held[slot];
+        const Vector3 step(3.1f - 0.9f * slot, 0.2f, -2.3f + 0.4f * slot);
+        p.lo += step;
+        p.hi += step;
+        grid.moveTo(slot, (p.lo + p.hi) * 0.5f, p.lo, p.hi, false, 0);
+    }
+    expectCellsFindWhatAllBoxesFind(grid, held);
 }
