@@ -123,9 +123,9 @@ void NavigationSystem::prepareAgents(float dt) {
     maxRadius_ = 0;
     waiting_.clear();
     for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
+        prefetchAgents<NavMeshAgent::kSteerSpan>(i);
         NavMeshAgent& a = *agents_[i];
-        const Vector3 p = a.transform().position();
+        const Vector3 p = objects_[i]->transform().position();
         if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
             place(a, p);
         if (a.destinationDirty_) resolveDestination(a);
@@ -263,21 +263,20 @@ void NavigationSystem::moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, f
 // all and then writing them all, and a crowd is walked once instead of twice.
 void NavigationSystem::moveAgents(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
-        prefetchAgents(i);
+        prefetchAgents<NavMeshAgent::kMoveSpan>(i);
         NavMeshAgent& a = *agents_[i];
         if (motion_[i].mode != Motion::Off) {
             a.velocity_ = motion_[i].velocity;
             moveOnSurface(a, final_[i], dt);
         }
-        writeTransform(a, dt);
+        writeTransform(a, objects_[i]->transform(), dt);
     }
 }
 
-void NavigationSystem::writeTransform(NavMeshAgent& a, float dt) {
+void NavigationSystem::writeTransform(NavMeshAgent& a, Transform& t, float dt) {
     bool pushed = a.pushed_;
     a.pushed_ = false;
     if (!a.polyRef_) return;
-    Transform& t = a.transform();
     t.setPosition(a.position_);
     a.writtenPosition_ = t.position();
     // Face the way the agent walks, turning about the vertical only; a push from outside (a

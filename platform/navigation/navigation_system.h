@@ -70,11 +70,13 @@ private:
     void clearMesh();
 
     // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
-    /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
-    /// memory more than they compute).
+    /// Asks for the lines of `kSpan` of the agents a few places after i, and for their objects
+    /// (loops over agents_ wait on memory more than they compute).
+    template <Span kSpan>
     void prefetchAgents(size_t i) const {
-        if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
-        if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
+        if (i + 16 < agents_.size())
+            prefetchBytes<kSpan.bytes>(reinterpret_cast<const char*>(agents_[i + 16]) + kSpan.from);
+        if (i + 8 < objects_.size()) prefetchBytes<128>(objects_[i + 8]);
     }
     void prepareAgents(float dt);
     void warnMeshless();
@@ -88,7 +90,7 @@ private:
     void steerWaiting(float dt);
     void separateAndMove(float dt);
     void moveAgents(float dt);
-    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, float dt);  // in moveAgents
+    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, Transform& t, float dt);  // in moveAgents
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
@@ -120,6 +122,9 @@ private:
     NavGraph graph_;
     std::map<int, std::shared_ptr<FlowField>> fields_;  // by target polygon
     std::vector<NavMeshAgent*> agents_;
+    // agents_[i]'s object: the passes reach it without reading the agent's first line, which
+    // holds nothing else they need.
+    std::vector<GameObject*> objects_;
     size_t refreshCursor_ = 0;
     int64_t frame_ = 0;
     Report reports_[ReportKinds];
