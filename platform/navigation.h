@@ -46,7 +46,7 @@ class NavMeshAgent : public Component {
     // declared for reflection (NavMeshAgent.cpp): the line after the base holds all that moving
     // the agent and its object reads and writes, the next what an owner's update sets, the third
     // the rest of what steering reads. A crowd's moves touch one line of each agent, its steering
-    // three, its owners' updates one (two for a push).
+    // three, its owners' updates one (three for a push).
 private:
     friend class NavigationSystem;
     static constexpr Span kMoveSpan{64, 64}, kSteerSpan{64, 192};  // the lines each pass reads
@@ -83,7 +83,8 @@ public:
     float speed = 3.5f;  // top steering speed, m/s
 
 private:
-    Vector3 pushVelocity_;
+    float beyondCorners_ = 0;  // metres from the last corner to the destination
+    float remaining_ = Mathf::Infinity;
     bool stopped_ = false;
     uint8_t warned_ = 0;  // one warning per kind until the input is good again
     bool hasDestination_ = false;
@@ -101,12 +102,12 @@ public:
     float height = 2.0f;            // metres; agents whose feet differ by more do not meet
 
 private:
-    float beyondCorners_ = 0;  // metres from the last corner to the destination
-    float remaining_ = Mathf::Infinity;
-    // A fourth corner runs into the next line, read only by the paths that have one.
     static constexpr int kCorners = 4;
     Vector3 corners_[kCorners];
-    int32_t slot_ = -1;                 // place in the system's agent list
+
+    // What neither pass reads, then what a push (setVelocity) alone sets and reads.
+    int32_t slot_ = -1;  // place in the system's agent list
+    Vector3 pushVelocity_;
     std::shared_ptr<FlowField> field_;  // the shared search the path follows
 
 public:
