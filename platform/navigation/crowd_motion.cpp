@@ -40,14 +40,14 @@ Vector3 tieBreak(int i, int j) {
 // What the agent wants this update, in two parts: its settings (bad values read as 0, with one
 // warning), which a path refresh does not change, and the velocity its path asks for, which must
 // wait for the agent's refresh if it has one (steerPath).
-void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m) {
+void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m, float& radius, float& height) {
     m = Motion{};
     m.speed = nonNegative(a.speed);
     m.acceleration = nonNegative(a.acceleration);
-    m.radius = nonNegative(a.radius);
-    m.height = nonNegative(a.height);
+    radius = nonNegative(a.radius);
+    height = nonNegative(a.height);
     m.velocity = flat(a.velocity_);
-    bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius || m.height != a.height ||
+    bool bad = m.speed != a.speed || m.acceleration != a.acceleration || radius != a.radius || height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
     if (bad && !(a.warned_ & WarnedBadSettings)) reportBadSettings(a);
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
@@ -132,10 +132,11 @@ void NavigationSystem::prepareAgents(float dt) {
         if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
         wants_[i] = refreshWants(a);
         Motion& m = motion_[i];
-        steerSettings(a, m);
+        float radius, height;
+        steerSettings(a, m, radius, height);
         if (m.mode != Motion::Off) {  // off the mesh it meets nobody
-            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-            maxRadius_ = std::max(maxRadius_, m.radius);
+            bodies_.push_back({a.position_, m.velocity, radius, height, static_cast<int32_t>(i)});
+            maxRadius_ = std::max(maxRadius_, radius);
         }
         if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
         else steerPath(a, m, dt);
@@ -174,7 +175,7 @@ void NavigationSystem::separateAndMove(float dt) {
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
-        const float height = m.height, radius = m.radius;  // in registers through the loop
+        const float height = self.height, radius = self.radius;  // in registers through the loop
         for (int r = 0, runs = grid_.near(p, spans); r < runs && visits > 0; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
@@ -211,7 +212,7 @@ void NavigationSystem::separateAndMove(float dt) {
             if (into > 0) v -= c * into;
         }
         m.velocity = v;
-        final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, m.radius * kMaxPartingStep);
+        final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, radius * kMaxPartingStep);
     }
 }
 

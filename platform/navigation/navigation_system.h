@@ -142,14 +142,14 @@ private:
     // One agent's share of an update, in the agent list's order.
     struct Motion {
         enum Mode : uint8_t { Steered, Pushed, Held, Off } mode = Off;
-        Vector3 want;      // the velocity its path asks for
-        Vector3 velocity;  // flat; the update's result replaces it
-        float speed = 0, acceleration = 0, radius = 0, height = 0;
-        float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
+        Vector3 want;                       // the velocity its path asks for
+        Vector3 velocity;                   // flat; the update's result replaces it
+        float speed = 0, acceleration = 0;  // the body's radius and height are in bodies_
+        float stepCap = Mathf::Infinity;    // m/s that end the step at the stop, on the last leg
     };
-    /// What the agent wants this update: its settings, then its path's wish (inline in
-    /// crowd_motion.cpp's per-agent passes, the only callers).
-    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m);
+    /// What the agent wants this update: its settings (and its body's size), then its path's
+    /// wish (inline in crowd_motion.cpp's per-agent passes, the only callers).
+    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m, float& radius, float& height);
     [[gnu::always_inline]] inline void steerPath(NavMeshAgent& a, Motion& m, float dt);
     [[gnu::noinline, gnu::cold]] void reportBadSettings(NavMeshAgent& a);
     std::vector<Motion> motion_;
