@@ -14,6 +14,7 @@ namespace horde {
 
 using nav::flat;
 using nav::flatDistance;
+using nav::flatDotNegative;
 using nav::nonNegative;
 
 namespace {
@@ -188,8 +189,9 @@ void NavigationSystem::separateAndMove(float dt) {
                 Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
                 float closeness = 1.0f - d / range;
                 away += dir * closeness;
-                // Someone coming the other way, in front: both keep to their right and pass.
-                if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0)
+                // Someone coming the other way, in front: both keep to their right and pass (the
+                // heading is flat, as the velocity).
+                if (Vector3::Dot(dir, heading) < -0.5f && flatDotNegative(b.velocityX, b.velocityZ, heading))
                     sidestep += right * closeness;
                 if (d < touch) push += dir * (0.5f * (touch - d));
                 if (d < touch + touching && contactCount < kMaxContacts)
