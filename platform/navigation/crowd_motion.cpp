@@ -47,13 +47,13 @@ void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m, float& radius, 
     m.acceleration = nonNegative(a.acceleration);
     radius = nonNegative(a.radius);
     height = nonNegative(a.height);
-    m.velocity = flat(a.velocity_);
+    m.setVelocity(flat(a.velocity_));
     bool bad = m.speed != a.speed || m.acceleration != a.acceleration || radius != a.radius || height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
     if (bad && !(a.warned_ & WarnedBadSettings)) reportBadSettings(a);
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
     m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
-    if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+    if (m.mode == Motion::Pushed) m.setVelocity(flat(a.pushVelocity_));
 }
 
 void NavigationSystem::reportBadSettings(NavMeshAgent& a) {
@@ -104,7 +104,9 @@ void NavigationSystem::steerPath(NavMeshAgent& a, Motion& m, float dt) {
     }
     // flat(corner - position).normalized(): its length is toCorner to the bit (the same squares).
     const Vector3 toward = flat(a.corners_[0] - a.position_);
-    m.want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
+    // Its y is +0 (0 over a positive toCorner, times s >= +0): x and z keep all of it.
+    const Vector3 want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
+    m.wantX = want.x, m.wantZ = want.z;
 }
 
 // Each agent once, in list order (here, with the steering it calls, rather than with the
@@ -136,7 +138,7 @@ void NavigationSystem::prepareAgents(float dt) {
         float radius, height;
         steerSettings(a, m, radius, height);
         if (m.mode != Motion::Off) {  // off the mesh it meets nobody
-            bodies_.push_back({a.position_, m.velocity, radius, height, static_cast<int32_t>(i)});
+            bodies_.push_back({a.position_, m.velocity(), radius, height, static_cast<int32_t>(i)});
             maxRadius_ = std::max(maxRadius_, radius);
         }
         if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
@@ -151,7 +153,7 @@ void NavigationSystem::separateAndMove(float dt) {
     // One pass over each agent's neighbours (in table order, for the cache; each agent reads
     // only the others' positions from before the step, so the order changes nothing): steer
     // away from those close by, do not move into those touching, part those overlapping.
-    final_.resize(n);
+    steps_.resize(n);
     // The bodies come in cell order, their agents' motions and results in list order: those are
     // asked for a few bodies ahead.
     constexpr size_t kAhead = 8;
@@ -160,19 +162,20 @@ void NavigationSystem::separateAndMove(float dt) {
         if (i + kAhead < bodies.size()) {
             const uint32_t next = bodies[i + kAhead].index;
             prefetchBytes<sizeof(Motion)>(&motion_[next]);
-            prefetchBytes<sizeof(Vector3), 1>(&final_[next]);
+            prefetchBytes<sizeof(Step), 1>(&steps_[next]);
         }
         const AgentGrid::Body& self = bodies[i];
-        Motion& m = motion_[self.index];
+        const Motion& m = motion_[self.index];
+        const Vector3 wish = m.want();
         Vector3 p = self.position, away, push, sidestep;
         // Directions to neighbours touching it: plain floats, which need no clearing per agent.
         struct Contact {
             float x, y, z;
         } contacts[kMaxContacts];
         int contactCount = 0;
-        // m.want.normalized() and its length, with one square root.
-        const float wantSpeed = m.want.magnitude();
-        Vector3 heading = wantSpeed > 1e-5f ? m.want / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
+        // wish.normalized() and its length, with one square root.
+        const float wantSpeed = wish.magnitude();
+        Vector3 heading = wantSpeed > 1e-5f ? wish / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
@@ -200,10 +203,10 @@ void NavigationSystem::separateAndMove(float dt) {
 
         // The path's wish, bent away from neighbours, within the acceleration; then nothing of
         // the velocity may go into those touching (a pack queues up, a bump stops).
-        Vector3 v = m.velocity;
+        Vector3 v = m.velocity();
         if (m.mode == Motion::Held) v = Vector3::zero();
         if (m.mode == Motion::Steered) {
-            Vector3 want = m.want;
+            Vector3 want = wish;
             if (wantSpeed > 0)
                 want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
@@ -213,8 +216,7 @@ void NavigationSystem::separateAndMove(float dt) {
             float into = Vector3::Dot(v, c);
             if (into > 0) v -= c * into;
         }
-        m.velocity = v;
-        final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, radius * kMaxPartingStep);
+        steps_[self.index] = {p + v * dt + Vector3::ClampMagnitude(push, radius * kMaxPartingStep), v};
     }
 }
 
@@ -268,9 +270,9 @@ void NavigationSystem::moveAgents(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
         prefetchAgents<NavMeshAgent::kMoveSpan>(i);
         NavMeshAgent& a = *agents_[i];
-        if (motion_[i].mode != Motion::Off) {
-            a.velocity_ = motion_[i].velocity;
-            moveOnSurface(a, final_[i], dt);
+        if (a.polyRef_) {  // on the mesh, as when prepareAgents made it a body: a step is there
+            a.velocity_ = steps_[i].velocity;
+            moveOnSurface(a, steps_[i].to, dt);
         }
         writeTransform(a, objects_[i]->transform(), dt);
     }

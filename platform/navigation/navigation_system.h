@@ -140,12 +140,23 @@ private:
 
     // Scratch for one update.
     // One agent's share of an update, in the agent list's order.
+    // Both its velocities are flat (y is +0: flat() and steerPath make them so), and only x
+    // and z are kept: 32 bytes, two to a line.
     struct Motion {
         enum Mode : uint8_t { Steered, Pushed, Held, Off } mode = Off;
-        Vector3 want;                       // the velocity its path asks for
-        Vector3 velocity;                   // flat; the update's result replaces it
-        float speed = 0, acceleration = 0;  // the body's radius and height are in bodies_
-        float stepCap = Mathf::Infinity;    // m/s that end the step at the stop, on the last leg
+        float wantX = 0, wantZ = 0;          // the velocity its path asks for
+        float velocityX = 0, velocityZ = 0;  // from before the update
+        float speed = 0, acceleration = 0;   // the body's radius and height are in bodies_
+        float stepCap = Mathf::Infinity;     // m/s that end the step at the stop, on the last leg
+        Vector3 want() const { return {wantX, 0.0f, wantZ}; }
+        Vector3 velocity() const { return {velocityX, 0.0f, velocityZ}; }
+        void setVelocity(Vector3 flat) { velocityX = flat.x, velocityZ = flat.z; }
+    };
+    static_assert(sizeof(Motion) == 32);
+    // An agent on the mesh's result: where the crowd lets it step, and its new velocity.
+    struct Step {
+        Vector3 to;
+        Vector3 velocity;
     };
     /// What the agent wants this update: its settings (and its body's size), then its path's
     /// wish (inline in crowd_motion.cpp's per-agent passes, the only callers).
@@ -153,7 +164,7 @@ private:
     [[gnu::always_inline]] inline void steerPath(NavMeshAgent& a, Motion& m, float dt);
     [[gnu::noinline, gnu::cold]] void reportBadSettings(NavMeshAgent& a);
     std::vector<Motion> motion_;
-    std::vector<Vector3> final_;
+    std::vector<Step> steps_;              // in list order, written by separateAndMove for the bodies
     std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()
     std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by prepareAgents()
     std::vector<uint32_t> waiting_;        // agents that wanted a refresh: steered after refreshPaths()
