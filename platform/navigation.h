@@ -42,20 +42,80 @@ struct NavMeshBuildSettings {
 /// agents and keeps on the mesh, so walls are respected.
 class NavMeshAgent : public Component {
     HORDE_COMPONENT(NavMeshAgent)
+    // Members lie in the order the per-frame passes read them, not in the order they are
+    // declared for reflection (NavMeshAgent.cpp): the line after the base holds all that moving
+    // the agent and its object reads and writes, the next what an owner's update sets, the third
+    // the rest of what steering reads. A crowd's moves touch one line of each agent, its steering
+    // three, its owners' updates one (three for a push).
+private:
+    friend class NavigationSystem;
+    static constexpr Span kMoveSpan{64, 64}, kSteerSpan{64, 192};  // the lines each pass reads
+    // Moving: from the base's last flag to the end of its second line.
+    bool pushed_ = false;
+
+public:
+    bool updateRotation = true;   // turns the object to face its motion
+    float angularSpeed = 120.0f;  // turn rate when updateRotation, degrees/s
+
+private:
+    Vector3 position_;  // where the agent is on the mesh
+    Vector3 velocity_;
+    Vector3 writtenPosition_;  // the object's position as the agent last set it
+    uint32_t polyRef_ = 0;
+    int32_t poly_ = -1;  // dense polygon index
+    bool placed_ = false;
+
+public:
+    bool autoBraking = true;  // slows down to stop at the destination instead of overrunning
+
+private:
+    int cornerCount_ = 0;
+
+    // What the owner's update sets every frame (the destination, speed, stopping, a push) and
+    // what a moved destination reads and sets (the snapped target and how the path stands).
+    NavigationSystem* system_ = nullptr;
+    Vector3 requested_;        // the destination as set
+    Vector3 target_;           // the destination snapped to the mesh
+    int32_t targetPoly_ = -1;  // dense index of the polygon holding target_
+    int32_t pathPoly_ = -1;    // target polygon the corners below lead to
+
+public:
+    float speed = 3.5f;  // top steering speed, m/s
+
+private:
+    float beyondCorners_ = 0;  // metres from the last corner to the destination
+    float remaining_ = Mathf::Infinity;
+    bool stopped_ = false;
+    uint8_t warned_ = 0;  // one warning per kind until the input is good again
+    bool hasDestination_ = false;
+    bool destinationDirty_ = false;
+    bool pending_ = false;
+    bool hasPath_ = false;
+    bool refreshWanted_ = false;
+    bool cornersReachEnd_ = false;  // the last corner is the destination
+
+public:
+    // The rest of what steering reads, then the path.
+    float acceleration = 8.0f;      // m/s² when speeding up, slowing down or turning
+    float stoppingDistance = 0.0f;  // arrives (stops steering) this close to the destination, m
+    float radius = 0.5f;            // metres kept between agents' centres and others' edges
+    float height = 2.0f;            // metres; agents whose feet differ by more do not meet
+
+private:
+    static constexpr int kCorners = 4;
+    Vector3 corners_[kCorners];
+
+    // What neither pass reads, then what a push (setVelocity) alone sets and reads.
+    int32_t slot_ = -1;  // place in the system's agent list
+    Vector3 pushVelocity_;
+    std::shared_ptr<FlowField> field_;  // the shared search the path follows
+
 public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
     /// What an owner's update sets every frame (speed, destination, stopping) lies here.
-    static constexpr Span kOwnerSpan{64, 128};
-    float speed = 3.5f;             // top steering speed, m/s
-    float angularSpeed = 120.0f;    // turn rate when updateRotation, degrees/s
-    float acceleration = 8.0f;      // m/s² when speeding up, slowing down or turning
-    float stoppingDistance = 0.0f;  // arrives (stops steering) this close to the destination, m
-    float radius = 0.5f;            // metres kept between agents' centres and others' edges
-    float height = 2.0f;            // metres; agents whose feet differ by more do not meet
-    bool autoBraking = true;        // slows down to stop at the destination instead of overrunning
-    bool updateRotation = true;     // turns the object to face its motion
+    static constexpr Span kOwnerSpan{128, 64};
 
     /// Heads for `target` (snapped to the mesh). False, with a log line, for a point that is
     /// not finite. A target that needs a new path gets it at the next navigation update, and
@@ -91,45 +151,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void dumpExtra(Value& out) const override;
-
-private:
-    friend class NavigationSystem;
-    NavigationSystem* system_ = nullptr;
-    int32_t slot_ = -1;  // place in the system's agent list
-
-    // Where the agent is on the mesh.
-    Vector3 position_;
-    // What the owner's update sets every frame (the destination, stopping) and what a moved
-    // destination reads and sets (the snapped target and how the path stands), in the line
-    // after the public fields: a crowd's updates touch two lines of their agents.
-    Vector3 requested_;  // the destination as set
-    bool stopped_ = false;
-    bool pushed_ = false;
-    bool hasDestination_ = false;
-    bool destinationDirty_ = false;
-    bool pending_ = false;
-    uint8_t warned_ = 0;  // one warning per kind until the input is good again
-    bool hasPath_ = false;
-    bool refreshWanted_ = false;
-    bool cornersReachEnd_ = false;  // the last corner is the destination
-    Vector3 target_;                // the destination snapped to the mesh
-    int32_t targetPoly_ = -1;       // dense index of the polygon holding target_
-    int32_t pathPoly_ = -1;         // target polygon the corners below lead to
-    Vector3 velocity_;
-
-    Vector3 pushVelocity_;
-    Vector3 writtenPosition_;  // the object's position as the agent last set it
-    uint32_t polyRef_ = 0;
-    int32_t poly_ = -1;  // dense polygon index
-    bool placed_ = false;
-
-    // Path.
-    static constexpr int kCorners = 4;
-    Vector3 corners_[kCorners];
-    int cornerCount_ = 0;
-    float beyondCorners_ = 0;  // metres from the last corner to the destination
-    float remaining_ = Mathf::Infinity;
-    std::shared_ptr<FlowField> field_;  // the shared search the path follows
 };
 
 /// A point found on the nav mesh.

@@ -16,12 +16,22 @@ namespace horde {
 class AgentGrid {
 public:
     struct Body {
+        Body() = default;
+        /// Of a flat velocity (the crowd's are) only x and z are kept: two bodies to a line.
+        Body(Vector3 position, Vector3 velocity, float radius, float height, int32_t index)
+            : position(position),
+              velocityX(velocity.x),
+              velocityZ(velocity.z),
+              radius(radius),
+              height(height),
+              index(index) {}
         Vector3 position;
-        Vector3 velocity;
+        float velocityX, velocityZ;
         float radius;
         float height;
         int32_t index;  // the agent's place in the system's list
     };
+    static_assert(sizeof(Body) == 32);
 
     /// Files the bodies in cells of `cellSize` metres.
     void build(const std::vector<Body>& bodies, float cellSize);

@@ -14,6 +14,7 @@ namespace horde {
 
 using nav::flat;
 using nav::flatDistance;
+using nav::flatDotNegative;
 using nav::nonNegative;
 
 namespace {
@@ -40,19 +41,19 @@ Vector3 tieBreak(int i, int j) {
 // What the agent wants this update, in two parts: its settings (bad values read as 0, with one
 // warning), which a path refresh does not change, and the velocity its path asks for, which must
 // wait for the agent's refresh if it has one (steerPath).
-void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m) {
+void NavigationSystem::steerSettings(NavMeshAgent& a, Motion& m, float& radius, float& height) {
     m = Motion{};
     m.speed = nonNegative(a.speed);
     m.acceleration = nonNegative(a.acceleration);
-    m.radius = nonNegative(a.radius);
-    m.height = nonNegative(a.height);
-    m.velocity = flat(a.velocity_);
-    bool bad = m.speed != a.speed || m.acceleration != a.acceleration || m.radius != a.radius || m.height != a.height ||
+    radius = nonNegative(a.radius);
+    height = nonNegative(a.height);
+    m.setVelocity(flat(a.velocity_));
+    bool bad = m.speed != a.speed || m.acceleration != a.acceleration || radius != a.radius || height != a.height ||
                !std::isfinite(a.angularSpeed) || !std::isfinite(a.stoppingDistance);
     if (bad && !(a.warned_ & WarnedBadSettings)) reportBadSettings(a);
     a.warned_ = bad ? (a.warned_ | WarnedBadSettings) : (a.warned_ & ~WarnedBadSettings);
     m.mode = !a.polyRef_ ? Motion::Off : a.pushed_ ? Motion::Pushed : a.stopped_ ? Motion::Held : Motion::Steered;
-    if (m.mode == Motion::Pushed) m.velocity = flat(a.pushVelocity_);
+    if (m.mode == Motion::Pushed) m.setVelocity(flat(a.pushVelocity_));
 }
 
 void NavigationSystem::reportBadSettings(NavMeshAgent& a) {
@@ -103,7 +104,9 @@ void NavigationSystem::steerPath(NavMeshAgent& a, Motion& m, float dt) {
     }
     // flat(corner - position).normalized(): its length is toCorner to the bit (the same squares).
     const Vector3 toward = flat(a.corners_[0] - a.position_);
-    m.want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
+    // Its y is +0 (0 over a positive toCorner, times s >= +0): x and z keep all of it.
+    const Vector3 want = (toCorner > 1e-5f ? toward / toCorner : Vector3::zero()) * s;
+    m.wantX = want.x, m.wantZ = want.z;
 }
 
 // Each agent once, in list order (here, with the steering it calls, rather than with the
@@ -123,19 +126,20 @@ void NavigationSystem::prepareAgents(float dt) {
     maxRadius_ = 0;
     waiting_.clear();
     for (size_t i = 0; i < n; ++i) {
-        prefetchAgents(i);
+        prefetchAgents<NavMeshAgent::kSteerSpan>(i);
         NavMeshAgent& a = *agents_[i];
-        const Vector3 p = a.transform().position();
+        const Vector3 p = objects_[i]->transform().position();
         if (!a.placed_ || !((p - a.writtenPosition_).sqrMagnitude() <= kMovedExternally * kMovedExternally))
             place(a, p);
         if (a.destinationDirty_) resolveDestination(a);
         if ((i + frame_) % kRefreshPeriod == 0 && a.hasPath_) a.refreshWanted_ = true;  // spread over the frames
         wants_[i] = refreshWants(a);
         Motion& m = motion_[i];
-        steerSettings(a, m);
+        float radius, height;
+        steerSettings(a, m, radius, height);
         if (m.mode != Motion::Off) {  // off the mesh it meets nobody
-            bodies_.push_back({a.position_, m.velocity, m.radius, m.height, static_cast<int32_t>(i)});
-            maxRadius_ = std::max(maxRadius_, m.radius);
+            bodies_.push_back({a.position_, m.velocity(), radius, height, static_cast<int32_t>(i)});
+            maxRadius_ = std::max(maxRadius_, radius);
         }
         if (wants_[i]) waiting_.push_back(static_cast<uint32_t>(i));  // steered after refreshPaths()
         else steerPath(a, m, dt);
@@ -149,7 +153,7 @@ void NavigationSystem::separateAndMove(float dt) {
     // One pass over each agent's neighbours (in table order, for the cache; each agent reads
     // only the others' positions from before the step, so the order changes nothing): steer
     // away from those close by, do not move into those touching, part those overlapping.
-    final_.resize(n);
+    steps_.resize(n);
     // The bodies come in cell order, their agents' motions and results in list order: those are
     // asked for a few bodies ahead.
     constexpr size_t kAhead = 8;
@@ -158,23 +162,24 @@ void NavigationSystem::separateAndMove(float dt) {
         if (i + kAhead < bodies.size()) {
             const uint32_t next = bodies[i + kAhead].index;
             prefetchBytes<sizeof(Motion)>(&motion_[next]);
-            prefetchBytes<sizeof(Vector3), 1>(&final_[next]);
+            prefetchBytes<sizeof(Step), 1>(&steps_[next]);
         }
         const AgentGrid::Body& self = bodies[i];
-        Motion& m = motion_[self.index];
+        const Motion& m = motion_[self.index];
+        const Vector3 wish = m.want();
         Vector3 p = self.position, away, push, sidestep;
         // Directions to neighbours touching it: plain floats, which need no clearing per agent.
         struct Contact {
             float x, y, z;
         } contacts[kMaxContacts];
         int contactCount = 0;
-        // m.want.normalized() and its length, with one square root.
-        const float wantSpeed = m.want.magnitude();
-        Vector3 heading = wantSpeed > 1e-5f ? m.want / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
+        // wish.normalized() and its length, with one square root.
+        const float wantSpeed = wish.magnitude();
+        Vector3 heading = wantSpeed > 1e-5f ? wish / wantSpeed : Vector3::zero(), right(heading.z, 0, -heading.x);
         float touching = kContact + 2.0f * m.speed * dt;  // the gap two agents may close in a step
         AgentGrid::Span spans[9];
         int visits = kMaxVisits;  // bounds the work where many stand on one spot (a spawn point)
-        const float height = m.height, radius = m.radius;  // in registers through the loop
+        const float height = self.height, radius = self.radius;  // in registers through the loop
         for (int r = 0, runs = grid_.near(p, spans); r < runs && visits > 0; ++r)
             for (const AgentGrid::Body* nb = spans[r].begin; nb != spans[r].end && visits > 0; ++nb, --visits) {
                 const AgentGrid::Body& b = *nb;
@@ -187,8 +192,9 @@ void NavigationSystem::separateAndMove(float dt) {
                 Vector3 dir = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : tieBreak(self.index, b.index);
                 float closeness = 1.0f - d / range;
                 away += dir * closeness;
-                // Someone coming the other way, in front: both keep to their right and pass.
-                if (Vector3::Dot(dir, heading) < -0.5f && Vector3::Dot(b.velocity, heading) < 0)
+                // Someone coming the other way, in front: both keep to their right and pass (the
+                // heading is flat, as the velocity).
+                if (Vector3::Dot(dir, heading) < -0.5f && flatDotNegative(b.velocityX, b.velocityZ, heading))
                     sidestep += right * closeness;
                 if (d < touch) push += dir * (0.5f * (touch - d));
                 if (d < touch + touching && contactCount < kMaxContacts)
@@ -197,10 +203,10 @@ void NavigationSystem::separateAndMove(float dt) {
 
         // The path's wish, bent away from neighbours, within the acceleration; then nothing of
         // the velocity may go into those touching (a pack queues up, a bump stops).
-        Vector3 v = m.velocity;
+        Vector3 v = m.velocity();
         if (m.mode == Motion::Held) v = Vector3::zero();
         if (m.mode == Motion::Steered) {
-            Vector3 want = m.want;
+            Vector3 want = wish;
             if (wantSpeed > 0)
                 want = Vector3::ClampMagnitude(want + (away + sidestep) * (wantSpeed * kSeparationWeight), wantSpeed);
             v = Vector3::ClampMagnitude(Vector3::MoveTowards(v, want, m.acceleration * dt), m.stepCap);
@@ -210,8 +216,7 @@ void NavigationSystem::separateAndMove(float dt) {
             float into = Vector3::Dot(v, c);
             if (into > 0) v -= c * into;
         }
-        m.velocity = v;
-        final_[self.index] = p + v * dt + Vector3::ClampMagnitude(push, m.radius * kMaxPartingStep);
+        steps_[self.index] = {p + v * dt + Vector3::ClampMagnitude(push, radius * kMaxPartingStep), v};
     }
 }
 
@@ -263,21 +268,20 @@ void NavigationSystem::moveOverMesh(NavMeshAgent& a, Vector3 from, Vector3 to, f
 // all and then writing them all, and a crowd is walked once instead of twice.
 void NavigationSystem::moveAgents(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
-        prefetchAgents(i);
+        prefetchAgents<NavMeshAgent::kMoveSpan>(i);
         NavMeshAgent& a = *agents_[i];
-        if (motion_[i].mode != Motion::Off) {
-            a.velocity_ = motion_[i].velocity;
-            moveOnSurface(a, final_[i], dt);
+        if (a.polyRef_) {  // on the mesh, as when prepareAgents made it a body: a step is there
+            a.velocity_ = steps_[i].velocity;
+            moveOnSurface(a, steps_[i].to, dt);
         }
-        writeTransform(a, dt);
+        writeTransform(a, objects_[i]->transform(), dt);
     }
 }
 
-void NavigationSystem::writeTransform(NavMeshAgent& a, float dt) {
+void NavigationSystem::writeTransform(NavMeshAgent& a, Transform& t, float dt) {
     bool pushed = a.pushed_;
     a.pushed_ = false;
     if (!a.polyRef_) return;
-    Transform& t = a.transform();
     t.setPosition(a.position_);
     a.writtenPosition_ = t.position();
     // Face the way the agent walks, turning about the vertical only; a push from outside (a

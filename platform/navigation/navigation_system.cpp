@@ -187,6 +187,7 @@ void NavigationSystem::add(NavMeshAgent& a) {
     a.slot_ = static_cast<int32_t>(agents_.size());
     a.placed_ = false;
     agents_.push_back(&a);
+    objects_.push_back(a.gameObject());
 }
 
 void NavigationSystem::remove(NavMeshAgent& a) {
@@ -194,6 +195,8 @@ void NavigationSystem::remove(NavMeshAgent& a) {
     agents_[a.slot_] = agents_.back();
     agents_[a.slot_]->slot_ = a.slot_;
     agents_.pop_back();
+    objects_[a.slot_] = objects_.back();
+    objects_.pop_back();
     a.slot_ = -1;
     a.system_ = nullptr;
     a.field_.reset();

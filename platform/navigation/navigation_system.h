@@ -70,11 +70,13 @@ private:
     void clearMesh();
 
     // One update, in order (agent_paths.cpp, then crowd_motion.cpp).
-    /// Asks for the agents a few places after i and their objects (loops over agents_ wait on
-    /// memory more than they compute).
+    /// Asks for the lines of `kSpan` of the agents a few places after i, and for their objects
+    /// (loops over agents_ wait on memory more than they compute).
+    template <Span kSpan>
     void prefetchAgents(size_t i) const {
-        if (i + 16 < agents_.size()) prefetchBytes<256>(agents_[i + 16]);
-        if (i + 8 < agents_.size()) prefetchBytes<128>(agents_[i + 8]->gameObject());
+        if (i + 16 < agents_.size())
+            prefetchBytes<kSpan.bytes>(reinterpret_cast<const char*>(agents_[i + 16]) + kSpan.from);
+        if (i + 8 < objects_.size()) prefetchBytes<128>(objects_[i + 8]);
     }
     void prepareAgents(float dt);
     void warnMeshless();
@@ -88,7 +90,7 @@ private:
     void steerWaiting(float dt);
     void separateAndMove(float dt);
     void moveAgents(float dt);
-    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, float dt);  // in moveAgents
+    [[gnu::always_inline]] inline void writeTransform(NavMeshAgent& a, Transform& t, float dt);  // in moveAgents
     void dropUnusedFields();
     void place(NavMeshAgent& a, Vector3 p);
     void putAt(NavMeshAgent& a, const Snap& s);
@@ -120,6 +122,9 @@ private:
     NavGraph graph_;
     std::map<int, std::shared_ptr<FlowField>> fields_;  // by target polygon
     std::vector<NavMeshAgent*> agents_;
+    // agents_[i]'s object: the passes reach it without reading the agent's first line, which
+    // holds nothing else they need.
+    std::vector<GameObject*> objects_;
     size_t refreshCursor_ = 0;
     int64_t frame_ = 0;
     Report reports_[ReportKinds];
@@ -135,20 +140,31 @@ private:
 
     // Scratch for one update.
     // One agent's share of an update, in the agent list's order.
+    // Both its velocities are flat (y is +0: flat() and steerPath make them so), and only x
+    // and z are kept: 32 bytes, two to a line.
     struct Motion {
         enum Mode : uint8_t { Steered, Pushed, Held, Off } mode = Off;
-        Vector3 want;      // the velocity its path asks for
-        Vector3 velocity;  // flat; the update's result replaces it
-        float speed = 0, acceleration = 0, radius = 0, height = 0;
-        float stepCap = Mathf::Infinity;  // m/s that end the step at the stop, on the last leg
+        float wantX = 0, wantZ = 0;          // the velocity its path asks for
+        float velocityX = 0, velocityZ = 0;  // from before the update
+        float speed = 0, acceleration = 0;   // the body's radius and height are in bodies_
+        float stepCap = Mathf::Infinity;     // m/s that end the step at the stop, on the last leg
+        Vector3 want() const { return {wantX, 0.0f, wantZ}; }
+        Vector3 velocity() const { return {velocityX, 0.0f, velocityZ}; }
+        void setVelocity(Vector3 flat) { velocityX = flat.x, velocityZ = flat.z; }
     };
-    /// What the agent wants this update: its settings, then its path's wish (inline in
-    /// crowd_motion.cpp's per-agent passes, the only callers).
-    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m);
+    static_assert(sizeof(Motion) == 32);
+    // An agent on the mesh's result: where the crowd lets it step, and its new velocity.
+    struct Step {
+        Vector3 to;
+        Vector3 velocity;
+    };
+    /// What the agent wants this update: its settings (and its body's size), then its path's
+    /// wish (inline in crowd_motion.cpp's per-agent passes, the only callers).
+    [[gnu::always_inline]] inline void steerSettings(NavMeshAgent& a, Motion& m, float& radius, float& height);
     [[gnu::always_inline]] inline void steerPath(NavMeshAgent& a, Motion& m, float dt);
     [[gnu::noinline, gnu::cold]] void reportBadSettings(NavMeshAgent& a);
     std::vector<Motion> motion_;
-    std::vector<Vector3> final_;
+    std::vector<Step> steps_;              // in list order, written by separateAndMove for the bodies
     std::vector<uint8_t> wants_;           // refreshWants() of each agent, from prepareAgents()
     std::vector<AgentGrid::Body> bodies_;  // of the agents on the mesh, gathered by prepareAgents()
     std::vector<uint32_t> waiting_;        // agents that wanted a refresh: steered after refreshPaths()

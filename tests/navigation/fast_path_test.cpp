@@ -34,6 +34,23 @@ TEST(NavFastPaths, FloorToIntIsTheConvertedFloor) {
     }
 }
 
+TEST(NavFastPaths, FlatDotSignIsTheFullDotsSign) {
+    // Every pair of components, each with a zero y of either sign on the heading's side: the
+    // sums that come to a zero (of either sign) are where the dropped term could tell.
+    const float denormal = std::numeric_limits<float>::denorm_min(), huge = std::numeric_limits<float>::max();
+    const float values[] = {0.0f,  -0.0f,  1.0f, -1.0f, 0.5f,     denormal,  -denormal, 1e-30f,
+                            1e30f, -1e30f, huge, -huge, INFINITY, -INFINITY, NAN};
+    for (float ax : values)
+        for (float az : values)
+            for (float bx : values)
+                for (float bz : values)
+                    for (float by : {0.0f, -0.0f}) {
+                        const Vector3 b(bx, by, bz);
+                        EXPECT_EQ(nav::flatDotNegative(ax, az, b), Vector3::Dot(Vector3(ax, 0, az), b) < 0)
+                            << ax << ' ' << az << ' ' << bx << ' ' << by << ' ' << bz;
+                    }
+}
+
 TEST(NavFastPaths, PolygonContainsAnswersAsDetoursCrossingTest) {
     // A wall and a pillar, so that the polygons come in several shapes.
     TriangleSoup soup;
