@@ -344,6 +344,39 @@ TEST(Find, ComponentsInChildrenAndParents) {
     EXPECT_EQ(f.find("/Root/On")->GetComponentByTypeName("Linker"), f.find("/Root/On")->GetComponent<Linker>());
 }
 
+// A set of memos shares one death count: each memo still resolves as its own reference does,
+// whichever target changes, dies or is replaced by a newcomer in its slot.
+TEST(Handles, MemosOfSeveralReferencesResolveAsEachReference) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"A"}, {"name":"B", "components":[{"type":"Probe"}]},
+                                              {"name":"C"}]})"))
+        << f.lastError();
+    Ref<GameObject> object = f.find("/A");
+    Ref<Probe> probe = f.find("/B")->GetComponent<Probe>();
+    RefMemos<GameObject, Probe> memos;
+    auto resolvesAsTheReferences = [&] {
+        return memos.get<0>(object) == object.get() && memos.get<1>(probe) == probe.get() &&
+               memos.peek<0>() == object.get() && memos.peek<1>() == probe.get();
+    };
+    EXPECT_TRUE(resolvesAsTheReferences());
+    object = f.find("/C");  // another target, nothing died
+    EXPECT_TRUE(resolvesAsTheReferences());
+    Destroy(f.find("/C"));
+    f.frames(1);
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<0>(object), nullptr);
+    Destroy(f.find("/B"));  // the other memo's target
+    f.frames(1);
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<1>(probe), nullptr);
+    GameObject* newcomer = f.world().CreateGameObject("D");  // may take a freed slot
+    EXPECT_TRUE(resolvesAsTheReferences());
+    object = newcomer;
+    probe = nullptr;
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<0>(object), newcomer);
+}
+
 /// Throws from its update.
 class Thrower : public Component {
     HORDE_COMPONENT(Thrower)
