@@ -52,7 +52,7 @@ public:
     /// its fields are ordered so that these lines follow the component's own.
     static constexpr Span kFrameSpan{64, 256};
     /// What an owner's update reads and sets (binding, layers, parameters) lies here.
-    static constexpr Span kOwnerSpan{64, 192};
+    static constexpr Span kOwnerSpan{128, 128};
     Animator();
     ~Animator() override;
 
@@ -247,19 +247,29 @@ private:
     void refreshRig();
 
     // What an evaluation reads every frame comes first, in the four lines after the component's
-    // own (kFrameSpan): flags, controller and rig memo; the layers (with their size, in the
-    // parameters' line); the parameters; the pose's flags. Then what rebinding, events, the IK
-    // pass and writing a pose use.
-    std::shared_ptr<const AnimatorController> controller_;
-    bool bound_ = false;
+    // own (kFrameSpan). First, beside the public fields, the flags only an evaluation reads and
+    // the rig memo. Then, in the two lines of kOwnerSpan, what an owner's update reads and sets
+    // as well: the binding, the controller, the layers and the parameters. Then the pose's
+    // bookkeeping, and what rebinding, events, the IK pass and writing a pose use.
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
     bool hasPendingController_ = false;
+    bool rigSearched_ = false;
+    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
+    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
+    bool hadRig_ = false;           // the last look found a rig
+    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
+    Ref<HumanoidRig> rig_;
+    BoneMask mapped_ = 0;
+    BoneMask watchedBones_ = 0;  // mapped bones whose stamps some system reads (ObjectTable::watched)
+
+    bool bound_ = false;
+    bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
     bool hasBehaviours_ = false;  // behaviours_ is not empty
     bool hasIKPass_ = false;      // some layer of the controller has an inverse-kinematics pass
-    bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
-    bool rigSearched_ = false;
-    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
+    bool posable_ = false;        // mapped_ && rigDocument_: evaluations leave a pose to write
+    bool eventsQueued_ = false;   // pendingEvents_ may hold some (never false while it does)
+    std::shared_ptr<const AnimatorController> controller_;
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator.
     InlineVector<Layer, 2> layers_;
@@ -270,11 +280,8 @@ private:
         float f() const { return std::bit_cast<float>(i); }
         void setF(float v) { i = std::bit_cast<int32_t>(v); }
     };
-    InlineVector<ParamValue, 8> params_;
+    InlineVector<ParamValue, 6> params_;
 
-    Ref<HumanoidRig> rig_;
-    BoneMask mapped_ = 0;
-    BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
     uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
     Vector3 rootDelta_;            // in the object's own axes
     // The pose is built and written only when something reads or writes a bone: an evaluation
@@ -283,11 +290,6 @@ private:
         Animator* animator = nullptr;
         void flush() override { animator->flushPose(); }
     } bonePose_;
-    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
-    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
-    bool posable_ = false;          // mapped_ && rigDocument_: evaluations leave a pose to write
-    bool eventsQueued_ = false;     // pendingEvents_ may hold some (never false while it does)
-    bool hadRig_ = false;           // the last look found a rig
 
     std::vector<const std::string*> pendingEvents_;
     uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
