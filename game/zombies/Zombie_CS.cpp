@@ -263,11 +263,11 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
 }
 
 void Zombie_CS::prefetch() const {
-    // Its own members after the lead the pass has asked for, up to the player's name: what
-    // follows only start-up, a blow and death read.
+    // Its own members after the lead the pass has asked for, up to the distance to the player:
+    // what follows only start-up, a blow and death read.
     const char* self = reinterpret_cast<const char*>(this);
     prefetchLines(self + kPrefetchLead,
-                  static_cast<size_t>(reinterpret_cast<const char*>(&PlayerName + 1) - self) - kPrefetchLead);
+                  static_cast<size_t>(reinterpret_cast<const char*>(&DistanceToPlayer + 1) - self) - kPrefetchLead);
     prefetchLines(gameObject(), GameObject::kFrameBytes);
     // Of its parts, only the lines this update reads: the rest would be gone again before the
     // passes that read it.

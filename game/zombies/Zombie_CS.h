@@ -25,7 +25,7 @@ class Zombie_CS : public Component {
     // started, the health, what the last two rays met and the parts as last resolved (kept while
     // no object dies; the player, whom every zombie shares, is looked up each time). Then the
     // animator layer and health bar as this zombie last saw them. All an update reads of the
-    // component, through PlayerName, fits its first five lines.
+    // component, through DistanceToPlayer, fits its first five lines.
     Vector3 sightFrom_;
 
 public:
@@ -51,13 +51,16 @@ public:
     enum class DestroyED { Enable = 0, Disable = 1 };
     enum class AttackActivation { Enable = 0, Disable = 1 };
 
-    // What an update reads comes first (in the lines after the memos above), through PlayerName,
-    // where prefetch() stops; then what start-up, a blow and death read.
+    // What an update reads comes first (in the lines after the memos above), through
+    // DistanceToPlayer, where prefetch() stops; then what start-up, a blow and death read.
     Ref<NavMeshAgent> ZombieNavMesh;
     Ref<GameObject> Player;
     Ref<Animator> Anim;
     Ref<Slider> HealthBarUI;
     Ref<GameObject> Pos;  // eye and reach point
+    // Ahead of the fields below: comparing the name reads a whole vector register's width from
+    // its first character on, which stays within the line this way.
+    std::string PlayerName;
     bool IsMove = false;
     bool Ready = false;
     bool ChackHit = false;  // has noticed the player
@@ -68,7 +71,6 @@ public:
     int NumberHealth = 0;   // 0 shows the bar while alive, 1 hides it
     float LookAtSpeed = 3;
     float DistanceToPlayer = 0;  // m, as of the previous frame
-    std::string PlayerName;
 
     AudioClip attackSound;
     Ref<AudioSource> audioSource;
