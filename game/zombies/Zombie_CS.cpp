@@ -137,8 +137,8 @@ void Zombie_CS::Start() {
 // switches itself off instead of failing every frame. Objects die only between updates, so what
 // this resolves stays valid for the rest of the frame.
 bool Zombie_CS::resolveParts(Parts& parts) {
-    parts = {memo_.player.get(Player), memo_.pos.get(Pos), memo_.bar.get(HealthBarUI), memo_.agent.get(ZombieNavMesh),
-             memo_.anim.get(Anim)};
+    parts = {Player.get(), memo_.get<kPos>(Pos), memo_.get<kBar>(HealthBarUI), memo_.get<kAgent>(ZombieNavMesh),
+             memo_.get<kAnim>(Anim)};
     if (parts.player && parts.pos && parts.bar && parts.agent && parts.anim) return true;
     std::string missing;
     auto need = [&missing](bool present, const std::string& what) {
@@ -263,18 +263,18 @@ void Zombie_CS::HearingRange(GameObject& player, Vector3 self) {
 }
 
 void Zombie_CS::prefetch() const {
-    // Its own members after the lead the pass has asked for, up to the player's name: what
-    // follows only start-up, a blow and death read.
+    // Its own members after the lead the pass has asked for, up to the distance to the player:
+    // what follows only start-up, a blow and death read.
     const char* self = reinterpret_cast<const char*>(this);
     prefetchLines(self + kPrefetchLead,
-                  static_cast<size_t>(reinterpret_cast<const char*>(&PlayerName + 1) - self) - kPrefetchLead);
+                  static_cast<size_t>(reinterpret_cast<const char*>(&DistanceToPlayer + 1) - self) - kPrefetchLead);
     prefetchLines(gameObject(), GameObject::kFrameBytes);
     // Of its parts, only the lines this update reads: the rest would be gone again before the
     // passes that read it.
-    prefetchSpan(memo_.pos.peek(), GameObject::kTransformSpan);
-    prefetchSpan(memo_.agent.peek(), NavMeshAgent::kOwnerSpan);
-    prefetchSpan(memo_.anim.peek(), Animator::kOwnerSpan);
-    prefetchSpan(memo_.bar.peek(), Slider::kValueSpan);
+    prefetchSpan(memo_.peek<kPos>(), GameObject::kTransformSpan);
+    prefetchSpan(memo_.peek<kAgent>(), NavMeshAgent::kOwnerSpan);
+    prefetchSpan(memo_.peek<kAnim>(), Animator::kOwnerSpan);
+    prefetchSpan(memo_.peek<kBar>(), Slider::kValueSpan);
     // The rays of this frame start about where the last one did.
     if (Health > 0) {
         Physics::PrefetchRay(sightFrom_);

@@ -23,30 +23,26 @@ class Zombie_CS : public Component {
     // First, within the component's first lines, which a pass asks for before it calls
     // prefetch() (Component::kPrefetchLead): what prefetch() reads. Where the last sight ray
     // started, the health, what the last two rays met and the parts as last resolved (kept while
-    // no object dies; the player's, which prefetch() does not read, last). Then the animator
-    // layer and health bar as this zombie last saw them.
+    // no object dies; the player, whom every zombie shares, is looked up each time). Then the
+    // animator layer and health bar as this zombie last saw them. All an update reads of the
+    // component, through DistanceToPlayer, fits its first five lines.
     Vector3 sightFrom_;
 
 public:
     float Health = 100;  // dies at 0 or below
 
 private:
-    const void* lastMet_[2] = {};  // query records of the reach and sight hits, as hints only
-    struct {
-        RefMemo<GameObject> pos;
-        RefMemo<Slider> bar;
-        RefMemo<NavMeshAgent> agent;
-        RefMemo<Animator> anim;
-        RefMemo<GameObject> player;
-    } memo_;
+    const void* lastMet_[2] = {};        // query records of the reach and sight hits, as hints only
+    enum { kPos, kBar, kAgent, kAnim };  // memo_'s order
+    RefMemos<GameObject, Slider, NavMeshAgent, Animator> memo_;
     // "UpperBody"'s index, looked up once for this animator and controller.
     Handle layerAnimator_;
     const AnimatorController* layerController_ = nullptr;
     int upperBodyLayer_ = -1;
     // The bar's active flag as this zombie last set it, and when.
     Handle barShownFor_;
-    uint64_t barShownEpoch_ = 0;
     bool barShown_ = false;
+    uint64_t barShownEpoch_ = 0;
 
 public:
     // Author's choices; start-up copies each into its integer companion unless a spawner has.
@@ -55,13 +51,16 @@ public:
     enum class DestroyED { Enable = 0, Disable = 1 };
     enum class AttackActivation { Enable = 0, Disable = 1 };
 
-    // What an update reads comes first (in the lines after the memos above), through PlayerName,
-    // where prefetch() stops; then what start-up, a blow and death read.
+    // What an update reads comes first (in the lines after the memos above), through
+    // DistanceToPlayer, where prefetch() stops; then what start-up, a blow and death read.
     Ref<NavMeshAgent> ZombieNavMesh;
     Ref<GameObject> Player;
     Ref<Animator> Anim;
     Ref<Slider> HealthBarUI;
     Ref<GameObject> Pos;  // eye and reach point
+    // Ahead of the fields below: comparing the name reads a whole vector register's width from
+    // its first character on, which stays within the line this way.
+    std::string PlayerName;
     bool IsMove = false;
     bool Ready = false;
     bool ChackHit = false;  // has noticed the player
@@ -72,7 +71,6 @@ public:
     int NumberHealth = 0;   // 0 shows the bar while alive, 1 hides it
     float LookAtSpeed = 3;
     float DistanceToPlayer = 0;  // m, as of the previous frame
-    std::string PlayerName;
 
     AudioClip attackSound;
     Ref<AudioSource> audioSource;

@@ -51,8 +51,8 @@ public:
     /// What an evaluation reads of an animator (what passes over many animators ask for ahead):
     /// its fields are ordered so that these lines follow the component's own.
     static constexpr Span kFrameSpan{64, 256};
-    /// What an owner's update reads and sets (binding, layers, parameters) lies here.
-    static constexpr Span kOwnerSpan{64, 192};
+    /// What an owner's update reads and sets (binding, layers, parameters) lies here: one line.
+    static constexpr Span kOwnerSpan{192, 64};
     Animator();
     ~Animator() override;
 
@@ -247,21 +247,25 @@ private:
     void refreshRig();
 
     // What an evaluation reads every frame comes first, in the four lines after the component's
-    // own (kFrameSpan): flags, controller and rig memo; the layers (with their size, in the
-    // parameters' line); the parameters; the pose's flags. Then what rebinding, events, the IK
-    // pass and writing a pose use.
-    std::shared_ptr<const AnimatorController> controller_;
-    bool bound_ = false;
+    // own (kFrameSpan): beside the public fields, the flags only an evaluation reads and the rig
+    // memo; the layers; the parameters, the binding and the controller; the pose's bookkeeping.
+    // What an owner's update reads and sets lies in the third (kOwnerSpan): the binding, the
+    // controller, the layers' count and the second layer's weight (the base layer's is always 1),
+    // and the parameters. Then what rebinding, events, the IK pass and writing a pose use.
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
     bool hasPendingController_ = false;
-    bool hasBehaviours_ = false;  // behaviours_ is not empty
-    bool hasIKPass_ = false;      // some layer of the controller has an inverse-kinematics pass
-    bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
     bool rigSearched_ = false;
+    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
+    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
+    bool hadRig_ = false;           // the last look found a rig
     RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
+    Ref<HumanoidRig> rig_;
+    BoneMask mapped_ = 0;
+    BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
+    uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
     // Inline room for a character's usual few layers and parameters: read every frame, they
-    // sit beside the rest of the animator.
+    // sit beside the rest of the animator. The layers end in the owner's line.
     InlineVector<Layer, 2> layers_;
     // One value per parameter: a float's bits, or an int, bool or trigger (a parameter has
     // one type, and documents cannot compare it as another).
@@ -270,24 +274,23 @@ private:
         float f() const { return std::bit_cast<float>(i); }
         void setF(float v) { i = std::bit_cast<int32_t>(v); }
     };
-    InlineVector<ParamValue, 8> params_;
+    InlineVector<ParamValue, 6> params_;
+    bool bound_ = false;
+    bool paramsChanged_ = true;   // a parameter's value changed since the layers last looked
+    bool hasBehaviours_ = false;  // behaviours_ is not empty
+    bool hasIKPass_ = false;      // some layer of the controller has an inverse-kinematics pass
+    bool posable_ = false;        // mapped_ && rigDocument_: evaluations leave a pose to write
+    bool eventsQueued_ = false;   // pendingEvents_ may hold some (never false while it does)
+    // Last in the owner's line: its first word, the controller's address, is what is read.
+    std::shared_ptr<const AnimatorController> controller_;
 
-    Ref<HumanoidRig> rig_;
-    BoneMask mapped_ = 0;
-    BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
-    uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
-    Vector3 rootDelta_;            // in the object's own axes
+    Vector3 rootDelta_;  // in the object's own axes
     // The pose is built and written only when something reads or writes a bone: an evaluation
     // keeps its layers here and marks the pose pending.
     struct BonePose final : DeferredPose {
         Animator* animator = nullptr;
         void flush() override { animator->flushPose(); }
     } bonePose_;
-    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
-    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
-    bool posable_ = false;          // mapped_ && rigDocument_: evaluations leave a pose to write
-    bool eventsQueued_ = false;     // pendingEvents_ may hold some (never false while it does)
-    bool hadRig_ = false;           // the last look found a rig
 
     std::vector<const std::string*> pendingEvents_;
     uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked

@@ -25,7 +25,9 @@ public:
         size_ = o.size_;
         return *this;
     }
-    ~InlineVector() { delete[] heap_; }
+    ~InlineVector() {
+        if (onHeap()) delete[] heap_;
+    }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -51,18 +53,22 @@ public:
         if (n <= capacity_) return;
         T* grown = new T[n]();
         if (size_) std::memcpy(static_cast<void*>(grown), data(), size_ * sizeof(T));
-        delete[] heap_;
-        heap_ = grown;
+        if (onHeap()) delete[] heap_;
+        heap_ = grown;  // over the inline elements, done with
         capacity_ = static_cast<uint32_t>(n);
     }
 
 private:
-    T* data() { return heap_ ? heap_ : inline_; }
-    const T* data() const { return heap_ ? heap_ : inline_; }
+    bool onHeap() const { return capacity_ > N; }
+    T* data() { return onHeap() ? heap_ : inline_; }
+    const T* data() const { return onHeap() ? heap_ : inline_; }
 
-    // Sixteen bytes beside the elements: a list read every frame keeps to its owner's lines.
-    T inline_[N]{};
-    T* heap_ = nullptr;  // owned, once past N
+    // Eight bytes beside the elements: a list read every frame keeps to its owner's lines. Past
+    // N the elements move to the heap, and the pointer to them takes the inline room.
+    union {
+        T inline_[N]{};
+        T* heap_;  // owned, once past N
+    };
     uint32_t size_ = 0;
     uint32_t capacity_ = N;
 };

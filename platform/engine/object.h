@@ -2,11 +2,13 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -180,6 +182,39 @@ public:
 private:
     T* target_ = nullptr;
     Handle from_;
+    uint64_t deaths_ = UINT64_MAX;
+};
+
+/// RefMemo for several references read together: one death count for all of them, so that the
+/// memos of a crowd's members take fewer of its lines. The I-th memo is that of a Ref<T...[I]>.
+template <class... T>
+class RefMemos {
+    template <size_t I>
+    using At = std::tuple_element_t<I, std::tuple<T...>>;
+
+public:
+    template <size_t I>
+    At<I>* get(const Ref<At<I>>& ref) {
+        if (deaths_ != ObjectTable::deaths()) {  // any target may have died: all resolve again
+            targets_ = {};
+            from_ = {};  // the null handle, which resolves to null
+            deaths_ = ObjectTable::deaths();
+        }
+        if (!(from_[I] == ref.handle())) {
+            targets_[I] = ref.get();
+            from_[I] = ref.handle();
+        }
+        return static_cast<At<I>*>(targets_[I]);
+    }
+    /// As RefMemo::peek.
+    template <size_t I>
+    const At<I>* peek() const {
+        return static_cast<const At<I>*>(targets_[I]);
+    }
+
+private:
+    std::array<Object*, sizeof...(T)> targets_{};
+    std::array<Handle, sizeof...(T)> from_{};
     uint64_t deaths_ = UINT64_MAX;
 };
 

@@ -220,19 +220,31 @@ void World::hookFailed(Component& c, const char* name, const char* what) {
 
 void World::runComponents(int list, void (Component::*hook)(), const char* name) {
     const std::vector<Component*>& components = hookLists_[list];
-    const std::vector<uint8_t>& asleep = hookAsleep_[list];
+    std::vector<uint8_t>& marks = hookMarks_[list];
+    // The active marks of an older hierarchy are dropped; one that changes during the pass is
+    // asked of the objects themselves until the next pass.
+    const uint64_t epoch = GameObject::hierarchyEpoch();
+    if (hookEpoch_[list] != epoch) {
+        for (uint8_t& m : marks) m &= kHookAsleep;
+        hookEpoch_[list] = epoch;
+    }
+    auto active = [&](size_t i, const GameObject& o) {
+        if (GameObject::hierarchyEpoch() != epoch) return o.activeInHierarchy();
+        if (!(marks[i] & kHookActiveKnown)) marks[i] |= kHookActiveKnown | (o.activeInHierarchy() ? kHookActive : 0);
+        return (marks[i] & kHookActive) != 0;
+    };
     size_t n = components.size();  // components added by the pass wait for the next one
     // A crowd's components lie far apart in memory: ask for the first lines of the components
     // eight calls ahead and, once those have arrived, for what they will read four calls ahead.
     constexpr size_t kComponentsAhead = 8, kReadsAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n && !asleep[i + kComponentsAhead])
+        if (i + kComponentsAhead < n && !(marks[i + kComponentsAhead] & kHookAsleep))
             prefetchLines(components[i + kComponentsAhead], Component::kPrefetchLead);
-        if (i + kReadsAhead < n && !asleep[i + kReadsAhead])
+        if (i + kReadsAhead < n && !(marks[i + kReadsAhead] & kHookAsleep))
             if (const Component* next = components[i + kReadsAhead]) next->prefetch();
-        if (asleep[i]) continue;
+        if (marks[i] & kHookAsleep) continue;
         Component* c = components[i];
-        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
+        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !active(i, *c->gameObject_)) continue;
         callHook(*c, hook, name);
     }
 }
@@ -319,17 +331,17 @@ void World::step(double dt, const std::function<void()>& atFrameStart) {
         for (auto* c : components) live += c != nullptr;
         if (live * 2 >= components.size()) continue;
         std::vector<Component*> packed;
-        std::vector<uint8_t> packedAsleep;
+        std::vector<uint8_t> packedMarks;
         packed.reserve(live);
-        packedAsleep.reserve(live);
+        packedMarks.reserve(live);
         for (size_t i = 0; i < components.size(); ++i)
             if (Component* c = components[i]) {
                 c->hookIndex_[list] = static_cast<int32_t>(packed.size());
                 packed.push_back(c);
-                packedAsleep.push_back(hookAsleep_[list][i]);
+                packedMarks.push_back(hookMarks_[list][i]);
             }
         components = std::move(packed);
-        hookAsleep_[list] = std::move(packedAsleep);
+        hookMarks_[list] = std::move(packedMarks);
     }
     inFrame_ = false;
     current_ = outer ? outer : this;
@@ -340,7 +352,8 @@ void World::setHookAsleep(Component& c, FrameHook hook, bool asleep) {
         if (!(hook & (1u << list))) continue;
         int32_t i = c.hookIndex_[list];
         if (i >= 0 && static_cast<size_t>(i) < hookLists_[list].size() && hookLists_[list][i] == &c)
-            hookAsleep_[list][i] = asleep;
+            hookMarks_[list][i] =
+                static_cast<uint8_t>((hookMarks_[list][i] & ~kHookAsleep) | (asleep ? kHookAsleep : 0));
     }
 }
 
@@ -582,7 +595,7 @@ void World::componentAdded(Component& c) {
         if (hooks & (1u << list)) {
             c.hookIndex_[list] = static_cast<int32_t>(hookLists_[list].size());
             hookLists_[list].push_back(&c);
-            hookAsleep_[list].push_back(0);
+            hookMarks_[list].push_back(0);
         }
     c.created_ = ++componentsCreated_;
     c.listedType_ = &typeid(c);

@@ -343,7 +343,12 @@ private:
     /// Per frame hook (FrameHook bit order), the live components that take part, in creation
     /// order (null: removed).
     std::vector<Component*> hookLists_[4];
-    std::vector<uint8_t> hookAsleep_[4];  // beside hookLists_: left out until woken
+    // Beside hookLists_, a byte a component: left out until woken (kHookAsleep), and whether its
+    // object is active in the hierarchy as of hookEpoch_ (kHookActiveKnown, kHookActive), so that
+    // a pass over a crowd reads no object of a component only to find it still active.
+    enum : uint8_t { kHookAsleep = 1, kHookActiveKnown = 2, kHookActive = 4 };
+    std::vector<uint8_t> hookMarks_[4];
+    uint64_t hookEpoch_[4] = {};  // GameObject::hierarchyEpoch() the active marks hold for
     std::unordered_map<std::type_index, TypeList> byType_;
     uint64_t componentsCreated_ = 0;
     std::vector<Ref<Component>> toStart_;  // enabled, not yet started

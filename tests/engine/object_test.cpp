@@ -344,6 +344,80 @@ TEST(Find, ComponentsInChildrenAndParents) {
     EXPECT_EQ(f.find("/Root/On")->GetComponentByTypeName("Linker"), f.find("/Root/On")->GetComponent<Linker>());
 }
 
+/// Hides its target in its second update and shows it again in its third.
+class Blinker : public Component {
+    HORDE_COMPONENT(Blinker)
+public:
+    Ref<GameObject> Target;
+    void Update() override {
+        ++updates_;
+        if (updates_ == 2 || updates_ == 3) Target->SetActive(updates_ == 3);
+    }
+
+private:
+    int updates_ = 0;
+};
+HORDE_REGISTER(Blinker, Component) { t.field("Target", &Blinker::Target); }
+
+// A pass knows its components' objects active from the passes before while nothing changed: an
+// object hidden or shown between passes or during one, before its turn, counts from then on.
+TEST(Lifecycle, AnObjectHiddenOrShownDuringAPassCountsFromThenOn) {
+    SceneFixture f;
+    Journal j(f);
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[
+      {"name":"A", "components":[{"type":"Probe", "LogUpdates":true}]},
+      {"name":"H", "components":[{"type":"Blinker", "Target":"/B"}]},
+      {"name":"B", "components":[{"type":"Probe", "LogUpdates":true}]},
+      {"name":"C", "components":[{"type":"Probe", "LogUpdates":true}]}]})"))
+        << f.lastError();
+    j.take();
+    const Lines all{"A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate", "A:Update",    "B:Update",
+                    "C:Update",      "A:LateUpdate",  "B:LateUpdate",  "C:LateUpdate"};
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(), all);
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(), (Lines{"A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate", "A:Update", "B:OnDisable", "C:Update",
+                               "A:LateUpdate", "C:LateUpdate"}));
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(), (Lines{"A:FixedUpdate", "C:FixedUpdate", "A:Update", "B:OnEnable", "B:Update", "C:Update",
+                               "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+    f.frames(1, 50);
+    EXPECT_EQ(j.take(), all);
+}
+
+// A set of memos shares one death count: each memo still resolves as its own reference does,
+// whichever target changes, dies or is replaced by a newcomer in its slot.
+TEST(Handles, MemosOfSeveralReferencesResolveAsEachReference) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadSceneText(R"({"objects":[{"name":"A"}, {"name":"B", "components":[{"type":"Probe"}]},
+                                              {"name":"C"}]})"))
+        << f.lastError();
+    Ref<GameObject> object = f.find("/A");
+    Ref<Probe> probe = f.find("/B")->GetComponent<Probe>();
+    RefMemos<GameObject, Probe> memos;
+    auto resolvesAsTheReferences = [&] {
+        return memos.get<0>(object) == object.get() && memos.get<1>(probe) == probe.get() &&
+               memos.peek<0>() == object.get() && memos.peek<1>() == probe.get();
+    };
+    EXPECT_TRUE(resolvesAsTheReferences());
+    object = f.find("/C");  // another target, nothing died
+    EXPECT_TRUE(resolvesAsTheReferences());
+    Destroy(f.find("/C"));
+    f.frames(1);
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<0>(object), nullptr);
+    Destroy(f.find("/B"));  // the other memo's target
+    f.frames(1);
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<1>(probe), nullptr);
+    GameObject* newcomer = f.world().CreateGameObject("D");  // may take a freed slot
+    EXPECT_TRUE(resolvesAsTheReferences());
+    object = newcomer;
+    probe = nullptr;
+    EXPECT_TRUE(resolvesAsTheReferences());
+    EXPECT_EQ(memos.get<0>(object), newcomer);
+}
+
 /// Throws from its update.
 class Thrower : public Component {
     HORDE_COMPONENT(Thrower)
