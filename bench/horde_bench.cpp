@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "game/zombies/Zombie_CS.h"
 #include "platform/engine.h"
@@ -146,11 +148,24 @@ void BM_HordeFrame(benchmark::State& state) {
     Horde horde(n);
     const double heapPerZombie = (heapBytes() - heapBefore) / n;
     const double residentPerZombie = (residentBytes() - residentBefore) / n;
+    // Each frame timed apart as well: on a shared machine the mean takes in every stall a
+    // neighbour causes, while the median and the tenth percentile frame hardly move with them.
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) timedFrame(horde);
+    for (auto _ : state) {
+        const auto before = std::chrono::steady_clock::now();
+        timedFrame(horde);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    }
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    std::sort(frames.begin(), frames.end());
     // Plain numbers in the unit their names give (Google Benchmark would scale rates to "k"/"m").
     state.counters["us_per_zombie"] = spent.count() / (static_cast<double>(state.iterations()) * n);
+    if (!frames.empty()) {
+        state.counters["median_frame_ms"] = frames[frames.size() / 2];
+        state.counters["p10_frame_ms"] = frames[frames.size() / 10];
+    }
     state.counters["heap_KB_per_zombie"] = heapPerZombie / 1024;
     state.counters["rss_KB_per_zombie"] = residentPerZombie / 1024;
 }
