@@ -389,8 +389,7 @@ void PhysicsWorld::addOwnObject(ColliderState& s, int category) {
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    const WorldShape placed = s.placed();
-    s.follow(placed.center, placed.rotation);
+    s.followPlaced();
     const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     s.object->setInterpolationWorldTransform(t);
@@ -477,57 +476,57 @@ bool PhysicsWorld::syncAt(ColliderState& s, size_t at, bool force) {
         // then, and the shape as filed is otherwise what placedAt() would make again.
         s.pose.position = pose.position;
         const Vector3 center = pose.position + offsets_[at];
-        return filePlaced(s, center, s.placedRotation(), [&] { indexMoved(s, center); });
+        s.placedCenter = center;
+        return filePlaced(s, [&] { indexMoved(s, center); });
     }
     const Vector3 offset = shapeOffset(s.shape, pose);
     offsets_[at] = offset;
     const WorldShape placed = s.applyPose(pose, offset);
-    return filePlaced(s, placed.center, placed.rotation, [&] { index(s, placed); });
+    return filePlaced(s, [&] { index(s, placed); });
 }
 
 template <class File>
-[[gnu::always_inline]] inline void PhysicsWorld::fileOwn(ColliderState& s, Vector3 center, Quaternion rotation,
-                                                         File file) {
-    file();
-    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
-    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
-        roam(s);
-    if (!deferBullet_ || s.category != kStatic) {
-        moveObject(s, center, rotation);
-    } else if (!s.bulletBehind) {
-        s.bulletBehind = true;
-        bulletBehind_.push_back(&s);
-    }
-}
-
-template <class File>
-[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, Vector3 center, Quaternion rotation,
-                                                            File file) {
-    // An own object first: a dynamic body's members have none, and `member` lies past the lines
-    // a crowd's sync reads.
-    if (s.object) {
-        fileOwn(s, center, rotation, file);
-        return true;
-    }
+[[gnu::always_inline]] inline bool PhysicsWorld::filePlaced(ColliderState& s, File file) {
     if (BodyState* b = s.member) {
         // A collider on a child object may move within its body.
         int i = static_cast<int>(std::find(b->members.begin(), b->members.end(), &s) - b->members.begin());
         btTransform body = toBt(b->owner->transform().position(), b->owner->transform().rotation());
-        btTransform local = body.inverse() * toBt(center, rotation);
+        btTransform local = body.inverse() * toBt(s.placedCenter, s.placedRotation);
         const btTransform& old = b->compound->getChildTransform(i);
         if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
             old.getRotation().angleShortestPath(local.getRotation()) > 1e-5f)
             b->compound->updateChildTransform(i, local);
         file();
+        return true;
+    }
+    if (!s.object) return true;
+    file();
+    s.offsetKept = s.shape.kind != ShapeKind::Mesh;  // a mesh's box comes from Bullet's copy
+    if ((s.category == kStatic || s.category == kStaticTrigger) && s.shape.kind != ShapeKind::Mesh && !s.roaming)
+        roam(s);
+    if (!deferBullet_ || s.category != kStatic) {
+        moveObject(s);
+    } else if (!s.bulletBehind) {
+        s.bulletBehind = true;
+        bulletBehind_.push_back(&s);
     }
     return true;
 }
 
-[[gnu::always_inline]] inline bool PhysicsWorld::Watch::untouchedSince() const {
+[[gnu::always_inline]] inline void PhysicsWorld::Watch::prefetch(const ColliderState* state) const {
+    prefetchBytes<ColliderState::kSyncBytes>(state);
+    // The collider's shape fields (after its base), and its object's and parent's transforms.
+    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
+                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
+    constexpr Span span = Collider::kFieldsSpan;
+#pragma GCC unroll 3
+    for (const void* p : reads)
+        if (p) prefetchBytes<span.bytes>(static_cast<const char*>(p) + span.from);
+}
+
+bool PhysicsWorld::Watch::untouchedSince() const {
     if (depth == 0) return false;
-    // The outermost object first: a crowd's roots move every frame, and a child's slot (its
-    // stamp) lies on another line than its root's, which the root's own collider just read.
-    for (int i = static_cast<int>(depth) - 1; i >= 0; --i)
+    for (uint32_t i = 0; i < depth; ++i)
         if (ObjectTable::stamp(chain[i]) > synced) return false;
     return true;
 }
@@ -543,12 +542,19 @@ template <class File>
 
 void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     Watch& w = watches_[index];
-    w = Watch{};
-    if (!synced) return;
+    if (!synced) {
+        w.depth = 0;
+        return;
+    }
     w.synced = tick;
+    w.depth = 0;
     w.hierarchy = GameObject::hierarchyEpoch();
-    const GameObject* o = colliders_[index]->host;
-    int depth = 0;
+    const Collider* c = colliders_[index]->owner;
+    const GameObject* o = c->gameObject();
+    w.reads[0] = c;
+    w.reads[1] = o;
+    w.reads[2] = o->parent();
+    uint32_t depth = 0;
     for (; o && depth < Watch::kChain; o = o->parent()) {
         const uint32_t slot = ObjectTable::slotOf(*o);
         w.chain[depth++] = slot;
@@ -557,10 +563,10 @@ void PhysicsWorld::rewatch(size_t index, bool synced, uint32_t tick) {
     if (!o) w.depth = depth;  // a longer chain: looked at every time
 }
 
-void PhysicsWorld::moveObject(ColliderState& s, Vector3 center, Quaternion rotation) {
-    s.follow(center, rotation);
-    if (s.away) return;                            // Bullet's object is not touched until it comes in
-    const btTransform t = toBt(center, rotation);  // bulletPose(), without reading its rotation back
+void PhysicsWorld::moveObject(ColliderState& s) {
+    s.followPlaced();
+    if (s.away) return;  // Bullet's object is not touched until it comes in
+    const btTransform t = s.bulletPose();
     s.object->setWorldTransform(t);
     if (s.category == kStatic || s.category == kStaticTrigger) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
@@ -572,8 +578,10 @@ void PhysicsWorld::catchUpBullet() {
     const size_t n = bulletBehind_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            // The flags, object, shape and pose the move reads, and Bullet's centre it writes.
-            prefetchBytes<ColliderState::kSyncBytes>(bulletBehind_[i + kAhead]);
+            // The flags and object the move reads lie in the state's first line.
+            const ColliderState* ahead = bulletBehind_[i + kAhead];
+            __builtin_prefetch(ahead);
+            prefetchLines(ahead->moveLines(), ColliderState::kMoveBytes);
         }
         ColliderState* s = bulletBehind_[i];
         s->bulletBehind = false;
@@ -698,8 +706,7 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
     btTransform inv = bodyT.inverse();
     b.link.colliders.clear();
     for (ColliderState* m : b.members) {
-        const WorldShape placed = m->placed();
-        b.compound->addChildShape(inv * toBt(placed.center, placed.rotation), m->btShape.get());
+        b.compound->addChildShape(inv * toBt(m->placedCenter, m->placedRotation), m->btShape.get());
         b.link.colliders.push_back(m->owner);
     }
     b.link.rigidbody = &rb;
@@ -792,47 +799,31 @@ void PhysicsWorld::syncTransforms(bool bullet, bool onlyTouched) {
         dynamics_->updateSingleAabb(b.body.get());
         b.written = now;
     }
-    // A crowd's colliders, states and objects lie far apart: the watches (one array) say which
-    // colliders a few places ahead the sync will pass over, and the lines of the others are
-    // asked for in steps, each step reading what the one before asked for: the state, then its
-    // collider's fields and its object, then the object's parent.
-    constexpr size_t kStampsAhead = 16, kStateAhead = 12, kReadsAhead = 6, kParentAhead = 3;
+    // A crowd's colliders, states and objects lie far apart: the watches (one array) say what
+    // the sync of a collider a few places ahead will read, and which ones it will pass over.
+    constexpr size_t kStampsAhead = 16, kReadsAhead = 6;
     const bool nothingTouched = onlyTouched && allWatched_ && ObjectTable::lastWatchedTouch() <= lastPassTick_;
     lastPassTick_ = tick;
     const size_t n = nothingTouched ? 0 : colliders_.size();
     size_t unwatched = 0;
-    // Whether the colliders up to kStateAhead places on are passed over, as found when their
-    // lines were asked for (by index modulo 16): no sync writes a pose, so no stamp changes
+    // Whether the colliders up to kReadsAhead places on are passed over, as found when their
+    // lines were asked for (by index modulo 8): no sync writes a pose, so no stamp changes
     // within the pass, and a collider's watch changes only at its own sync.
-    static_assert(kStateAhead < 16 && kReadsAhead < kStateAhead && kParentAhead < kReadsAhead);
-    bool passOver[16];
-    auto decide = [&](size_t j) {
-        const bool over = onlyTouched && watches_[j].untouchedSince();
-        passOver[j % 16] = over;
-        if (!over) prefetchBytes<ColliderState::kSyncBytes>(colliders_[j]);
-    };
-    static_assert(Collider::kFieldsSpan.from == GameObject::kTransformSpan.from &&
-                  Collider::kFieldsSpan.bytes == GameObject::kTransformSpan.bytes);
-    auto prefetchSpan = [](const void* p) {
-        constexpr Span span = Collider::kFieldsSpan;
-        prefetchBytes<span.bytes>(static_cast<const char*>(p) + span.from);
-    };
-    for (size_t j = 0; j < std::min(n, kStateAhead); ++j) decide(j);
+    static_assert(kReadsAhead < 8);
+    bool passOver[8];
     for (size_t i = 0; i < n; ++i) {
         if (i + kStampsAhead < n) {
             const Watch& w = watches_[i + kStampsAhead];
             ObjectTable::prefetchStamp(w.chain[0]);
-            if (w.depth > 1) ObjectTable::prefetchStamp(w.chain[w.depth - 1]);
+            if (w.depth > 1) ObjectTable::prefetchStamp(w.chain[1]);
         }
-        if (i + kStateAhead < n) decide(i + kStateAhead);
-        if (i + kReadsAhead < n && !passOver[(i + kReadsAhead) % 16]) {
-            const ColliderState& s = *colliders_[i + kReadsAhead];
-            prefetchSpan(s.owner);
-            prefetchSpan(s.host);
+        if (i + kReadsAhead < n) {
+            const Watch& w = watches_[i + kReadsAhead];
+            const bool over = onlyTouched && w.untouchedSince();
+            passOver[(i + kReadsAhead) % 8] = over;
+            if (!over) w.prefetch(colliders_[i + kReadsAhead]);
         }
-        if (i + kParentAhead < n && !passOver[(i + kParentAhead) % 16])
-            if (const GameObject* parent = colliders_[i + kParentAhead]->host->parent()) prefetchSpan(parent);
-        if (passOver[i % 16]) continue;
+        if (i < kReadsAhead ? onlyTouched && watches_[i].untouchedSince() : passOver[i % 8]) continue;
         watch(i, syncAt(*colliders_[i], i, false), tick);
         unwatched += watches_[i].depth == 0;
     }

@@ -57,37 +57,41 @@ struct ColliderState {
     static void* operator new(size_t size) { return object_pool::allocate(size); }
     static void operator delete(void* p, size_t size) { object_pool::release(p, size); }
 
-    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (two
+    // What a sync of a moved collider reads and writes comes first, within kSyncBytes (three
     // cache lines), which the sync asks for ahead: a write to a line not at hand holds up every
-    // later one. Moving Bullet's copy reads and writes there too, but for its turn, written
-    // only when the placed shape turned since.
-    static constexpr size_t kSyncBytes = 128;
+    // later one. The third line, where the sync writes where the placed shape stands, also holds
+    // what moving Bullet's copy reads and writes (kMoveBytes from moveLines()).
+    static constexpr size_t kSyncBytes = 192;
+    static constexpr size_t kMoveBytes = 56;
     Collider* owner = nullptr;
-    GameObject* host = nullptr;           // the collider's object (a component never changes it)
-    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
-    uint32_t queryId = UINT32_MAX;        // place in the query index
-    int16_t category = 0;                 // 0: not in the Bullet world
-    uint8_t layer = 0;                    // the object's layer as the query index has it
+    GameObject* host = nullptr;     // the collider's object (a component never changes it)
+    uint32_t queryId = UINT32_MAX;  // place in the query index
+    int16_t category = 0;           // 0: not in the Bullet world
+    uint8_t layer = 0;              // the object's layer as the query index has it
     // Which fields give the shape: a plain box, sphere or capsule collider's are read without
     // its virtual table (the line before them); anything else through localShape().
     enum class Fields : uint8_t { Virtual, Box, Sphere, Capsule } fields = Fields::Virtual;
-    // A bit each, so that the shape, the pose and Bullet's centre fit in the two lines.
-    bool trigger : 1 = false;
-    bool character : 1 = false;     // a CharacterController: its capsule stays upright
-    bool wheel : 1 = false;         // a WheelCollider: no object of its own
-    bool bulletBehind : 1 = false;  // moved, but Bullet's copy waits for the next step
-    bool roaming : 1 = false;       // a static shape that moves: in Bullet's world only near what meets it
-    bool away : 1 = false;          // roaming, and out of Bullet's world for now
-    bool sane : 1 = false;          // the fields gave the shape as applied: `raw` equals `shape`
-    bool offsetKept : 1 = false;    // filed at the pose applied, its offset kept (PhysicsWorld::offsets_)
-    bool bulletTurned : 1 = false;  // bulletRotation is the placed shape's (the pose has not turned since)
-    LocalShape shape;               // as applied (sanitized)
-    Pose pose;                      // as applied
-    // Where Bullet's copy stands (its world transform is made from these), kept while it is
-    // away too, so that it comes in where it would have stood. It follows the placed shape at
-    // the next step, or at once outside a sync.
+    bool trigger = false;
+    bool character = false;               // a CharacterController: its capsule stays upright
+    bool wheel = false;                   // a WheelCollider: no object of its own
+    bool bulletBehind = false;            // moved, but Bullet's copy waits for the next step
+    bool roaming = false;                 // a static shape that moves: in Bullet's world only near what meets it
+    bool away = false;                    // roaming, and out of Bullet's world for now
+    bool sane = false;                    // the fields gave the shape as applied: `raw` equals `shape`
+    bool offsetKept = false;              // filed at the pose applied, its offset kept (PhysicsWorld::offsets_)
+    BodyState* member = nullptr;          // set when part of a dynamic body's compound
+    std::unique_ptr<btRigidBody> object;  // own object (static, kinematic, trigger, character)
+    LocalShape shape;                     // as applied (sanitized)
+    Pose pose;                            // as applied
+    // Where the placed shape stands, as of the last sync (the whole shape is in the query
+    // index, and placed() makes it again), and where Bullet's copy stands (its world transform
+    // is made from these), kept while it is away too, so that it comes in where it would have
+    // stood. Bullet's copy follows at the next step, or at once outside a sync.
+    Vector3 placedCenter;
+    Quaternion placedRotation;
     Vector3 bulletCenter;
     Quaternion bulletRotation;
+    const void* moveLines() const { return &placedCenter; }
 
     /// The shape in the world at the pose applied (for the exact query tests).
     WorldShape placed() const { return placedAt(pose); }
@@ -102,28 +106,24 @@ struct ColliderState {
         }
         return w;
     }
-    /// How the placed shape is turned (placedAt()'s rotation), without placing it.
-    Quaternion placedRotation() const { return character ? Quaternion::identity() : pose.rotation; }
-    /// Applies `at` as the pose; returns the shape placed there.
+    /// Applies `at` as the pose: where the placed shape stands follows; returns the shape.
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at) { return applyPose(at, shapeOffset(shape, at)); }
     [[gnu::always_inline]] WorldShape applyPose(const Pose& at, Vector3 offset) {
         pose = at;
         offsetKept = false;
-        bulletTurned = false;
-        return placedAt(at, offset);
+        const WorldShape w = placedAt(at, offset);
+        placedCenter = w.center;
+        placedRotation = w.rotation;
+        return w;
     }
-    /// Bullet's copy follows the placed shape, standing at `center` turned by `rotation` (as
-    /// placed() has them).
-    void follow(Vector3 center, Quaternion rotation) {
-        bulletCenter = center;
-        if (bulletTurned) return;  // the same rotation
-        bulletRotation = rotation;
-        bulletTurned = true;
+    /// Bullet's copy follows the placed shape.
+    void followPlaced() {
+        bulletCenter = placedCenter;
+        bulletRotation = placedRotation;
     }
     btTransform bulletPose() const { return toBt(bulletCenter, bulletRotation); }
 
-    BodyState* member = nullptr;  // set when part of a dynamic body's compound (which has no own object)
-    LocalShape raw;               // as the fields gave it, to notice changes; read only when not `sane`
+    LocalShape raw;  // as the fields gave it, to notice changes; read only when not `sane`
     PhysicsWorld* world = nullptr;
     size_t index = SIZE_MAX;  // place in the world's list
     Rigidbody* attached = nullptr;
@@ -245,23 +245,15 @@ private:
     /// Files the collider's shape, `placed` (as placed() gives it), in the query index.
     void index(ColliderState& s, const WorldShape& placed);
     void index(ColliderState& s) { index(s, s.placed()); }
-    /// Bullet's copy follows the placed shape, at `center` turned by `rotation` (placed()'s).
-    void moveObject(ColliderState& s, Vector3 center, Quaternion rotation);
-    void moveObject(ColliderState& s) {
-        const WorldShape w = s.placedAt(s.pose);  // inline: only the centre and turn are worked out
-        moveObject(s, w.center, w.rotation);
-    }
+    void moveObject(ColliderState& s);
     /// syncCollider of the collider at `at` in colliders_.
     bool syncAt(ColliderState& s, size_t at, bool force);
     /// index(s, placed) for a shape that only moved, its centre now at `center`.
     void indexMoved(ColliderState& s, Vector3 center);
-    /// The rest of a sync of a moved collider, its placed shape standing at `center` turned by
-    /// `rotation` (as placed() has them); file() files it in the query index.
+    /// The rest of a sync of a moved collider, its placed shape standing where s.placedCenter and
+    /// s.placedRotation say (as applyPose left them); file() files it in the query index.
     template <class File>
-    bool filePlaced(ColliderState& s, Vector3 center, Quaternion rotation, File file);
-    /// The same for a collider with an object of its own (not a dynamic body's member).
-    template <class File>
-    void fileOwn(ColliderState& s, Vector3 center, Quaternion rotation, File file);
+    bool filePlaced(ColliderState& s, File file);
     void catchUpBullet();
     void unindex(ColliderState& s);
     // Roaming static shapes (roaming.cpp).
@@ -297,18 +289,19 @@ private:
     bool deferBullet_ = false;
     std::vector<ColliderState*> colliders_;
     // Beside colliders_: the objects each collider's pose hangs on, as change-stamp slots, so
-    // that a sync passes over untouched colliders without reading them. Two to a cache line.
-    struct alignas(32) Watch {
+    // that a sync passes over untouched colliders without reading them.
+    struct Watch {
         static constexpr int kChain = 5;
-        uint32_t chain[kChain] = {};  // slots from the collider's object up
-        uint32_t synced = 0;          // ObjectTable::tick() of its last sync
-        // GameObject::hierarchyEpoch() when the chain was read (which never reaches 2^61), and
-        // the chain's length; 0: sync it every time (new, failed, or hung on a longer chain).
-        uint64_t hierarchy : 61 = 0;
-        uint64_t depth : 3 = 0;
+        uint32_t chain[kChain] = {};
+        uint32_t depth = 0;      // 0: sync it every time (new, failed, or hung on a longer chain)
+        uint32_t synced = 0;     // ObjectTable::tick() of its last sync
+        uint64_t hierarchy = 0;  // GameObject::hierarchyEpoch() when the chain was read
+        // What a sync of it reads first (its collider, object and parent), for asking ahead;
+        // only ever prefetched, never read through, so a stale one costs nothing.
+        const void* reads[3] = {};
         bool untouchedSince() const;
+        void prefetch(const ColliderState* state) const;
     };
-    static_assert(sizeof(Watch) == 32);
     std::vector<Watch> watches_;
     // Beside colliders_ too: where each shape's centre sat off its object's position when it was
     // last filed (shapeOffset; kept when its state's offsetKept says so). While an object only
