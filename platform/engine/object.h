@@ -116,7 +116,11 @@ private:
         Object* object = nullptr;
         uint32_t gen = 1;
     };
-    static std::vector<Entry>& entries();
+    // Here rather than out of line: resolve() asks for it every time.
+    static std::vector<Entry>& entries() {
+        static std::vector<Entry> e(1);  // slot 0 is the null handle's
+        return e;
+    }
     static std::vector<uint32_t>& freeSlots();
     // Per slot, beside entries(); empty until the first object (constant-initialised, so that
     // objects made while statics initialise find it ready).
