@@ -86,7 +86,7 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(h);
 }
 
-Animator::Animator() { bonePose_.animator = this; }
+Animator::Animator() = default;
 
 Animator::~Animator() {
     releaseBones(false);
@@ -114,7 +114,7 @@ void Animator::Rebind() {
 }
 
 void Animator::OnDisable() {
-    if (bonePose_.pending) flushPose();
+    if (pending) flushPose();
     if (auto* s = World::current().system<AnimationSystem>()) s->remove(*this);
 }
 
@@ -135,7 +135,7 @@ void Animator::applyPendingController() {
 }
 
 void Animator::bindController() {
-    if (bonePose_.pending) flushPose();  // the pose of the controller being replaced
+    if (pending) flushPose();  // the pose of the controller being replaced
     // An animator without a controller yet binds when one is given (added in code, then set).
     bound_ = runtimeControlled_ || !controller.empty();
     boundPath_ = controller;
@@ -184,11 +184,11 @@ void Animator::bindController() {
 }
 
 void Animator::releaseBones(bool write) {
-    if (write && bonePose_.pending) flushPose();
-    bonePose_.pending = false;
+    if (write && pending) flushPose();
+    pending = false;
     forEachBone(mapped_, [&](int b) {
         if (Transform* t = boneTransform(b))
-            if (t->deferredPose() == &bonePose_) t->setDeferredPose(nullptr);
+            if (t->deferredPose() == bonePose()) t->setDeferredPose(nullptr);
     });
 }
 
@@ -205,6 +205,7 @@ void Animator::bindRig() {
     HumanoidRig* r = GetComponent<HumanoidRig>();
     if (!r) r = gameObject()->GetComponentInChildren<HumanoidRig>(true);
     rig_ = r;
+    rigMemo_.forget();
     hadRig_ = r != nullptr;
     if (!r) return;
     rigDocument_ = r->sharedDocument();
@@ -215,8 +216,8 @@ void Animator::bindRig() {
         if (!t || !rigDocument_->find(bone)) continue;
         mapped_ |= BoneMask(1) << b;
         boneHandles_[b] = ObjectTable::handleOf(&t->gameObject());
-        if (!t->deferredPose()) t->setDeferredPose(&bonePose_);
-        else if (t->deferredPose() != &bonePose_) eagerPose_ = true;
+        if (!t->deferredPose()) t->setDeferredPose(bonePose());
+        else if (t->deferredPose() != bonePose()) eagerPose_ = true;
     }
     dirty_ = mapped_;  // the first pose writes every bone
     hipsMoved_ = true;
@@ -617,7 +618,7 @@ void Animator::poseLayer(int li, const Layer& l, Pose& pose) const {
 }
 
 void Animator::flushPose() {
-    bonePose_.pending = false;
+    pending = false;
     if (!controller_ || !mapped_ || !rigDocument_) return;
     static Pose pose;  // one thread; writing a pose reads no other animator's
     pose.rotation.fill(Quaternion::identity());
@@ -687,7 +688,7 @@ void Animator::evaluate(float dt) {
     // rig that shares bones with another animator).
     if (posable_) {
         posedFromLayers_ = true;
-        bonePose_.pending = true;
+        pending = true;
         // The bones count as moved now (ObjectTable::touch), not when written: what keeps copies
         // of poses (a collider on a bone) looks at them and so has the pose written. Only bones
         // something watches are stamped: a rig without colliders costs nothing here.
@@ -709,7 +710,7 @@ void Animator::evaluate(float dt) {
     if (mapped_ && hasIKPass_)
         for (size_t i = 0; i < layers_.size(); ++i) {
             if (!controller_->layers[i].ikPass) continue;
-            if (bonePose_.pending) flushPose();  // the pass starts from the pose
+            if (pending) flushPose();  // the pass starts from the pose
             self = this;
             runIKPass(static_cast<int>(i));
             if (!self) return;

@@ -45,12 +45,14 @@ struct AnimatorStateInfo {
 
 enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
 
-class Animator : public Component {
+// The animator is its own bones' deferred pose: the flag that says a pose waits then lies in the
+// lines an evaluation reads, beside the component's own, and needs no pointer back.
+class Animator : public Component, private DeferredPose {
     HORDE_COMPONENT(Animator)
 public:
     /// What an evaluation reads of an animator (what passes over many animators ask for ahead):
     /// its fields are ordered so that these lines follow the component's own.
-    static constexpr Span kFrameSpan{64, 256};
+    static constexpr Span kFrameSpan{64, 192};
     /// What an owner's update reads and sets (binding, layers, parameters) lies here: one line.
     static constexpr Span kOwnerSpan{192, 64};
     Animator();
@@ -227,11 +229,15 @@ private:
     void flushPose();
     /// Keeps the pending pose's layers apart before layers_ change.
     void keepPosedLayers() {
-        if (bonePose_.pending && posedFromLayers_) {
+        if (pending && posedFromLayers_) {
             posedLayers_ = layers_;
             posedFromLayers_ = false;
         }
     }
+    // The pose is built and written only when something reads or writes a bone: an evaluation
+    // keeps its layers and marks the pose pending.
+    void flush() override { flushPose(); }
+    DeferredPose* bonePose() { return this; }
     void writePose(const Pose& pose);
     /// Lets go of the bones' deferred pose (this animator's), writing it first if asked.
     void releaseBones(bool write);
@@ -246,24 +252,25 @@ private:
     /// Looks for the rig again when it is gone or when a rig has woken since the last look.
     void refreshRig();
 
-    // What an evaluation reads every frame comes first, in the four lines after the component's
-    // own (kFrameSpan): beside the public fields, the flags only an evaluation reads and the rig
-    // memo; the layers; the parameters, the binding and the controller; the pose's bookkeeping.
-    // What an owner's update reads and sets lies in the third (kOwnerSpan): the binding, the
-    // controller, the layers' count and the second layer's weight (the base layer's is always 1),
-    // and the parameters. Then what rebinding, events, the IK pass and writing a pose use.
+    // What an evaluation reads and sets every frame comes first, in the three lines after the
+    // component's own (kFrameSpan): after the pending flag and the public fields, the flags only
+    // an evaluation reads, the rig memo, the bone marks and the root's motion; the layers; the
+    // parameters, the binding and the controller. What an owner's update reads and sets lies in
+    // the third (kOwnerSpan): the binding, the controller, the layers' count and the second
+    // layer's weight (the base layer's is always 1), and the parameters. Then what rebinding,
+    // events, the IK pass and writing a pose use.
     bool runtimeControlled_ = false;
     bool evaluating_ = false;
     bool hasPendingController_ = false;
     bool rigSearched_ = false;
-    bool posedFromLayers_ = false;  // the pending pose is that of layers_ as they stand
-    bool eagerPose_ = false;        // some bone already defers another animator's pose: write at once
-    bool hadRig_ = false;           // the last look found a rig
-    RefMemo<HumanoidRig> rigMemo_;  // rig_, resolved
-    Ref<HumanoidRig> rig_;
+    bool posedFromLayers_ = false;       // the pending pose is that of layers_ as they stand
+    bool eagerPose_ = false;             // some bone already defers another animator's pose: write at once
+    bool hadRig_ = false;                // the last look found a rig
+    OwnedRefMemo<HumanoidRig> rigMemo_;  // rig_, resolved; forgotten when bindRig sets rig_
+    BoneMask watchedBones_ = 0;          // mapped bones whose stamps some system reads (ObjectTable::watched)
+    uint32_t watchEpochSeen_ = 0;        // ObjectTable::watchEpoch() when watchedBones_ was worked out
+    Vector3 rootDelta_;                  // in the object's own axes
     BoneMask mapped_ = 0;
-    BoneMask watchedBones_ = 0;    // mapped bones whose stamps some system reads (ObjectTable::watched)
-    uint32_t watchEpochSeen_ = 0;  // ObjectTable::watchEpoch() when watchedBones_ was worked out
     // Inline room for a character's usual few layers and parameters: read every frame, they
     // sit beside the rest of the animator. The layers end in the owner's line.
     InlineVector<Layer, 2> layers_;
@@ -284,14 +291,7 @@ private:
     // Last in the owner's line: its first word, the controller's address, is what is read.
     std::shared_ptr<const AnimatorController> controller_;
 
-    Vector3 rootDelta_;  // in the object's own axes
-    // The pose is built and written only when something reads or writes a bone: an evaluation
-    // keeps its layers here and marks the pose pending.
-    struct BonePose final : DeferredPose {
-        Animator* animator = nullptr;
-        void flush() override { animator->flushPose(); }
-    } bonePose_;
-
+    Ref<HumanoidRig> rig_;  // read only when rigMemo_ resolves it again
     std::vector<const std::string*> pendingEvents_;
     uint64_t rigsWokenAtSearch_ = 0;  // HumanoidRig::wokenCount() when it last looked
     std::shared_ptr<const RigDocument> rigDocument_;

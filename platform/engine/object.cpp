@@ -10,10 +10,6 @@ namespace horde {
 
 // --- Handles ------------------------------------------------------------------------------
 
-std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-    static std::vector<Entry> e(1);
-    return e;
-}
 std::vector<uint32_t>& ObjectTable::freeSlots() {
     static std::vector<uint32_t> f;
     return f;

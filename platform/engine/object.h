@@ -116,7 +116,11 @@ private:
         Object* object = nullptr;
         uint32_t gen = 1;
     };
-    static std::vector<Entry>& entries();
+    // Here rather than out of line: resolve() asks for it every time.
+    static std::vector<Entry>& entries() {
+        static std::vector<Entry> e(1);  // slot 0 is the null handle's
+        return e;
+    }
     static std::vector<uint32_t>& freeSlots();
     // Per slot, beside entries(); empty until the first object (constant-initialised, so that
     // objects made while statics initialise find it ready).
@@ -162,6 +166,27 @@ protected:
     ~DeferredPose() = default;
 };
 
+/// What a Ref that only its owner sets resolved to, kept while no object has died since: the
+/// owner forgets the memo whenever it sets the Ref, so the memo keeps no handle to compare.
+template <class T>
+class OwnedRefMemo {
+public:
+    T* get(const Ref<T>& ref) {
+        if (deaths_ != ObjectTable::deaths()) {
+            target_ = ref.get();
+            deaths_ = ObjectTable::deaths();
+        }
+        return target_;
+    }
+    void forget() { deaths_ = UINT64_MAX; }
+    /// The target as last resolved, which may since have died: for asking for its memory only.
+    const T* peek() const { return target_; }
+
+private:
+    T* target_ = nullptr;
+    uint64_t deaths_ = UINT64_MAX;
+};
+
 /// What a Ref resolved to, kept while no object has died since and the Ref names the same
 /// handle: for members read every frame, so that a crowd's references do not each ask the slot
 /// table every frame.
@@ -169,20 +194,18 @@ template <class T>
 class RefMemo {
 public:
     T* get(const Ref<T>& ref) {
-        if (deaths_ != ObjectTable::deaths() || !(from_ == ref.handle())) {
-            target_ = ref.get();
+        if (!(from_ == ref.handle())) {
+            memo_.forget();
             from_ = ref.handle();
-            deaths_ = ObjectTable::deaths();
         }
-        return target_;
+        return memo_.get(ref);
     }
-    /// The target as last resolved, which may since have died: for asking for its memory only.
-    const T* peek() const { return target_; }
+    /// As OwnedRefMemo::peek.
+    const T* peek() const { return memo_.peek(); }
 
 private:
-    T* target_ = nullptr;
+    OwnedRefMemo<T> memo_;
     Handle from_;
-    uint64_t deaths_ = UINT64_MAX;
 };
 
 /// RefMemo for several references read together: one death count for all of them, so that the
